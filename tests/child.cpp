@@ -1,0 +1,82 @@
+#include "child.h"
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <fstream>
+#include <poll.h>
+#include <sstream>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+std::string slurp(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+ChildResult runChild(const std::string& input, const ChildOptions& opt) {
+    int in[2], out[2], err[2];
+    if (pipe2(in, O_CLOEXEC) || pipe2(out, O_CLOEXEC) || pipe2(err, O_CLOEXEC)) return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(in[0], 0);
+        dup2(out[1], 1);
+        dup2(err[1], 2);
+        if (opt.addressSpace) {
+            const rlimit lim{opt.addressSpace, opt.addressSpace};
+            setrlimit(RLIMIT_AS, &lim);
+        }
+        const rlimit noCore{0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
+        execl(KMP_DFA_EXE, KMP_DFA_EXE, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    close(err[1]);
+    fcntl(in[1], F_SETFL, O_NONBLOCK);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    ChildResult r;
+    std::size_t sent = 0;
+    if (input.empty()) close(in[1]);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(opt.timeoutSeconds);
+    bool outOpen = true, errOpen = true;
+    char buf[1 << 16];
+    while (outOpen || errOpen) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            r.timedOut = true;
+            kill(pid, SIGKILL);
+            break;
+        }
+        pollfd fds[3] = {{out[0], static_cast<short>(outOpen ? POLLIN : 0), 0},
+                         {err[0], static_cast<short>(errOpen ? POLLIN : 0), 0},
+                         {sent < input.size() ? in[1] : -1, POLLOUT, 0}};
+        if (poll(fds, 3, static_cast<int>(left.count())) < 0) continue;
+        if (fds[2].revents & (POLLOUT | POLLERR | POLLHUP)) {
+            const ssize_t w = write(in[1], input.data() + sent, input.size() - sent);
+            if (w > 0) sent += static_cast<std::size_t>(w);
+            if (w < 0 && errno != EAGAIN) sent = input.size();  // the child stopped reading
+            if (sent == input.size()) close(in[1]);
+        }
+        for (int k = 0; k < 2; ++k) {
+            if (!(fds[k].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+            const ssize_t got = read(fds[k].fd, buf, sizeof buf);
+            if (got > 0) (k ? r.err : r.out).append(buf, static_cast<std::size_t>(got));
+            else (k ? errOpen : outOpen) = false;
+        }
+    }
+    if (sent < input.size()) close(in[1]);
+    close(out[0]);
+    close(err[0]);
+    int st = 0;
+    waitpid(pid, &st, 0);
+    if (WIFEXITED(st)) r.status = WEXITSTATUS(st);
+    if (WIFSIGNALED(st)) r.signal = WTERMSIG(st);
+    return r;
+}

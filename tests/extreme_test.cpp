@@ -1,0 +1,106 @@
+// Inputs at the edges of what the program can hold: memory it cannot get,
+// words of millions of characters, and texts past 2^31 bytes.
+#include "KMP.h"
+#include "child.h"
+#include "dialogue.h"
+#include "streams.h"
+
+#include <gtest/gtest.h>
+
+#include <istream>
+#include <ostream>
+#include <random>
+
+namespace {
+
+const std::string banner =
+    "Sub String Search: Knuth-Morris-Pratt (Q7T Test) \n\nwhat pattern are you searching for? ";
+
+TEST(Extreme, TableBeyondMemoryIsReportedNotAborted) {
+#ifdef KMP_DFA_SANITIZED
+    GTEST_SKIP() << "the sanitizers' shadow memory does not fit an address-space limit";
+#endif
+    // 8 million characters over 200 byte values: a table of about 6.4 GB,
+    // under a 1 GiB limit that still holds the pattern itself.
+    std::string pat;
+    for (int k = 0; pat.size() < 8'000'000; ++k) pat += static_cast<char>(33 + k % 200);
+    ChildOptions opt;
+    opt.addressSpace = 1ull << 30;
+    const ChildResult r = runChild(pat + "\n1 2 3\n", opt);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.out, banner + "\n** not enough memory for the DFA table of the pattern\n");
+    EXPECT_EQ(r.err, "");
+}
+
+// The correct automaton of pat, typed row by row as the dialogue reads it.
+std::string tableInput(const std::string& pat) {
+    const std::string uniqs = KMP::getDistinct(pat);
+    const std::size_t m = pat.size();
+    std::vector<std::vector<std::int32_t>> dfa(uniqs.size(), std::vector<std::int32_t>(m, 0));
+    auto row = [&](char c) { return uniqs.find(c); };
+    dfa[row(pat[0])][0] = 1;
+    for (std::size_t X = 0, j = 1; j < m; ++j) {
+        for (auto& r : dfa) r[j] = r[X];
+        dfa[row(pat[j])][j] = static_cast<std::int32_t>(j + 1);
+        X = static_cast<std::size_t>(dfa[row(pat[j])][X]);
+    }
+    std::string s;
+    for (const auto& r : dfa)
+        for (std::int32_t v : r) (s += std::to_string(v)) += ' ';
+    return s + "\n";
+}
+
+// Runs a dialogue whose single text is prefix then pat, and checks the
+// report line by line.
+void expectReport(PieceSource& in, const std::string& pat, std::uint64_t prefix) {
+    LineDigest digest;
+    std::istream is(&in);
+    std::ostream os(&digest);
+    ASSERT_EQ(dialogue(is, os), 0);
+    const auto lines = digest.lines();
+    ASSERT_GE(lines.size(), 7u);
+    const std::uint64_t m = pat.size(), n = prefix + m;
+    const auto tail = lines.end() - 6;
+    EXPECT_EQ(tail[0].head, "What text you would like to search for using that patttern? KMP::search(): "
+                            "performed " + std::to_string(n) + " compares.");
+    EXPECT_EQ(tail[1].head.substr(0, 10), "Text    = ");
+    EXPECT_EQ(tail[1].length, 10 + n);
+    const std::string blanks(std::min<std::uint64_t>(prefix, LineDigest::keep), ' ');
+    EXPECT_EQ(tail[2].head, ("FOUND     " + blanks + pat).substr(0, LineDigest::keep));
+    EXPECT_EQ(tail[2].length, 10 + prefix + m);
+    EXPECT_EQ(tail[3].head, "Your search took " + std::to_string(n) + "total compares");
+    EXPECT_EQ(tail[4].head, "Your M+N worse case limit was = " + std::to_string(m + n));
+    EXPECT_EQ(tail[5].head, "What text you would like to search for using that patttern? ");
+}
+
+TEST(Extreme, MillionsOfStatesOverHundredsOfMegabytes) {
+    // A random 2,000,000-character pattern over ab; the text repeats a
+    // 1 MiB block that ends in c, which the pattern cannot span, then the
+    // pattern: so its only occurrence starts right after the blocks.
+    std::mt19937 rng(7);
+    std::string pat(2'000'000, 'a'), block(1 << 20, 'a');
+    for (char& c : pat) c = "ab"[rng() % 2];
+    for (char& c : block) c = "ab"[rng() % 2];
+    block.back() = 'c';
+    const std::uint64_t blocks = 200;
+    PieceSource in;
+    in.add(pat + "\n");
+    in.add(tableInput(pat));
+    in.add(block, blocks);
+    in.add(pat + "\n");
+    expectReport(in, pat, blocks * block.size());
+}
+
+TEST(HugeText, PastTwoToTheThirtyOneBytes) {
+    // "ab" 2^30 + 1 times, then the pattern: the match starts at 2^31 + 2.
+    const std::string pat = "ababac";
+    PieceSource in;
+    in.add(pat + "\n1 1 3 1 5 1 0 2 0 4 0 4 0 0 0 0 0 6\n");
+    const std::uint64_t pairs = (1ull << 30) + 1;
+    in.add("ab", pairs);
+    in.add(pat + "\n");
+    expectReport(in, pat, 2 * pairs);
+}
+
+}  // namespace
