@@ -3,6 +3,7 @@
 #include "KMP.h"
 #include "child.h"
 #include "dialogue.h"
+#include "oracle.h"
 #include "streams.h"
 
 #include <gtest/gtest.h>
@@ -31,24 +32,6 @@ TEST(Extreme, TableBeyondMemoryIsReportedNotAborted) {
     EXPECT_EQ(r.signal, 0);
     EXPECT_EQ(r.out, banner + "\n** not enough memory for the DFA table of the pattern\n");
     EXPECT_EQ(r.err, "");
-}
-
-// The correct automaton of pat, typed row by row as the dialogue reads it.
-std::string tableInput(const std::string& pat) {
-    const std::string uniqs = KMP::getDistinct(pat);
-    const std::size_t m = pat.size();
-    std::vector<std::vector<std::int32_t>> dfa(uniqs.size(), std::vector<std::int32_t>(m, 0));
-    auto row = [&](char c) { return uniqs.find(c); };
-    dfa[row(pat[0])][0] = 1;
-    for (std::size_t X = 0, j = 1; j < m; ++j) {
-        for (auto& r : dfa) r[j] = r[X];
-        dfa[row(pat[j])][j] = static_cast<std::int32_t>(j + 1);
-        X = static_cast<std::size_t>(dfa[row(pat[j])][X]);
-    }
-    std::string s;
-    for (const auto& r : dfa)
-        for (std::int32_t v : r) (s += std::to_string(v)) += ' ';
-    return s + "\n";
 }
 
 // Runs a dialogue whose single text is prefix then pat, and checks the

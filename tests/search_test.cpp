@@ -1,6 +1,7 @@
 // The matcher on its own: distinct letters, the walk over a hand-entered
 // table, and agreement with std::string::find over random correct tables.
 #include "KMP.h"
+#include "oracle.h"
 
 #include <gtest/gtest.h>
 
@@ -21,24 +22,6 @@ KMP enter(const std::string& pat, const Table& table) {
     return KMP(pat, in, sink);
 }
 
-// The textbook construction of the KMP automaton, restricted to the
-// pattern's distinct letters (every other byte goes back to state 0).
-Table correctTable(const std::string& pat) {
-    const std::string uniqs = KMP::getDistinct(pat);
-    const std::size_t m = pat.size();
-    std::vector<std::vector<std::int32_t>> dfa(256, std::vector<std::int32_t>(m, 0));
-    auto code = [](char c) { return static_cast<unsigned char>(c); };
-    dfa[code(pat[0])][0] = 1;
-    for (std::size_t X = 0, j = 1; j < m; ++j) {
-        for (int c = 0; c < 256; ++c) dfa[c][j] = dfa[c][X];
-        dfa[code(pat[j])][j] = static_cast<std::int32_t>(j + 1);
-        X = static_cast<std::size_t>(dfa[code(pat[j])][X]);
-    }
-    Table t;
-    for (char c : uniqs) t.push_back(dfa[code(c)]);
-    return t;
-}
-
 TEST(GetDistinct, AscendingUnsignedCodes) {
     const struct {
         std::string str, want;
@@ -50,6 +33,10 @@ TEST(GetDistinct, AscendingUnsignedCodes) {
 }
 
 const Table worked = {{1, 1, 3, 1, 5, 1}, {0, 2, 0, 4, 0, 4}, {0, 0, 0, 0, 0, 6}};
+
+TEST(Search, OracleBuildsTheWorkedTable) {
+    EXPECT_EQ(correctTable("ababac"), worked);
+}
 
 TEST(Search, WorkedTable) {
     const struct {

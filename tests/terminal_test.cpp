@@ -49,21 +49,25 @@ public:
         }
     }
     void type(const std::string& keys) { ASSERT_EQ(write(master, keys.data(), keys.size()), ssize_t(keys.size())); }
-    // Exit status once the program has ended by itself, or -1.
+    // Exit status once the program has ended by itself, or -1 when it is
+    // still running after a few seconds. The terminal reports end of file
+    // once the program has let go of it.
     int exitStatus() {
-        for (int k = 0; k < 100; ++k) {
-            int st = 0;
-            if (waitpid(pid, &st, WNOHANG) == pid) {
-                reaped = true;
-                return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-            }
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
             pollfd p{master, POLLIN, 0};
-            if (poll(&p, 1, 100) > 0) {  // drain, so the program never blocks on output
-                char buf[4096];
-                if (read(master, buf, sizeof buf) > 0) continue;
-            }
+            if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0) return -1;
+            char buf[4096];
+            const ssize_t got = read(master, buf, sizeof buf);
+            if (got <= 0) break;
+            screen.append(buf, static_cast<std::size_t>(got));
         }
-        return -1;
+        int st = 0;
+        if (waitpid(pid, &st, 0) != pid) return -1;
+        reaped = true;
+        return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
     }
     std::string screen;
 

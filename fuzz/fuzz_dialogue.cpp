@@ -1,0 +1,131 @@
+// libFuzzer target: the whole dialogue, in-process, on arbitrary bytes.
+//
+// An input whose first byte is '#' is a recipe rather than raw input: the
+// rest chooses a pattern and texts, and the dialogue is fed the pattern's
+// correct table, so every reported offset must agree with std::string::find.
+// Any other input is fed as it stands. Either way the transcript must start
+// with the banner, end with a whole line, and every compares figure must be
+// at most its text's length.
+#include "dialogue.h"
+#include "oracle.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+void check(bool ok, const char* what) {
+    if (ok) return;
+    std::fprintf(stderr, "fuzz check failed: %s\n", what);
+    std::abort();
+}
+
+struct Search {
+    std::uint64_t compares;
+    bool found;
+    std::string txt;
+    std::uint64_t blanks;  // before the pattern on the FOUND line
+};
+
+// Every compares line and what follows it. Words hold no blanks, so the
+// fixed texts with blanks in them cannot occur inside a pattern or a text.
+std::vector<Search> searches(const std::string& out, const std::string& pat) {
+    const std::string line = "KMP::search(): performed ", noMatch = "** No match found: could not find pattern ";
+    std::vector<Search> all;
+    for (std::size_t at = out.find(line); at != std::string::npos; at = out.find(line, at + 1)) {
+        Search s{};
+        const std::size_t num = at + line.size(), end = out.find(" compares.\n", num);
+        check(end != std::string::npos, "compares line is whole");
+        s.compares = std::stoull(out.substr(num, end - num));
+        const std::size_t next = end + 11, stop = out.find('\n', next);
+        check(stop != std::string::npos, "a line follows the compares line");
+        const std::string follow = out.substr(next, stop - next);
+        if (follow.rfind("Text    = ", 0) == 0) {
+            s.found = true;
+            s.txt = follow.substr(10);
+            const std::size_t foundEnd = out.find('\n', stop + 1);
+            const std::string foundLine = out.substr(stop + 1, foundEnd - stop - 1);
+            check(foundLine.rfind("FOUND     ", 0) == 0, "FOUND line follows Text");
+            s.blanks = foundLine.find_first_not_of(' ', 10) - 10;
+            check(foundLine.substr(10 + s.blanks) == pat, "the pattern ends the FOUND line");
+        } else {
+            const std::string head = noMatch + pat + " in text ";
+            check(follow.rfind(head, 0) == 0, "no-match line names the pattern");
+            s.txt = follow.substr(head.size());
+        }
+        all.push_back(s);
+    }
+    return all;
+}
+
+// The pattern the dialogue settled on, from its letters line: the first
+// word of the input, or foo.
+std::string firstWord(const std::string& input) {
+    std::istringstream in(input);
+    std::string w = "foo";
+    in >> w;
+    return w;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::string input(reinterpret_cast<const char*>(data), size);
+    const bool recipe = size >= 3 && data[0] == '#';
+    std::string pat;
+    std::vector<std::string> txts;
+    if (recipe) {
+        // data[1]: pattern length and alphabet; then pattern bytes, then text
+        // bytes, where a byte that maps to the separator starts a new text.
+        const std::string sigma = std::string("ab\x80\xff") + "c";
+        const std::size_t letters = 2 + data[1] % 3, m = 1 + (data[1] >> 2) % 12;
+        std::size_t k = 2;
+        for (; pat.size() < m; ++k) pat += sigma[k < size ? data[k] % letters : 0];
+        txts.emplace_back();
+        for (; k < size; ++k) {
+            const std::size_t x = data[k] % (letters + 2);
+            if (x == letters + 1) txts.emplace_back();
+            else txts.back() += x == letters ? 'z' : sigma[x];
+        }
+        input = pat + "\n" + tableInput(pat);
+        for (const auto& t : txts)
+            if (!t.empty()) input += t + " ";
+    }
+
+    std::istringstream in(input);
+    std::ostringstream out;
+    const int status = dialogue(in, out);
+    const std::string o = out.str();
+
+    check(o.rfind("Sub String Search: Knuth-Morris-Pratt (Q7T Test) \n\n", 0) == 0, "banner first");
+    check(!o.empty() && o.back() == '\n', "transcript ends with a whole line");
+    check(status == 0 || status == 1, "exit status");
+    check(o.find("ERROR: your total compares") == std::string::npos, "compares within M+N");
+    if (!recipe) pat = firstWord(input);
+    const std::vector<Search> found = searches(o, pat);
+    for (const Search& s : found) check(s.compares <= s.txt.size(), "compares at most n");
+
+    if (recipe) {
+        check(status == 0, "a correct table is read in full");
+        std::vector<std::string> typed;
+        for (const auto& t : txts)
+            if (!t.empty()) typed.push_back(t);
+        check(found.size() == typed.size(), "one search per text");
+        for (std::size_t k = 0; k < found.size(); ++k) {
+            const std::size_t at = typed[k].find(pat);
+            check(found[k].txt == typed[k], "the report names its text");
+            check(found[k].found == (at != std::string::npos), "found exactly when find finds");
+            if (at == std::string::npos) {
+                check(found[k].compares == typed[k].size(), "no match walks the whole text");
+            } else {
+                check(found[k].blanks == at, "offset agrees with find");
+                check(found[k].compares == at + pat.size(), "the walk stops at the match");
+            }
+        }
+    }
+    return 0;
+}
