@@ -19,6 +19,10 @@ std::string KMP::getDistinct(std::string_view str) {
     return returnChars;
 }
 
+namespace {
+constexpr std::int32_t unread = 42;  // marks an entry no extraction has touched
+}
+
 KMP::KMP(std::string pat_, std::istream& in, std::ostream& out) : pat(std::move(pat_)) {
     // States run 0..m and must fit the 32-bit table entries.
     if (pat.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
@@ -45,15 +49,19 @@ KMP::KMP(std::string pat_, std::istream& in, std::ostream& out) : pat(std::move(
     for (std::int32_t k = 0; k < letters && in; ++k) {
         std::int32_t* row = rows.data() + static_cast<std::size_t>(k) * m;
         for (std::int32_t j = 0; j < m; ++j) {
-            // Skipping the blanks first tells an input that has ended from a
-            // token the extraction refuses (it stores 0 or the nearer 32-bit
-            // limit and fails the stream, which ends the entry either way).
-            if ((in >> std::ws).eof()) break;
-            if (!(in >> row[j])) {
-                rejected = true;
-                break;
+            // A failed extraction stores 0 (not a number) or the nearer
+            // 32-bit limit (out of range), but leaves its target alone when
+            // input ended first. The marker, restored in that case, tells
+            // the two apart; as a stored value it would not have failed.
+            const std::int32_t before = row[j];
+            row[j] = unread;
+            if (in >> row[j]) {
+                ++readCount;
+                continue;
             }
-            ++readCount;
+            if (row[j] == unread) row[j] = before;
+            else rejected = true;
+            break;
         }
     }
     printDFA(R, m, out);

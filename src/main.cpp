@@ -8,7 +8,9 @@
 
 #include "KMP.h"
 
+#include <iomanip>
 #include <iostream>
+#include <locale>
 #include <limits>
 #include <memory>
 #include <new>
@@ -17,11 +19,42 @@
 
 namespace {
 
+// Makes room for at least need characters in word. Capacity that is never
+// written costs no memory, so a long word grows sixteenfold at a time and is
+// copied rarely; where the address space is short, it grows as little as it
+// must.
+void makeRoom(std::string& word, std::size_t need) {
+    if (word.capacity() >= need) return;
+    for (const std::size_t factor : {16, 2}) {
+        try {
+            word.reserve(std::max(need, word.capacity() * factor));
+            return;
+        } catch (const std::bad_alloc&) {
+        } catch (const std::length_error&) {
+        }
+    }
+    word.reserve(need);
+}
+
 // Reads one whitespace-delimited word into word, which keeps its old value
 // when nothing is extracted. Returns whether a word was read.
 bool readWord(std::istream& in, std::ostream& out, std::string& word) {
     if (in) out.flush();
-    in >> word;
+    // A word comes in pieces of at most a MiB, so that a huge one is not
+    // copied each time the string doubles.
+    constexpr std::streamsize piece = 1 << 20;
+    in >> std::setw(piece) >> word;
+    if (!in.fail() && static_cast<std::streamsize>(word.size()) == piece) {
+        std::string more;
+        // Peeking once input has ended would fail the stream.
+        while (!in.eof() && in.peek() != std::istream::traits_type::eof() &&
+               !std::isspace(static_cast<char>(in.peek()), in.getloc())) {
+            in >> std::setw(piece) >> more;
+            if (in.bad()) break;
+            makeRoom(word, word.size() + more.size());
+            word += more;
+        }
+    }
     // The string extractor turns an exception inside it, such as running out
     // of memory for a huge word, into badbit: give it back its meaning.
     if (in.bad()) throw std::bad_alloc();
@@ -29,7 +62,9 @@ bool readWord(std::istream& in, std::ostream& out, std::string& word) {
 }
 
 void writeBlanks(std::ostream& out, std::int64_t count) {
-    static const std::string blanks(4096, ' ');
+    // Large writes bypass the stream's buffer: a block this size keeps a
+    // run of a hundred million blanks to a few thousand of them.
+    static const std::string blanks(1 << 16, ' ');
     for (; count > 0; count -= static_cast<std::int64_t>(blanks.size()))
         out.write(blanks.data(), std::min<std::int64_t>(count, static_cast<std::int64_t>(blanks.size())));
 }

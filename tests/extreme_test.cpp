@@ -75,6 +75,31 @@ TEST(Extreme, MillionsOfStatesOverHundredsOfMegabytes) {
     expectReport(in, pat, blocks * block.size());
 }
 
+TEST(Extreme, WordsAroundTheReadersPieceSize) {
+    // Long words are read a MiB at a time: every length near a multiple of
+    // that, ended by a blank or by the end of input, must come out whole.
+    constexpr std::uint64_t piece = 1 << 20;
+    for (const std::uint64_t len : {piece - 1, piece, piece + 1, 2 * piece, 3 * piece + 5}) {
+        for (const std::string end : {"\n", ""}) {
+            PieceSource in;
+            in.add("ab\n1 1 0 2\n");
+            in.add("a", len);  // never contains ab: no match
+            in.add(end);
+            LineDigest digest;
+            std::istream is(&in);
+            std::ostream os(&digest);
+            ASSERT_EQ(dialogue(is, os), 0);
+            const auto lines = digest.lines();
+            ASSERT_GE(lines.size(), 3u);
+            const auto& noMatch = lines[lines.size() - 2];
+            const std::string head = "** No match found: could not find pattern ab in text ";
+            EXPECT_EQ(noMatch.head, (head + std::string(LineDigest::keep, 'a')).substr(0, LineDigest::keep));
+            EXPECT_EQ(noMatch.length, head.size() + len) << len << " " << end.size();
+            EXPECT_EQ(lines.back().head, "What text you would like to search for using that patttern? ");
+        }
+    }
+}
+
 TEST(HugeText, PastTwoToTheThirtyOneBytes) {
     // "ab" 2^30 + 1 times, then the pattern: the match starts at 2^31 + 2.
     const std::string pat = "ababac";
