@@ -111,4 +111,19 @@ TEST(HugeText, PastTwoToTheThirtyOneBytes) {
     expectReport(in, pat, 2 * pairs);
 }
 
+TEST(HugePattern, TooLongForThirtyTwoBitStates) {
+    // States run 0..m in 32 bits, so m = 2^31 is one too many.
+    PieceSource in;
+    in.add("a", 1ull << 31);
+    in.add("\n1\n");
+    LineDigest digest;
+    std::istream is(&in);
+    std::ostream os(&digest);
+    EXPECT_EQ(dialogue(is, os), 1);
+    const auto lines = digest.lines();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[2].head, "what pattern are you searching for? ");
+    EXPECT_EQ(lines[3].head, "** the pattern has 2147483648 characters; at most 2147483647 fit the 32-bit states");
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 // program must write for it, with the exit status. Every case runs twice:
 // through the dialogue in-process and through the real executable.
 #include "child.h"
+#include "KMP.h"
 #include "dialogue.h"
 
 #include <gtest/gtest.h>
@@ -55,6 +56,43 @@ INSTANTIATE_TEST_SUITE_P(Cases, Transcript, testing::ValuesIn(loadCases()),
 
 TEST(Transcripts, ListIsNotEmpty) {
     EXPECT_GE(loadCases().size(), 10u);
+}
+
+// Input cut short at every byte: the session must still end in order, with
+// status 0 exactly when the whole table arrived, and otherwise say how many
+// values did.
+TEST(Transcripts, InputEndingAtEveryByte) {
+    for (const char* name : {"worked_run", "crlf_many_lines"}) {
+        const std::string full = fixture(name, ".in");
+        for (std::size_t k = 0; k <= full.size(); ++k) {
+            const std::string input = full.substr(0, k);
+            std::istringstream words(input);
+            std::vector<std::string> tokens;
+            for (std::string w; words >> w;) tokens.push_back(w);
+            const std::string pat = tokens.empty() ? "foo" : tokens[0];
+            const std::size_t expected = KMP::getDistinct(pat).size() * pat.size();
+            const std::size_t values = tokens.empty() ? 0 : std::min(tokens.size() - 1, expected);
+
+            std::istringstream in(input);
+            std::ostringstream out;
+            const int status = dialogue(in, out);
+            const std::string o = out.str();
+            ASSERT_FALSE(o.empty());
+            EXPECT_EQ(o.back(), '\n') << name << " cut at " << k;
+            if (values == expected) {
+                EXPECT_EQ(status, 0) << name << " cut at " << k;
+                std::size_t searches = 0;
+                for (std::size_t at = o.find("KMP::search()"); at != std::string::npos; at = o.find("KMP::search()", at + 1))
+                    ++searches;
+                EXPECT_EQ(searches, tokens.size() - 1 - expected) << name << " cut at " << k;
+            } else {
+                EXPECT_EQ(status, 1) << name << " cut at " << k;
+                const std::string last = "** input ended after " + std::to_string(values) + " of the " +
+                                         std::to_string(expected) + " DFA values\n";
+                EXPECT_EQ(o.substr(o.size() - std::min(o.size(), last.size())), last) << name << " cut at " << k;
+            }
+        }
+    }
 }
 
 }  // namespace
