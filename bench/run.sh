@@ -1,27 +1,34 @@
 #!/usr/bin/env bash
-# Whole-process benchmark: generates the workloads, runs kmp-dfa and the
-# straightforward baseline on each with output to a file, checks that both
-# wrote the same bytes, and prints the median wall time and peak memory.
+# Whole-process benchmark: generates the workloads, runs the straightforward
+# baseline and kmp-dfa on each with output to a file, checks that they wrote
+# the same bytes, and prints the median wall time and peak memory.
 #   bench/run.sh [BUILD_DIR] [RUNS] [SCALE]
+# With BEFORE=path/to/an/older/kmp-dfa in the environment, that build is
+# measured in the same run too.
 set -euo pipefail
 build=${1:-build-bench} runs=${2:-5} scale=${3:-1}
 here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+programs=("baseline=$build/bench/kmp-dfa-baseline")
+[[ -n ${BEFORE:-} ]] && programs+=("before=$BEFORE")
+programs+=("kmp-dfa=$build/kmp-dfa")
+
 python3 "$here/workloads.py" "$work" "$scale"
 printf '%-4s %-9s %10s %12s\n' load program "time (s)" "peak (MB)"
 for w in w1 w2 w3; do
-  for prog in kmp-dfa-baseline kmp-dfa; do
-    exe=$build/$prog
-    [[ $prog == kmp-dfa-baseline ]] && exe=$build/bench/$prog
+  for entry in "${programs[@]}"; do
+    name=${entry%%=*} exe=${entry#*=}
     : >"$work/times"
     for ((r = 0; r < runs; r++)); do
-      /usr/bin/time -f '%e %M' -o "$work/t" "$exe" <"$work/$w.in" >"$work/$prog.out"
+      /usr/bin/time -f '%e %M' -o "$work/t" "$exe" <"$work/$w.in" >"$work/$name.out"
       cat "$work/t" >>"$work/times"
     done
-    sort -n "$work/times" | awk -v w="$w" -v p="${prog/kmp-dfa-baseline/baseline}" \
-      '{t[NR]=$1; m[NR]=$2} END {k=int((NR+1)/2); printf "%-4s %-9s %10.2f %12.1f\n", w, p, t[k], m[k]/1024}'
+    # Medians of time and of peak memory, each on its own.
+    t=$(cut -d' ' -f1 "$work/times" | sort -n | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}')
+    mem=$(cut -d' ' -f2 "$work/times" | sort -n | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}')
+    printf '%-4s %-9s %10.2f %12.1f\n' "$w" "$name" "$t" "$(echo "$mem" | awk '{print $1/1024}')"
+    cmp -s "$work/baseline.out" "$work/$name.out" || { echo "$w: $name's transcript differs"; exit 1; }
   done
-  cmp -s "$work/kmp-dfa-baseline.out" "$work/kmp-dfa.out" || { echo "$w: transcripts differ"; exit 1; }
 done

@@ -17,31 +17,54 @@ namespace {
 const std::string banner =
     "Sub String Search: Knuth-Morris-Pratt (Q7T Test) \n\nwhat pattern are you searching for? ";
 
-TEST(Extreme, TableBeyondMemoryIsReportedNotAborted) {
+TEST(Extreme, MemoryThatCannotBeHadIsReportedNotAborted) {
 #ifdef KMP_DFA_SANITIZED
     GTEST_SKIP() << "the sanitizers' shadow memory does not fit an address-space limit";
 #endif
-    // 8 million characters over 200 byte values: a table of about 6.4 GB,
-    // under a 1 GiB limit that still holds the pattern itself.
-    std::string pat;
-    for (int k = 0; pat.size() < 8'000'000; ++k) pat += static_cast<char>(33 + k % 200);
+    // Under a 128 MiB address-space limit: a 200 MB pattern, a pattern of
+    // 8 million characters over 200 byte values (a table of about 6.4 GB),
+    // and a 200 MB text.
+    const std::string huge(200'000'000, 'a');
+    std::string wide;
+    for (int k = 0; wide.size() < 8'000'000; ++k) wide += static_cast<char>(33 + k % 200);
+    const std::string small = "Unique letters in pattern are: ab\n"
+                              "Please paste your 18 DFA values here, each separated by a space: \n\n"
+                              "Here is your DFA matrix:\nstate: 0  1 \n------------\n"
+                              "a:     1  1 \nb:     0  2 \n"
+                              "What text you would like to search for using that patttern? ";
+    const struct {
+        std::string input, after;
+    } cases[] = {
+        {huge + "\n", "\n** not enough memory to read the pattern\n"},
+        {wide + "\n1 2 3\n", "\n** not enough memory for the DFA table of the pattern\n"},
+        {"ab\n1 1 0 2\n" + huge + "\n", small + "\n** not enough memory to read the text\n"},
+    };
     ChildOptions opt;
-    opt.addressSpace = 1ull << 30;
-    const ChildResult r = runChild(pat + "\n1 2 3\n", opt);
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.signal, 0);
-    EXPECT_EQ(r.out, banner + "\n** not enough memory for the DFA table of the pattern\n");
-    EXPECT_EQ(r.err, "");
+    opt.addressSpace = 128ull << 20;
+    for (const auto& c : cases) {
+        const ChildResult r = runChild(c.input, opt);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.signal, 0);
+        EXPECT_EQ(r.out, banner + c.after);
+        EXPECT_EQ(r.err, "");
+    }
+}
+
+// Runs the whole dialogue on in, keeping a digest of what it writes.
+int converse(PieceSource& in, std::vector<LineDigest::Line>& lines) {
+    LineDigest digest;
+    std::istream is(&in);
+    std::ostream os(&digest);
+    const int status = dialogue(is, os);
+    lines = digest.lines();
+    return status;
 }
 
 // Runs a dialogue whose single text is prefix then pat, and checks the
 // report line by line.
 void expectReport(PieceSource& in, const std::string& pat, std::uint64_t prefix) {
-    LineDigest digest;
-    std::istream is(&in);
-    std::ostream os(&digest);
-    ASSERT_EQ(dialogue(is, os), 0);
-    const auto lines = digest.lines();
+    std::vector<LineDigest::Line> lines;
+    ASSERT_EQ(converse(in, lines), 0);
     ASSERT_GE(lines.size(), 7u);
     const std::uint64_t m = pat.size(), n = prefix + m;
     const auto tail = lines.end() - 6;
@@ -85,11 +108,8 @@ TEST(Extreme, WordsAroundTheReadersPieceSize) {
             in.add("ab\n1 1 0 2\n");
             in.add("a", len);  // never contains ab: no match
             in.add(end);
-            LineDigest digest;
-            std::istream is(&in);
-            std::ostream os(&digest);
-            ASSERT_EQ(dialogue(is, os), 0);
-            const auto lines = digest.lines();
+            std::vector<LineDigest::Line> lines;
+            ASSERT_EQ(converse(in, lines), 0);
             ASSERT_GE(lines.size(), 3u);
             const auto& noMatch = lines[lines.size() - 2];
             const std::string head = "** No match found: could not find pattern ab in text ";
@@ -116,11 +136,8 @@ TEST(HugePattern, TooLongForThirtyTwoBitStates) {
     PieceSource in;
     in.add("a", 1ull << 31);
     in.add("\n1\n");
-    LineDigest digest;
-    std::istream is(&in);
-    std::ostream os(&digest);
-    EXPECT_EQ(dialogue(is, os), 1);
-    const auto lines = digest.lines();
+    std::vector<LineDigest::Line> lines;
+    EXPECT_EQ(converse(in, lines), 1);
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[2].head, "what pattern are you searching for? ");
     EXPECT_EQ(lines[3].head, "** the pattern has 2147483648 characters; at most 2147483647 fit the 32-bit states");
