@@ -92,11 +92,13 @@ void printCells(std::ostream& out, const std::int32_t* v, std::int32_t cols, boo
 }  // namespace
 
 void KMP::printDFA(std::int32_t rows_, std::int32_t cols, std::ostream& out) const {
+    cols = std::clamp(cols, 0, m);  // a row holds m entries, no more
     out << "\n\nHere is your DFA matrix:" << std::endl;
     out << "state:";
     printCells(out, nullptr, cols, true);
     out << std::endl;
-    out << std::string(3 * static_cast<std::size_t>(std::max(cols, 0)) + 6, '-') << std::endl;
+    for (std::int64_t k = 0; k < 3 * static_cast<std::int64_t>(cols) + 6; ++k) out.put('-');
+    out << std::endl;
     const std::int32_t* zero = rows.data() + static_cast<std::size_t>(letters) * m;
     for (std::int32_t r = 0; r < std::min(rows_, R); ++r) {
         // The shared zero row is never printed, and need not be scanned.

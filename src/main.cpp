@@ -8,6 +8,8 @@
 
 #include "KMP.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <iomanip>
 #include <iostream>
 #include <locale>
