@@ -23,6 +23,43 @@ namespace {
 constexpr std::int32_t unread = 42;  // marks an entry no extraction has touched
 }
 
+bool KMP::readValue(std::istream& in, std::int32_t& v) {
+    // The same sentry as in >> v: it skips the blanks and fails the stream,
+    // leaving v alone, when input ends first.
+    const std::istream::sentry ok(in);
+    if (!ok) return false;
+    using traits = std::istream::traits_type;
+    std::streambuf& sb = *in.rdbuf();
+    traits::int_type c = sb.sgetc();
+    const bool negative = c == '-';
+    if (c == '-' || c == '+') c = sb.snextc();
+    // Digits are all taken, as the stream's extraction takes them; past the
+    // long range the value is only marked as too large.
+    const std::uint64_t limit = negative ? std::uint64_t{1} << 63 : (std::uint64_t{1} << 63) - 1;
+    std::uint64_t magnitude = 0;
+    bool digits = false, tooLarge = false;
+    for (; c != traits::eof() && c >= '0' && c <= '9'; c = sb.snextc()) {
+        const unsigned d = static_cast<unsigned>(c - '0');
+        digits = true;
+        if (magnitude > (limit - d) / 10) tooLarge = true;
+        else if (!tooLarge) magnitude = magnitude * 10 + d;
+    }
+    std::ios::iostate err = c == traits::eof() ? std::ios::eofbit : std::ios::goodbit;
+    constexpr std::int64_t lo = std::numeric_limits<std::int32_t>::min(), hi = std::numeric_limits<std::int32_t>::max();
+    if (!digits) {
+        v = 0;
+        err |= std::ios::failbit;
+    } else if (tooLarge || magnitude > static_cast<std::uint64_t>(negative ? -lo : hi)) {
+        v = negative ? static_cast<std::int32_t>(lo) : static_cast<std::int32_t>(hi);
+        err |= std::ios::failbit;
+    } else {
+        const auto x = static_cast<std::int64_t>(magnitude);
+        v = static_cast<std::int32_t>(negative ? -x : x);
+    }
+    if (err) in.setstate(err);
+    return !in.fail();
+}
+
 KMP::KMP(std::string pat_, std::istream& in, std::ostream& out) : pat(std::move(pat_)) {
     // States run 0..m and must fit the 32-bit table entries.
     if (pat.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
@@ -55,7 +92,7 @@ KMP::KMP(std::string pat_, std::istream& in, std::ostream& out) : pat(std::move(
             // the two apart; as a stored value it would not have failed.
             const std::int32_t before = row[j];
             row[j] = unread;
-            if (in >> row[j]) {
+            if (readValue(in, row[j])) {
                 ++readCount;
                 continue;
             }
@@ -97,7 +134,10 @@ void KMP::printDFA(std::int32_t rows_, std::int32_t cols, std::ostream& out) con
     out << "state:";
     printCells(out, nullptr, cols, true);
     out << std::endl;
-    for (std::int64_t k = 0; k < 3 * static_cast<std::int64_t>(cols) + 6; ++k) out.put('-');
+    static constexpr char dashes[] = "------------------------------------------------------------------";
+    constexpr std::int64_t block = sizeof dashes - 1;
+    for (std::int64_t left = 3 * static_cast<std::int64_t>(cols) + 6; left > 0; left -= block)
+        out.write(dashes, std::min(left, block));
     out << std::endl;
     const std::int32_t* zero = rows.data() + static_cast<std::size_t>(letters) * m;
     for (std::int32_t r = 0; r < std::min(rows_, R); ++r) {

@@ -48,6 +48,13 @@ public:
 
     struct PatternTooLong {};
 
+    // Extracts one value exactly as in >> v does in the classic locale (the
+    // program never sets another): blanks skipped, an optional sign, every
+    // digit that follows; 0 and a failed stream when there are none, the
+    // nearer 32-bit limit and a failed stream when the number is beyond it,
+    // v untouched when input ends first.
+    static bool readValue(std::istream& in, std::int32_t& v);
+
 private:
     std::string pat;
     // dfa[c] points at the row of byte c. Rows of bytes absent from the
