@@ -33,29 +33,20 @@ bool KMP::readValue(std::istream& in, std::int32_t& v) {
     traits::int_type c = sb.sgetc();
     const bool negative = c == '-';
     if (c == '-' || c == '+') c = sb.snextc();
-    // Digits are all taken, as the stream's extraction takes them; past the
-    // long range the value is only marked as too large.
-    const std::uint64_t limit = negative ? std::uint64_t{1} << 63 : (std::uint64_t{1} << 63) - 1;
+    // Every digit is taken, as the stream takes them; the magnitude stops
+    // growing once it is past every 32-bit value.
+    constexpr std::uint64_t beyond = std::uint64_t{1} << 32;
     std::uint64_t magnitude = 0;
-    bool digits = false, tooLarge = false;
+    bool digits = false;
     for (; c != traits::eof() && c >= '0' && c <= '9'; c = sb.snextc()) {
-        const unsigned d = static_cast<unsigned>(c - '0');
         digits = true;
-        if (magnitude > (limit - d) / 10) tooLarge = true;
-        else if (!tooLarge) magnitude = magnitude * 10 + d;
+        magnitude = std::min(magnitude * 10 + static_cast<unsigned>(c - '0'), beyond);
     }
     std::ios::iostate err = c == traits::eof() ? std::ios::eofbit : std::ios::goodbit;
     constexpr std::int64_t lo = std::numeric_limits<std::int32_t>::min(), hi = std::numeric_limits<std::int32_t>::max();
-    if (!digits) {
-        v = 0;
-        err |= std::ios::failbit;
-    } else if (tooLarge || magnitude > static_cast<std::uint64_t>(negative ? -lo : hi)) {
-        v = negative ? static_cast<std::int32_t>(lo) : static_cast<std::int32_t>(hi);
-        err |= std::ios::failbit;
-    } else {
-        const auto x = static_cast<std::int64_t>(magnitude);
-        v = static_cast<std::int32_t>(negative ? -x : x);
-    }
+    const std::int64_t x = negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
+    if (!digits || x < lo || x > hi) err |= std::ios::failbit;
+    v = static_cast<std::int32_t>(std::clamp(x, lo, hi));  // 0 when there were no digits
     if (err) in.setstate(err);
     return !in.fail();
 }

@@ -63,8 +63,7 @@ private:
     const std::int32_t* dfa[R];
     std::int64_t compareCount = 0;
 
-    std::vector<std::int32_t> rows;   // one row of m per distinct letter
-    std::vector<std::int32_t> zeros;  // the shared row of every other byte
+    std::vector<std::int32_t> rows;   // a row of m per distinct letter, then the shared zero row
     std::int32_t m;
     std::int32_t letters;             // number of distinct letters
     std::int64_t readCount = 0;
