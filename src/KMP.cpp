@@ -19,15 +19,11 @@ std::string KMP::getDistinct(std::string_view str) {
     return returnChars;
 }
 
-namespace {
-constexpr std::int32_t unread = 42;  // marks an entry no extraction has touched
-}
-
-bool KMP::readValue(std::istream& in, std::int32_t& v) {
+KMP::Read KMP::readValue(std::istream& in, std::int32_t& v) {
     // The same sentry as in >> v: it skips the blanks and fails the stream,
     // leaving v alone, when input ends first.
     const std::istream::sentry ok(in);
-    if (!ok) return false;
+    if (!ok) return Read::ended;
     using traits = std::istream::traits_type;
     std::streambuf& sb = *in.rdbuf();
     traits::int_type c = sb.sgetc();
@@ -48,7 +44,7 @@ bool KMP::readValue(std::istream& in, std::int32_t& v) {
     if (!digits || x < lo || x > hi) err |= std::ios::failbit;
     v = static_cast<std::int32_t>(std::clamp(x, lo, hi));  // 0 when there were no digits
     if (err) in.setstate(err);
-    return !in.fail();
+    return in.fail() ? Read::refused : Read::value;
 }
 
 KMP::KMP(std::string pat_, std::istream& in, std::ostream& out) : pat(std::move(pat_)) {
@@ -77,19 +73,12 @@ KMP::KMP(std::string pat_, std::istream& in, std::ostream& out) : pat(std::move(
     for (std::int32_t k = 0; k < letters && in; ++k) {
         std::int32_t* row = rows.data() + static_cast<std::size_t>(k) * m;
         for (std::int32_t j = 0; j < m; ++j) {
-            // A failed extraction stores 0 (not a number) or the nearer
-            // 32-bit limit (out of range), but leaves its target alone when
-            // input ended first. The marker, restored in that case, tells
-            // the two apart; as a stored value it would not have failed.
-            const std::int32_t before = row[j];
-            row[j] = unread;
-            if (readValue(in, row[j])) {
-                ++readCount;
-                continue;
+            const Read r = readValue(in, row[j]);
+            if (r != Read::value) {
+                rejected = r == Read::refused;
+                break;
             }
-            if (row[j] == unread) row[j] = before;
-            else rejected = true;
-            break;
+            ++readCount;
         }
     }
     printDFA(R, m, out);

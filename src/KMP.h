@@ -52,8 +52,10 @@ public:
     // program never sets another): blanks skipped, an optional sign, every
     // digit that follows; 0 and a failed stream when there are none, the
     // nearer 32-bit limit and a failed stream when the number is beyond it,
-    // v untouched when input ends first.
-    static bool readValue(std::istream& in, std::int32_t& v);
+    // v untouched when input ends first. The result says which of these
+    // befell it, which >> alone cannot tell.
+    enum class Read { value, ended, refused };
+    static Read readValue(std::istream& in, std::int32_t& v);
 
 private:
     std::string pat;
