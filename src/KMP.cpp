@@ -108,16 +108,21 @@ void printCells(std::ostream& out, const std::int32_t* v, std::int32_t cols, boo
 }
 }  // namespace
 
+void KMP::writeRun(std::ostream& out, char c, std::int64_t count) {
+    char block[1 << 16];
+    const std::int64_t size = std::min<std::int64_t>(count, sizeof block);
+    if (size <= 0) return;
+    std::fill_n(block, size, c);
+    for (; count > 0; count -= size) out.write(block, std::min(count, size));
+}
+
 void KMP::printDFA(std::int32_t rows_, std::int32_t cols, std::ostream& out) const {
     cols = std::clamp(cols, 0, m);  // a row holds m entries, no more
     out << "\n\nHere is your DFA matrix:" << std::endl;
     out << "state:";
     printCells(out, nullptr, cols, true);
     out << std::endl;
-    static constexpr char dashes[] = "------------------------------------------------------------------";
-    constexpr std::int64_t block = sizeof dashes - 1;
-    for (std::int64_t left = 3 * static_cast<std::int64_t>(cols) + 6; left > 0; left -= block)
-        out.write(dashes, std::min(left, block));
+    writeRun(out, '-', 3 * static_cast<std::int64_t>(cols) + 6);
     out << std::endl;
     const std::int32_t* zero = rows.data() + static_cast<std::size_t>(letters) * m;
     for (std::int32_t r = 0; r < std::min(rows_, R); ++r) {

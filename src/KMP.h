@@ -35,6 +35,10 @@ public:
 
     void printDFA(std::int32_t rows, std::int32_t cols, std::ostream& out) const;
 
+    // Writes c count times, in blocks: large writes bypass the stream's
+    // buffer, so a run of a hundred million blanks costs a few thousand.
+    static void writeRun(std::ostream& out, char c, std::int64_t count);
+
     // Walks the DFA over txt and prints the compares line. Returns the offset
     // of the first occurrence (i - m, negative when a wrong table accepts
     // early), or n when the walk stops without reaching state m.

@@ -63,14 +63,6 @@ bool readWord(std::istream& in, std::ostream& out, std::string& word) {
     return !in.fail();
 }
 
-void writeBlanks(std::ostream& out, std::int64_t count) {
-    // Large writes bypass the stream's buffer: a block this size keeps a
-    // run of a hundred million blanks to a few thousand of them.
-    static const std::string blanks(1 << 16, ' ');
-    for (; count > 0; count -= static_cast<std::int64_t>(blanks.size()))
-        out.write(blanks.data(), std::min<std::int64_t>(count, static_cast<std::int64_t>(blanks.size())));
-}
-
 void report(const KMP& kmp, const std::string& pat, const std::string& txt, std::int64_t offset,
             std::ostream& out) {
     if (offset == static_cast<std::int64_t>(txt.size())) {
@@ -79,7 +71,7 @@ void report(const KMP& kmp, const std::string& pat, const std::string& txt, std:
     }
     out << "Text    = " << txt << std::endl;
     out << "FOUND     ";
-    writeBlanks(out, offset);  // a negative offset, from a wrong table, gets none
+    KMP::writeRun(out, ' ', offset);  // a negative offset, from a wrong table, gets none
     out << pat << std::endl;
     out << "Your search took " << kmp.getCompares() << "total compares" << std::endl;
     const std::uint64_t limit = pat.size() + txt.size();
