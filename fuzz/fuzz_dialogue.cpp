@@ -6,8 +6,8 @@
 // Any other input is fed as it stands. Either way the transcript must start
 // with the banner, end with a whole line, and every compares figure must be
 // at most its text's length.
-#include "dialogue.h"
 #include "oracle.h"
+#include "session.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -96,10 +96,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (!t.empty()) input += t + " ";
     }
 
-    std::istringstream in(input);
-    std::ostringstream out;
-    const int status = dialogue(in, out);
-    const std::string o = out.str();
+    const Session session = converse(input);
+    const int status = session.status;
+    const std::string& o = session.out;
 
     check(o.rfind("Sub String Search: Knuth-Morris-Pratt (Q7T Test) \n\n", 0) == 0, "banner first");
     check(!o.empty() && o.back() == '\n', "transcript ends with a whole line");

@@ -1,4 +1,7 @@
+// KMP: the matcher's table entry, matrix printing and search walk.
 #include "KMP.h"
+
+#include "console.h"
 
 #include <algorithm>
 #include <array>
@@ -19,120 +22,86 @@ std::string KMP::getDistinct(std::string_view str) {
     return returnChars;
 }
 
-KMP::Read KMP::readValue(std::istream& in, std::int32_t& v) {
-    // The same sentry as in >> v: it skips the blanks and fails the stream,
-    // leaving v alone, when input ends first.
-    const std::istream::sentry ok(in);
-    if (!ok) return Read::ended;
-    using traits = std::istream::traits_type;
-    std::streambuf& sb = *in.rdbuf();
-    traits::int_type c = sb.sgetc();
-    const bool negative = c == '-';
-    if (c == '-' || c == '+') c = sb.snextc();
-    // Every digit is taken, as the stream takes them; the magnitude stops
-    // growing once it is past every 32-bit value.
-    constexpr std::uint64_t beyond = std::uint64_t{1} << 32;
-    std::uint64_t magnitude = 0;
-    bool digits = false;
-    for (; c != traits::eof() && c >= '0' && c <= '9'; c = sb.snextc()) {
-        digits = true;
-        magnitude = std::min(magnitude * 10 + static_cast<unsigned>(c - '0'), beyond);
-    }
-    std::ios::iostate err = c == traits::eof() ? std::ios::eofbit : std::ios::goodbit;
-    constexpr std::int64_t lo = std::numeric_limits<std::int32_t>::min(), hi = std::numeric_limits<std::int32_t>::max();
-    const std::int64_t x = negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
-    if (!digits || x < lo || x > hi) err |= std::ios::failbit;
-    v = static_cast<std::int32_t>(std::clamp(x, lo, hi));  // 0 when there were no digits
-    if (err) in.setstate(err);
-    return in.fail() ? Read::refused : Read::value;
-}
-
-KMP::KMP(std::string pat_, std::istream& in, std::ostream& out) : pat(std::move(pat_)) {
+KMP::KMP(std::string pat, std::istream& in, std::ostream& out) : pat(std::move(pat)) {
     // States run 0..m and must fit the 32-bit table entries.
-    if (pat.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
+    if (this->pat.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
         throw PatternTooLong{};
-    m = static_cast<std::int32_t>(pat.size());
-    const std::string uniqs = getDistinct(pat);
-    letters = static_cast<std::int32_t>(uniqs.size());
+    m = static_cast<std::int32_t>(this->pat.size());
+    uniqs = getDistinct(this->pat);
+    const auto letters = static_cast<std::int32_t>(uniqs.size());
+    entered.expected = static_cast<std::int64_t>(letters) * m;
 
     // One block: a row per distinct letter, then the shared zero row. It is
     // had before anything is printed, so a refusal leaves the dialogue at the
     // pattern prompt.
-    rows.assign(static_cast<std::size_t>(letters + 1) * m, 0);
-    std::fill(std::begin(dfa), std::end(dfa), rows.data() + static_cast<std::size_t>(letters) * m);
+    store.assign(static_cast<std::size_t>(letters + 1) * m, 0);
+    std::fill(std::begin(dfa), std::end(dfa), store.data() + static_cast<std::size_t>(letters) * m);
     for (std::int32_t k = 0; k < letters; ++k)
-        dfa[static_cast<unsigned char>(uniqs[k])] = rows.data() + static_cast<std::size_t>(k) * m;
+        dfa[static_cast<unsigned char>(uniqs[k])] = store.data() + static_cast<std::size_t>(k) * m;
 
     out << "Unique letters in pattern are: " << uniqs << std::endl;
-    if (m > 0) rows[uniqs.find(pat[0]) * static_cast<std::size_t>(m)] = 1;  // a first guess, overwritten by the entry
+    if (m > 0) store[uniqs.find(this->pat[0]) * static_cast<std::size_t>(m)] = 1;  // a first guess, overwritten by the entry
     out << "Please paste your 18 DFA values here, each separated by a space: ";
 
     // Nothing is written between the values, so one flush shows the prompt
     // for all of them.
     if (in) out.flush();
-    for (std::int32_t k = 0; k < letters && in; ++k) {
-        std::int32_t* row = rows.data() + static_cast<std::size_t>(k) * m;
+    for (std::int32_t k = 0; k < letters && entered.stop == Entry::Stop::complete; ++k) {
+        std::int32_t* row = store.data() + static_cast<std::size_t>(k) * m;
         for (std::int32_t j = 0; j < m; ++j) {
             const Read r = readValue(in, row[j]);
             if (r != Read::value) {
-                rejected = r == Read::refused;
+                entered.stop = r == Read::refused ? Entry::Stop::refused : Entry::Stop::ended;
+                entered.letter = uniqs[k];
+                entered.state = j;
                 break;
             }
-            ++readCount;
+            ++entered.read;
         }
     }
     printDFA(R, m, out);
 }
 
-std::int64_t KMP::valuesExpected() const {
-    return static_cast<std::int64_t>(letters) * m;
-}
-
 namespace {
-// The cells of the matrix, " v " each: formatted by hand into one buffer,
-// since a table of a million states has millions of them.
-void printCells(std::ostream& out, const std::int32_t* v, std::int32_t cols, bool counting) {
+// Writes the cells of a matrix line, " v " each, where v is cell(j) for the
+// states j = 0..cols-1: formatted by hand into one buffer, since a table of a
+// million states has millions of them.
+template <class Cell>
+void writeCells(std::ostream& out, std::int32_t cols, Cell cell) {
     char buf[1 << 14];
     char* p = buf;
-    for (std::int32_t c = 0; c < cols; ++c) {
+    for (std::int32_t j = 0; j < cols; ++j) {
         // A cell is at most 13 bytes: two blanks around "-2147483648".
         if (buf + sizeof buf - p < 16) {
             out.write(buf, p - buf);
             p = buf;
         }
         *p++ = ' ';
-        p = std::to_chars(p, p + 12, counting ? c : v[c]).ptr;
+        p = std::to_chars(p, p + 12, cell(j)).ptr;
         *p++ = ' ';
     }
     out.write(buf, p - buf);
 }
 }  // namespace
 
-void KMP::writeRun(std::ostream& out, char c, std::int64_t count) {
-    char block[1 << 16];
-    const std::int64_t size = std::min<std::int64_t>(count, sizeof block);
-    if (size <= 0) return;
-    std::fill_n(block, size, c);
-    for (; count > 0; count -= size) out.write(block, std::min(count, size));
-}
-
-void KMP::printDFA(std::int32_t rows_, std::int32_t cols, std::ostream& out) const {
+void KMP::printDFA(std::int32_t rows, std::int32_t cols, std::ostream& out) const {
     cols = std::clamp(cols, 0, m);  // a row holds m entries, no more
     out << "\n\nHere is your DFA matrix:" << std::endl;
     out << "state:";
-    printCells(out, nullptr, cols, true);
+    writeCells(out, cols, [](std::int32_t j) { return j; });
     out << std::endl;
     writeRun(out, '-', 3 * static_cast<std::int64_t>(cols) + 6);
     out << std::endl;
-    const std::int32_t* zero = rows.data() + static_cast<std::size_t>(letters) * m;
-    for (std::int32_t r = 0; r < std::min(rows_, R); ++r) {
+    const std::int32_t* zero = store.data() + uniqs.size() * static_cast<std::size_t>(m);
+    for (std::int32_t r = 0; r < std::min(rows, R); ++r) {
+        const std::int32_t* row = dfa[r];
         // The shared zero row is never printed, and need not be scanned.
-        if (dfa[r] == zero) continue;
-        const bool hasStates = std::any_of(dfa[r], dfa[r] + cols, [](std::int32_t x) { return x != 0; });
+        if (row == zero) continue;
+        const bool hasStates = std::any_of(row, row + cols, [](std::int32_t x) { return x != 0; });
         if (!hasStates) continue;
         out.put(static_cast<char>(r));
         out << ":    ";
-        printCells(out, dfa[r], cols, false);
+        writeCells(out, cols, [row](std::int32_t j) { return row[j]; });
         out << std::endl;
     }
 }
@@ -143,7 +112,9 @@ std::int64_t KMP::search(std::string_view txt, std::ostream& out) {
     std::int32_t j = 0;
     // Invariant: 0 <= j < m before every step, so dfa[c][j] lies inside its
     // row. The walk stops on the step that leaves that range: state m
-    // accepts, any other (negative, or beyond m) is a broken table.
+    // accepts, any other (negative, or beyond m) is a broken table. As
+    // unsigned, a negative j is above every valid state, so the one compare
+    // tests both bounds.
     while (i < n && static_cast<std::uint32_t>(j) < static_cast<std::uint32_t>(m)) {
         j = dfa[static_cast<unsigned char>(txt[i])][j];
         ++i;

@@ -22,44 +22,47 @@ class KMP {
 public:
     static constexpr int R = 256;  // one row per byte value
 
-    // Runs the table-entry dialogue: shows the distinct letters of pat, reads
-    // one value per distinct letter and state from in, prints the matrix.
-    // Throws PatternTooLong or std::bad_alloc before writing anything when the
-    // table cannot be had.
+    // KMP runs the table-entry dialogue: shows the distinct letters of pat,
+    // reads one value per distinct letter and state from in, prints the
+    // matrix. Throws PatternTooLong or std::bad_alloc before writing
+    // anything when the table cannot be had.
     KMP(std::string pat, std::istream& in, std::ostream& out);
-    KMP(const KMP&) = delete;  // dfa points into rows
+    KMP(const KMP&) = delete;  // dfa points into cells
     KMP& operator=(const KMP&) = delete;
-
-    // The distinct bytes of str, each once, in ascending unsigned order.
-    static std::string getDistinct(std::string_view str);
-
-    void printDFA(std::int32_t rows, std::int32_t cols, std::ostream& out) const;
-
-    // Writes c count times, in blocks: large writes bypass the stream's
-    // buffer, so a run of a hundred million blanks costs a few thousand.
-    static void writeRun(std::ostream& out, char c, std::int64_t count);
-
-    // Walks the DFA over txt and prints the compares line. Returns the offset
-    // of the first occurrence (i - m, negative when a wrong table accepts
-    // early), or n when the walk stops without reaching state m.
-    std::int64_t search(std::string_view txt, std::ostream& out);
-    std::int64_t getCompares() const { return compareCount; }
-
-    // How table entry went: all values read, or where it stopped.
-    std::int64_t valuesExpected() const;
-    std::int64_t valuesRead() const { return readCount; }
-    bool valueRejected() const { return rejected; }
-
     struct PatternTooLong {};
 
-    // Extracts one value exactly as in >> v does in the classic locale (the
-    // program never sets another): blanks skipped, an optional sign, every
-    // digit that follows; 0 and a failed stream when there are none, the
-    // nearer 32-bit limit and a failed stream when the number is beyond it,
-    // v untouched when input ends first. The result says which of these
-    // befell it, which >> alone cannot tell.
-    enum class Read { value, ended, refused };
-    static Read readValue(std::istream& in, std::int32_t& v);
+    // getDistinct returns the distinct bytes of str, each once, in
+    // ascending unsigned order.
+    static std::string getDistinct(std::string_view str);
+
+    // printDFA prints the matrix title, the state header and rule for cols
+    // states, and every row among the first rows with a nonzero entry.
+    void printDFA(std::int32_t rows, std::int32_t cols, std::ostream& out) const;
+
+    // search walks the DFA over txt and prints the compares line. Returns
+    // the offset of the first occurrence (i - m, negative when a wrong table
+    // accepts early), or n when the walk stops without reaching state m.
+    std::int64_t search(std::string_view txt, std::ostream& out);
+
+    // getCompares returns the number of table steps of the last search.
+    std::int64_t getCompares() const { return compareCount; }
+
+    // How table entry ended: every value read, or the first one that was
+    // not, for which letter and state, and why.
+    struct Entry {
+        enum class Stop { complete, ended, refused };
+        Stop stop = Stop::complete;
+        std::int64_t read = 0;      // values stored before the stop
+        std::int64_t expected = 0;  // distinct letters times m
+        char letter = 0;            // the letter and state of value read + 1
+        std::int32_t state = 0;
+    };
+    const Entry& entry() const { return entered; }
+
+    // The entered table, row-major: cells()[k * m + j] is the state reached
+    // from j on letters()[k], the k-th distinct letter of the pattern.
+    std::string_view letters() const { return uniqs; }
+    const std::int32_t* cells() const { return store.data(); }
 
 private:
     std::string pat;
@@ -69,11 +72,10 @@ private:
     const std::int32_t* dfa[R];
     std::int64_t compareCount = 0;
 
-    std::vector<std::int32_t> rows;   // a row of m per distinct letter, then the shared zero row
     std::int32_t m;
-    std::int32_t letters;             // number of distinct letters
-    std::int64_t readCount = 0;
-    bool rejected = false;            // a value was not a 32-bit integer
+    std::string uniqs;                // the distinct letters, one row each
+    std::vector<std::int32_t> store;  // the letters' rows, then the shared zero row
+    Entry entered;
 };
 
 #endif

@@ -7,12 +7,10 @@
 #include "dialogue.h"
 
 #include "KMP.h"
+#include "console.h"
 
-#include <algorithm>
 #include <cstdint>
-#include <iomanip>
 #include <iostream>
-#include <locale>
 #include <limits>
 #include <memory>
 #include <new>
@@ -20,48 +18,6 @@
 #include <string>
 
 namespace {
-
-// Makes room for at least need characters in word. Capacity that is never
-// written costs no memory, so a long word grows sixteenfold at a time and is
-// copied rarely; where the address space is short, it grows as little as it
-// must.
-void makeRoom(std::string& word, std::size_t need) {
-    if (word.capacity() >= need) return;
-    for (const std::size_t factor : {16, 2}) {
-        try {
-            word.reserve(std::max(need, word.capacity() * factor));
-            return;
-        } catch (const std::bad_alloc&) {
-        } catch (const std::length_error&) {
-        }
-    }
-    word.reserve(need);
-}
-
-// Reads one whitespace-delimited word into word, which keeps its old value
-// when nothing is extracted. Returns whether a word was read.
-bool readWord(std::istream& in, std::ostream& out, std::string& word) {
-    if (in) out.flush();
-    // A word comes in pieces of at most a MiB, so that a huge one is not
-    // copied each time the string doubles.
-    constexpr std::streamsize piece = 1 << 20;
-    in >> std::setw(piece) >> word;
-    if (!in.fail() && static_cast<std::streamsize>(word.size()) == piece) {
-        std::string more;
-        // Peeking once input has ended would fail the stream.
-        while (!in.eof() && in.peek() != std::istream::traits_type::eof() &&
-               !std::isspace(static_cast<char>(in.peek()), in.getloc())) {
-            in >> std::setw(piece) >> more;
-            if (in.bad()) break;
-            makeRoom(word, word.size() + more.size());
-            word += more;
-        }
-    }
-    // The string extractor turns an exception inside it, such as running out
-    // of memory for a huge word, into badbit: give it back its meaning.
-    if (in.bad()) throw std::bad_alloc();
-    return !in.fail();
-}
 
 void report(const KMP& kmp, const std::string& pat, const std::string& txt, std::int64_t offset,
             std::ostream& out) {
@@ -71,11 +27,13 @@ void report(const KMP& kmp, const std::string& pat, const std::string& txt, std:
     }
     out << "Text    = " << txt << std::endl;
     out << "FOUND     ";
-    KMP::writeRun(out, ' ', offset);  // a negative offset, from a wrong table, gets none
+    writeRun(out, ' ', offset);  // a negative offset, from a wrong table, gets none
     out << pat << std::endl;
     out << "Your search took " << kmp.getCompares() << "total compares" << std::endl;
     const std::uint64_t limit = pat.size() + txt.size();
     out << "Your M+N worse case limit was = " << limit << std::endl;
+    // The walk takes at most one step per text character, so while search
+    // keeps the count at or below n this guard cannot fire.
     if (static_cast<std::uint64_t>(kmp.getCompares()) > limit)
         out << "ERROR: your total compares taken exceeded the worse case limit for KMP (M+N).. "
                "something may be wrong with your DFA matrix"
@@ -84,18 +42,19 @@ void report(const KMP& kmp, const std::string& pat, const std::string& txt, std:
 
 // Input has ended at a text prompt: close the prompt's line, and say what was
 // missing from the table if anything was.
-int endOfInput(const KMP& kmp, const std::string& pat, std::ostream& out) {
+int endOfInput(const KMP& kmp, std::ostream& out) {
     out << std::endl;
-    const std::int64_t read = kmp.valuesRead(), expected = kmp.valuesExpected();
-    if (read == expected) return 0;
-    if (kmp.valueRejected()) {
-        const std::int64_t m = static_cast<std::int64_t>(pat.size());
-        const std::string uniqs = KMP::getDistinct(pat);
-        out << "** DFA value " << read + 1 << " of " << expected << ", for letter '"
-            << uniqs[static_cast<std::size_t>(read / m)] << "' at state " << read % m
-            << ", is not a 32-bit integer" << std::endl;
-    } else {
-        out << "** input ended after " << read << " of the " << expected << " DFA values" << std::endl;
+    const KMP::Entry& e = kmp.entry();
+    switch (e.stop) {
+    case KMP::Entry::Stop::complete:
+        return 0;
+    case KMP::Entry::Stop::refused:
+        out << "** DFA value " << e.read + 1 << " of " << e.expected << ", for letter '" << e.letter
+            << "' at state " << e.state << ", is not a 32-bit integer" << std::endl;
+        break;
+    case KMP::Entry::Stop::ended:
+        out << "** input ended after " << e.read << " of the " << e.expected << " DFA values" << std::endl;
+        break;
     }
     return 1;
 }
@@ -117,7 +76,7 @@ int dialogue(std::istream& in, std::ostream& out) {
             out << "What text you would like to search for using that patttern? ";
             std::string txt = "xyzzyfo";
             doing = "to read the text";
-            if (!readWord(in, out, txt)) return endOfInput(*kmp, pat, out);
+            if (!readWord(in, out, txt)) return endOfInput(*kmp, out);
             const std::int64_t offset = kmp->search(txt, out);
             report(*kmp, pat, txt, offset, out);
         }

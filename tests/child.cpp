@@ -1,6 +1,6 @@
 #include "child.h"
 
-#include <chrono>
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
@@ -15,6 +15,22 @@ std::string slurp(const std::string& path) {
     std::ostringstream s;
     s << f.rdbuf();
     return s.str();
+}
+
+int millisecondsLeft(Deadline deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    return static_cast<int>(std::max<std::chrono::milliseconds::rep>(0, left.count()));
+}
+
+bool readSome(int fd, Deadline deadline, std::string& into) {
+    pollfd p{fd, POLLIN, 0};
+    const int left = millisecondsLeft(deadline);
+    if (left == 0 || poll(&p, 1, left) <= 0) return false;
+    char buf[4096];
+    const ssize_t got = read(fd, buf, sizeof buf);
+    if (got <= 0) return false;
+    into.append(buf, static_cast<std::size_t>(got));
+    return true;
 }
 
 ChildResult runChild(const std::string& input, const ChildOptions& opt) {
@@ -47,9 +63,8 @@ ChildResult runChild(const std::string& input, const ChildOptions& opt) {
     bool outOpen = true, errOpen = true;
     char buf[1 << 16];
     while (outOpen || errOpen) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
+        const int left = millisecondsLeft(deadline);
+        if (left == 0) {
             r.timedOut = true;
             kill(pid, SIGKILL);
             break;
@@ -57,7 +72,7 @@ ChildResult runChild(const std::string& input, const ChildOptions& opt) {
         pollfd fds[3] = {{out[0], static_cast<short>(outOpen ? POLLIN : 0), 0},
                          {err[0], static_cast<short>(errOpen ? POLLIN : 0), 0},
                          {sent < input.size() ? in[1] : -1, POLLOUT, 0}};
-        if (poll(fds, 3, static_cast<int>(left.count())) < 0) continue;
+        if (poll(fds, 3, left) < 0) continue;
         if (fds[2].revents & (POLLOUT | POLLERR | POLLHUP)) {
             const ssize_t w = write(in[1], input.data() + sent, input.size() - sent);
             if (w > 0) sent += static_cast<std::size_t>(w);

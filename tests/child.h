@@ -3,6 +3,7 @@
 #ifndef KMP_DFA_TESTS_CHILD_H
 #define KMP_DFA_TESTS_CHILD_H
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -19,6 +20,16 @@ struct ChildOptions {
 };
 
 ChildResult runChild(const std::string& input, const ChildOptions& opt = {});
+
+using Deadline = std::chrono::steady_clock::time_point;
+
+// Milliseconds from now until deadline, at least 0, for poll.
+int millisecondsLeft(Deadline deadline);
+
+// Waits until fd has something to read or the deadline passes, then appends
+// what one read gives to into. Returns false on timeout, end of file or an
+// error.
+bool readSome(int fd, Deadline deadline, std::string& into);
 
 // Reads a whole file as bytes.
 std::string slurp(const std::string& path);

@@ -47,7 +47,7 @@ TEST(Search, WorkedTable) {
         {"", 0, 0},         {"ababac", 0, 6},    {"zzabababac", 4, 10}, {"ababaababac", 5, 11},
     };
     KMP kmp = enter("ababac", worked);
-    EXPECT_EQ(kmp.valuesRead(), 18);
+    EXPECT_EQ(kmp.entry().read, 18);
     for (const auto& c : cases) {
         std::ostringstream out;
         EXPECT_EQ(kmp.search(c.txt, out), c.offset) << c.txt;
@@ -57,23 +57,28 @@ TEST(Search, WorkedTable) {
 }
 
 TEST(Search, BrokenTables) {
-    std::ostringstream out;
-    Table early = worked;
-    early[0][0] = 6;  // accepts after one a
-    KMP wrong = enter("ababac", early);
-    EXPECT_EQ(wrong.search("a", out), -5);
-    EXPECT_EQ(wrong.getCompares(), 1);
-
-    // Out-of-range states stop the walk after their own step, without a match.
-    KMP negative = enter("ab", {{-7, 1}, {0, 2}});
-    EXPECT_EQ(negative.search("aab", out), 3);
-    EXPECT_EQ(negative.getCompares(), 1);
-    KMP beyond = enter("ab", {{1, 1}, {0, 2147483647}});
-    EXPECT_EQ(beyond.search("abab", out), 4);
-    EXPECT_EQ(beyond.getCompares(), 2);
-    KMP lowest = enter("ab", {{-2147483647 - 1, 1}, {0, 2}});
-    EXPECT_EQ(lowest.search("ab", out), 2);
-    EXPECT_EQ(lowest.getCompares(), 1);
+    const Table early = {{6, 1, 3, 1, 5, 1}, {0, 2, 0, 4, 0, 4}, {0, 0, 0, 0, 0, 6}};
+    const struct {
+        std::string pat;
+        Table table;
+        std::string txt;
+        std::int64_t offset, compares;
+    } cases[] = {
+        // Accepting after one a: the offset i - m is negative.
+        {"ababac", early, "a", -5, 1},
+        // Out-of-range states stop the walk after their own step, without a match.
+        {"ab", {{-7, 1}, {0, 2}}, "aab", 3, 1},
+        {"ab", {{1, 1}, {0, 2147483647}}, "abab", 4, 2},
+        {"ab", {{-2147483647 - 1, 1}, {0, 2}}, "ab", 2, 1},
+        // State m + 1 stops the walk like m, but is no match.
+        {"ab", {{1, 1}, {0, 3}}, "abab", 4, 2},
+    };
+    for (const auto& c : cases) {
+        std::ostringstream out;
+        KMP kmp = enter(c.pat, c.table);
+        EXPECT_EQ(kmp.search(c.txt, out), c.offset) << c.pat << " in " << c.txt;
+        EXPECT_EQ(kmp.getCompares(), c.compares) << c.pat << " in " << c.txt;
+    }
 }
 
 TEST(Search, CorrectTablesAgreeWithFind) {
@@ -89,7 +94,7 @@ TEST(Search, CorrectTablesAgreeWithFind) {
         };
         const std::string pat = word(1 + rng() % 8);
         KMP kmp = enter(pat, correctTable(pat));
-        ASSERT_EQ(kmp.valuesRead(), kmp.valuesExpected());
+        ASSERT_EQ(kmp.entry().stop, KMP::Entry::Stop::complete);
         for (int t = 0; t < 5; ++t) {
             const std::string txt = word(rng() % 40);
             const std::size_t at = txt.find(pat);
@@ -107,22 +112,30 @@ TEST(Search, CorrectTablesAgreeWithFind) {
 }
 
 TEST(TableEntry, CountsAndRefusals) {
+    using Stop = KMP::Entry::Stop;
     std::ostringstream sink;
     const struct {
-        std::string pat, input;
+        std::string input;
         std::int64_t read;
-        bool rejected;
+        Stop stop;
+        char letter;
+        std::int32_t state;  // where the entry stopped
     } cases[] = {
-        {"ab", "1 1 0 2", 4, false},   {"ab", "1 1 0", 3, false},
-        {"ab", "1 1 z 2", 2, true},    {"ab", " \n\t ", 0, false},
-        {"ab", "2147483648", 0, true}, {"ab", "-2147483648 1 0 2", 4, false},
+        {"1 1 0 2", 4, Stop::complete, 0, 0},   {"1 1 0", 3, Stop::ended, 'b', 1},
+        {"1 1 z 2", 2, Stop::refused, 'b', 0},  {" \n\t ", 0, Stop::ended, 'a', 0},
+        {"2147483648", 0, Stop::refused, 'a', 0}, {"-2147483648 1 0 2", 4, Stop::complete, 0, 0},
     };
     for (const auto& c : cases) {
         std::istringstream in(c.input);
-        KMP kmp(c.pat, in, sink);
-        EXPECT_EQ(kmp.valuesExpected(), 4) << c.input;
-        EXPECT_EQ(kmp.valuesRead(), c.read) << c.input;
-        EXPECT_EQ(kmp.valueRejected(), c.rejected) << c.input;
+        KMP kmp("ab", in, sink);
+        const KMP::Entry& e = kmp.entry();
+        EXPECT_EQ(e.expected, 4) << c.input;
+        EXPECT_EQ(e.read, c.read) << c.input;
+        EXPECT_EQ(e.stop, c.stop) << c.input;
+        if (c.stop != Stop::complete) {
+            EXPECT_EQ(e.letter, c.letter) << c.input;
+            EXPECT_EQ(e.state, c.state) << c.input;
+        }
     }
 }
 

@@ -1,9 +1,10 @@
 // On a real terminal each prompt must be on screen while the program waits:
 // the test answers a prompt only after it has seen it through a pty.
+#include "child.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <poll.h>
 #include <pty.h>
 #include <string>
 #include <sys/wait.h>
@@ -38,14 +39,7 @@ public:
                 seen = at + text.size();
                 return true;
             }
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
-            pollfd p{master, POLLIN, 0};
-            if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0) return false;
-            char buf[4096];
-            const ssize_t got = read(master, buf, sizeof buf);
-            if (got <= 0) return false;
-            screen.append(buf, static_cast<std::size_t>(got));
+            if (!readSome(master, deadline, screen)) return false;
         }
     }
     void type(const std::string& keys) { ASSERT_EQ(write(master, keys.data(), keys.size()), ssize_t(keys.size())); }
@@ -54,16 +48,11 @@ public:
     // once the program has let go of it.
     int exitStatus() {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        for (;;) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
-            pollfd p{master, POLLIN, 0};
-            if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0) return -1;
-            char buf[4096];
-            const ssize_t got = read(master, buf, sizeof buf);
-            if (got <= 0) break;
-            screen.append(buf, static_cast<std::size_t>(got));
+        // The terminal reports end of file (or an error) once the program
+        // has let go of it; a timeout leaves it running.
+        while (readSome(master, deadline, screen)) {
         }
+        if (millisecondsLeft(deadline) == 0) return -1;
         int st = 0;
         if (waitpid(pid, &st, 0) != pid) return -1;
         reaped = true;

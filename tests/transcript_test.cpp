@@ -2,12 +2,12 @@
 // program must write for it, with the exit status. Every case runs twice:
 // through the dialogue in-process and through the real executable.
 #include "child.h"
-#include "KMP.h"
-#include "dialogue.h"
+#include "session.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <sstream>
 
 namespace {
@@ -38,10 +38,9 @@ std::string fixture(const std::string& name, const char* ext) {
 class Transcript : public testing::TestWithParam<Case> {};
 
 TEST_P(Transcript, InProcess) {
-    std::istringstream in(fixture(GetParam().name, ".in"));
-    std::ostringstream out;
-    EXPECT_EQ(dialogue(in, out), GetParam().status);
-    EXPECT_EQ(out.str(), fixture(GetParam().name, ".out"));
+    const Session s = converse(fixture(GetParam().name, ".in"));
+    EXPECT_EQ(s.status, GetParam().status);
+    EXPECT_EQ(s.out, fixture(GetParam().name, ".out"));
 }
 
 TEST_P(Transcript, Executable) {
@@ -60,36 +59,43 @@ TEST(Transcripts, ListIsNotEmpty) {
 
 // Input cut short at every byte: the session must still end in order, with
 // status 0 exactly when the whole table arrived, and otherwise say how many
-// values did.
+// values did. A cut inside the pattern leaves a shorter pattern, so each
+// fixture lists the number of values for every prefix of its pattern.
 TEST(Transcripts, InputEndingAtEveryByte) {
-    for (const char* name : {"worked_run", "crlf_many_lines"}) {
-        const std::string full = fixture(name, ".in");
+    const struct {
+        const char* name;
+        std::map<std::string, std::size_t> values;  // pattern -> letters times m
+    } fixtures[] = {
+        {"worked_run", {{"foo", 6}, {"a", 1}, {"ab", 4}, {"aba", 6}, {"abab", 8}, {"ababa", 10}, {"ababac", 18}}},
+        {"crlf_many_lines", {{"foo", 6}, {"1", 1}, {"1-", 4}, {"1-2", 9}, {"1-21", 12}}},
+    };
+    for (const auto& f : fixtures) {
+        const std::string full = fixture(f.name, ".in");
         for (std::size_t k = 0; k <= full.size(); ++k) {
             const std::string input = full.substr(0, k);
             std::istringstream words(input);
             std::vector<std::string> tokens;
             for (std::string w; words >> w;) tokens.push_back(w);
             const std::string pat = tokens.empty() ? "foo" : tokens[0];
-            const std::size_t expected = KMP::getDistinct(pat).size() * pat.size();
+            ASSERT_EQ(f.values.count(pat), 1u) << f.name << " cut at " << k;
+            const std::size_t expected = f.values.at(pat);
             const std::size_t values = tokens.empty() ? 0 : std::min(tokens.size() - 1, expected);
 
-            std::istringstream in(input);
-            std::ostringstream out;
-            const int status = dialogue(in, out);
-            const std::string o = out.str();
+            const Session s = converse(input);
+            const std::string& o = s.out;
             ASSERT_FALSE(o.empty());
-            EXPECT_EQ(o.back(), '\n') << name << " cut at " << k;
+            EXPECT_EQ(o.back(), '\n') << f.name << " cut at " << k;
             if (values == expected) {
-                EXPECT_EQ(status, 0) << name << " cut at " << k;
+                EXPECT_EQ(s.status, 0) << f.name << " cut at " << k;
                 std::size_t searches = 0;
                 for (std::size_t at = o.find("KMP::search()"); at != std::string::npos; at = o.find("KMP::search()", at + 1))
                     ++searches;
-                EXPECT_EQ(searches, tokens.size() - 1 - expected) << name << " cut at " << k;
+                EXPECT_EQ(searches, tokens.size() - 1 - expected) << f.name << " cut at " << k;
             } else {
-                EXPECT_EQ(status, 1) << name << " cut at " << k;
+                EXPECT_EQ(s.status, 1) << f.name << " cut at " << k;
                 const std::string last = "** input ended after " + std::to_string(values) + " of the " +
                                          std::to_string(expected) + " DFA values\n";
-                EXPECT_EQ(o.substr(o.size() - std::min(o.size(), last.size())), last) << name << " cut at " << k;
+                EXPECT_EQ(o.substr(o.size() - std::min(o.size(), last.size())), last) << f.name << " cut at " << k;
             }
         }
     }

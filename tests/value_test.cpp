@@ -1,6 +1,6 @@
 // The table values are read by a hand-written extractor for speed; it must
 // do exactly what the stream's own >> into a 32-bit int does, on every input.
-#include "KMP.h"
+#include "console.h"
 
 #include <gtest/gtest.h>
 
@@ -18,11 +18,11 @@ void expectSameAsStream(const std::string& input) {
     for (int k = 0; k < 64; ++k) {
         std::int32_t va = 7, vb = 7;
         const bool ra = static_cast<bool>(a >> va);
-        const KMP::Read r = KMP::readValue(b, vb);
-        const bool rb = r == KMP::Read::value;
+        const Read r = readValue(b, vb);
+        const bool rb = r == Read::value;
         ASSERT_EQ(ra, rb) << '"' << input << "\" read " << k;
         // Ended means the value was left alone; a refused one is 0 or a limit.
-        ASSERT_EQ(r == KMP::Read::ended, !ra && vb == 7) << '"' << input << "\" read " << k;
+        ASSERT_EQ(r == Read::ended, !ra && vb == 7) << '"' << input << "\" read " << k;
         ASSERT_EQ(va, vb) << '"' << input << "\" read " << k;
         ASSERT_EQ(a.rdstate(), b.rdstate()) << '"' << input << "\" read " << k;
         if (!ra) break;
