@@ -1,5 +1,6 @@
-// The search walk alone: nanoseconds per text character for a small and a
-// million-state table, and the allocations made inside the walk (must be 0).
+// The search paths alone: nanoseconds per text character for a small and a
+// million-state table, each path on W1's text and on a random a-z one, and
+// the allocations made inside the walk (must be 0).
 #include "KMP.h"
 #include "oracle.h"
 
@@ -34,15 +35,21 @@ struct Discard : std::streambuf {
     std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
 };
 
-void walk(benchmark::State& state, const std::string& pat, const std::string& txt) {
+void walk(benchmark::State& state, const std::string& pat, const std::string& txt,
+          KMP::Path path = KMP::Path::best) {
     std::istringstream values(tableInput(pat));
     Discard discard;
     std::ostream sink(&discard);
     KMP kmp(pat, values, sink);
+    if (!kmp.offers(path)) {
+        state.SkipWithError("this path does not apply here");
+        return;
+    }
+    kmp.search(txt, sink, path);  // any one-off set-up of the path is not timed
     std::int64_t compares = 0;
     const long before = allocations;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(kmp.search(txt, sink));
+        benchmark::DoNotOptimize(kmp.search(txt, sink, path));
         compares += kmp.getCompares();
     }
     state.counters["allocs/search"] =
@@ -72,6 +79,34 @@ void MillionStates(benchmark::State& state) {
     walk(state, pat, txt);
 }
 
+// W1's text, shortened: ab repeated, the worked pattern at the very end.
+const std::string& w1Text() {
+    static const std::string txt = [] {
+        std::string s;
+        for (int k = 0; k < 1 << 23; ++k) s += "ab";
+        return s + "ababac";
+    }();
+    return txt;
+}
+
+const std::string& azText() {
+    static const std::string txt = [] {
+        std::mt19937 rng(5);
+        std::string s(1 << 24, 'a');
+        for (char& c : s) c = static_cast<char>('a' + rng() % 26);
+        return s;
+    }();
+    return txt;
+}
+
+void Path(benchmark::State& state, KMP::Path path, const std::string& (*text)()) {
+    walk(state, "ababac", text(), path);
+}
+
+BENCHMARK_CAPTURE(Path, walk_w1, KMP::Path::walk, w1Text)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Path, shuffle_w1, KMP::Path::shuffle, w1Text)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Path, walk_az, KMP::Path::walk, azText)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Path, shuffle_az, KMP::Path::shuffle, azText)->Unit(benchmark::kMillisecond);
 BENCHMARK(SmallTable)->Unit(benchmark::kMillisecond);
 BENCHMARK(MillionStates)->Unit(benchmark::kMillisecond);
 

@@ -1,4 +1,4 @@
-// KMP: the matcher's table entry, matrix printing and search walk.
+// KMP: the matcher's table entry, matrix printing and search paths.
 #include "KMP.h"
 
 #include "console.h"
@@ -9,6 +9,10 @@
 #include <istream>
 #include <limits>
 #include <ostream>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <tmmintrin.h>
+#endif
 
 std::string KMP::getDistinct(std::string_view str) {
     std::array<bool, R> seen{};
@@ -106,20 +110,100 @@ void KMP::printDFA(std::int32_t rows, std::int32_t cols, std::ostream& out) cons
     }
 }
 
-std::int64_t KMP::search(std::string_view txt, std::ostream& out) {
-    const std::int64_t n = static_cast<std::int64_t>(txt.size());
+namespace {
+#if defined(__x86_64__) || defined(__i386__)
+// shuffleBlocks walks whole 64-character blocks of t[0..n) from state j
+// with the maps (map c sends lane s to the state after s on byte c; states
+// that stop the walk all go to the absorbing lane stop). Returns the
+// characters consumed: up to the block in which the walk stops, which is
+// left for the plain walk to redo, or to the last whole block.
+__attribute__((target("ssse3"))) std::int64_t shuffleBlocks(const KMP::Map* maps, const unsigned char* t,
+                                                            std::int64_t n, std::uint32_t& j, std::uint32_t stop) {
+    const __m128i identity = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    auto map = [maps](unsigned char c) { return _mm_load_si128(reinterpret_cast<const __m128i*>(maps[c].to)); };
     std::int64_t i = 0;
-    std::int32_t j = 0;
-    // Invariant: 0 <= j < m before every step, so dfa[c][j] lies inside its
-    // row. The walk stops on the step that leaves that range: state m
-    // accepts, any other (negative, or beyond m) is a broken table. As
-    // unsigned, a negative j is above every valid state, so the one compare
-    // tests both bounds.
-    while (i < n && static_cast<std::uint32_t>(j) < static_cast<std::uint32_t>(m)) {
-        j = dfa[static_cast<unsigned char>(txt[i])][j];
+    for (; n - i >= 64; i += 64) {
+        // shuffle(f, g) is f after g. Each quarter of the block is composed
+        // from its last character back to its first, so that a map is used
+        // straight from memory, and the four side by side, so that four
+        // shuffles are in flight at once.
+        const unsigned char* b = t + i;
+        __m128i f0 = identity, f1 = identity, f2 = identity, f3 = identity;
+#pragma GCC unroll 16
+        for (int k = 15; k >= 0; --k) {
+            f0 = _mm_shuffle_epi8(f0, map(b[k]));
+            f1 = _mm_shuffle_epi8(f1, map(b[16 + k]));
+            f2 = _mm_shuffle_epi8(f2, map(b[32 + k]));
+            f3 = _mm_shuffle_epi8(f3, map(b[48 + k]));
+        }
+        const __m128i block = _mm_shuffle_epi8(f3, _mm_shuffle_epi8(f2, _mm_shuffle_epi8(f1, f0)));
+        alignas(16) std::uint8_t after[16];
+        _mm_store_si128(reinterpret_cast<__m128i*>(after), block);
+        if (after[j] == stop) break;
+        j = after[j];
+    }
+    return i;
+}
+
+bool hasShuffle() {
+    static const bool ssse3 = __builtin_cpu_supports("ssse3");
+    return ssse3;
+}
+#else
+// Elsewhere only the plain walk is built.
+std::int64_t shuffleBlocks(const KMP::Map*, const unsigned char*, std::int64_t, std::uint32_t&, std::uint32_t) {
+    return 0;
+}
+bool hasShuffle() { return false; }
+#endif
+
+// Below this many characters a text is walked plainly: the shuffle maps
+// (4 KiB) would cost more to make than they save.
+constexpr std::int64_t shuffleFrom = 256;
+}  // namespace
+
+bool KMP::canShuffle() const { return m >= 1 && m <= 15 && hasShuffle(); }
+
+bool KMP::offers(Path path) const {
+    return path == Path::shuffle ? canShuffle() : true;
+}
+
+std::int64_t KMP::walk(std::string_view txt, std::int64_t i, std::uint32_t& j, bool shuffle) {
+    const auto n = static_cast<std::int64_t>(txt.size());
+    const auto um = static_cast<std::uint32_t>(m);
+    const auto* t = reinterpret_cast<const unsigned char*>(txt.data());
+    if (shuffle && j < um) {
+        if (maps.empty()) {
+            // A live state s < m keeps its lane; every state that stops the
+            // walk (m, beyond m, negative) shares lane m, which maps to itself.
+            maps.resize(R);
+            for (int c = 0; c < R; ++c)
+                for (std::uint32_t s = 0; s < 16; ++s) {
+                    const auto to = s < um ? static_cast<std::uint32_t>(dfa[c][s]) : um;
+                    maps[c].to[s] = static_cast<std::uint8_t>(to < um ? to : um);
+                }
+        }
+        i += shuffleBlocks(maps.data(), t + i, n - i, j, um);
+    }
+    // Invariant: j < m before every step, so dfa[c][j] lies inside its row.
+    // The walk stops on the step that leaves that range: state m accepts,
+    // any other (negative, or beyond m) is a broken table. Held unsigned, a
+    // negative entry is above every valid state, so the one compare tests
+    // both bounds, and j indexes the row zero-extended, with no sign
+    // extension on the path from one load to the next.
+    while (i < n && j < um) {
+        j = static_cast<std::uint32_t>(dfa[t[i]][j]);
         ++i;
     }
+    return i;
+}
+
+std::int64_t KMP::search(std::string_view txt, std::ostream& out, Path path) {
+    const auto n = static_cast<std::int64_t>(txt.size());
+    if (path == Path::best) path = n >= shuffleFrom ? Path::shuffle : Path::walk;
+    std::uint32_t j = 0;
+    const std::int64_t i = walk(txt, 0, j, path == Path::shuffle && canShuffle());
     compareCount = i;  // one table step per character consumed
     out << "KMP::search(): performed " << compareCount << " compares." << std::endl;
-    return j == m ? i - m : n;
+    return j == static_cast<std::uint32_t>(m) ? i - m : n;
 }

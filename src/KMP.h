@@ -9,6 +9,14 @@
 // which stops on reaching the accepting state m (a match ending at i), or any
 // other state outside 0..m-1, or at the end of the text. The walk never looks
 // back in the text, so it takes at most n steps, one table lookup each.
+//
+// Two faster paths give the walk's outcome exactly. A small table (m <= 15)
+// fits a 16-byte register: one byte shuffle per character moves every state
+// at once, so a block of text composes into one map from the state before it
+// to the state after it, and the walk no longer waits on one load per
+// character. A table that is the pattern's own KMP automaton stops at the end
+// of the first occurrence of the pattern, so that occurrence is found by
+// scanning the text at memory speed instead.
 #ifndef KMP_DFA_KMP_H
 #define KMP_DFA_KMP_H
 
@@ -39,10 +47,27 @@ public:
     // states, and every row among the first rows with a nonzero entry.
     void printDFA(std::int32_t rows, std::int32_t cols, std::ostream& out) const;
 
+    // The ways search can reach its outcome; all give the same result and
+    // count. walk is the plain loop; shuffle walks 64 characters at a time
+    // (m <= 15, on a CPU with SSSE3); best picks the fastest that applies.
+    enum class Path { best, walk, shuffle };
+
     // search walks the DFA over txt and prints the compares line. Returns
     // the offset of the first occurrence (i - m, negative when a wrong table
     // accepts early), or n when the walk stops without reaching state m.
-    std::int64_t search(std::string_view txt, std::ostream& out);
+    // A path other than best is for tests and benchmarks that hold the paths
+    // against each other; one that does not apply falls back to the walk.
+    std::int64_t search(std::string_view txt, std::ostream& out, Path path = Path::best);
+
+    // offers tells whether search takes path on this table and CPU rather
+    // than falling back to the walk.
+    bool offers(Path path) const;
+
+    // One step of a table of up to 15 states on one byte, as a byte shuffle:
+    // to[s] is the state after s, with every stopping state in lane m.
+    struct alignas(16) Map {
+        std::uint8_t to[16];
+    };
 
     // getCompares returns the number of table steps of the last search.
     std::int64_t getCompares() const { return compareCount; }
@@ -76,6 +101,12 @@ private:
     std::string uniqs;                // the distinct letters, one row each
     std::vector<std::int32_t> store;  // the letters' rows, then the shared zero row
     Entry entered;
+
+    // The shuffle walk's maps, one per byte value, made on first use.
+    std::vector<Map> maps;
+
+    bool canShuffle() const;
+    std::int64_t walk(std::string_view txt, std::int64_t i, std::uint32_t& j, bool shuffle);
 };
 
 #endif

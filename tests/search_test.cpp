@@ -1,6 +1,7 @@
 // The matcher on its own: distinct letters, the walk over a hand-entered
 // table, and agreement with std::string::find over random correct tables.
 #include "KMP.h"
+#include "enter.h"
 #include "oracle.h"
 
 #include <gtest/gtest.h>
@@ -10,17 +11,6 @@
 #include <vector>
 
 namespace {
-
-using Table = std::vector<std::vector<std::int32_t>>;  // [distinct letter][state]
-
-// Builds a matcher the way a user would: the values typed row by row.
-KMP enter(const std::string& pat, const Table& table) {
-    std::ostringstream values, sink;
-    for (const auto& row : table)
-        for (std::int32_t v : row) values << v << ' ';
-    std::istringstream in(values.str());
-    return KMP(pat, in, sink);
-}
 
 TEST(GetDistinct, AscendingUnsignedCodes) {
     const struct {
