@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Whole-process benchmark: generates the workloads, runs the straightforward
-# baseline and kmp-dfa on each with output to a file, checks that they wrote
-# the same bytes, and prints the median wall time and peak memory.
+# baseline, kmp-dfa and the floor on each with output to a file, checks that
+# the programs wrote the same bytes, and prints the median wall time and peak
+# memory, and each time over the floor's of the same run.
 #   bench/run.sh [BUILD_DIR] [RUNS] [SCALE]
 # With BEFORE=path/to/an/older/kmp-dfa in the environment, that build is
 # measured in the same run too.
@@ -15,20 +16,35 @@ programs=("baseline=$build/bench/kmp-dfa-baseline")
 [[ -n ${BEFORE:-} ]] && programs+=("before=$BEFORE")
 programs+=("kmp-dfa=$build/kmp-dfa")
 
+median() { sort -n | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
+
+# measure NAME CMD...: runs CMD on the workload $w, RUNS times, and keeps the
+# medians of wall time and of peak memory, each on its own.
+declare -A secs mem
+measure() {
+  local name=$1
+  shift
+  : >"$work/times"
+  for ((r = 0; r < runs; r++)); do
+    /usr/bin/time -f '%e %M' -o "$work/t" "$@" <"$work/$w.in" >"$work/$name.out"
+    cat "$work/t" >>"$work/times"
+  done
+  secs[$name]=$(cut -d' ' -f1 "$work/times" | median)
+  mem[$name]=$(cut -d' ' -f2 "$work/times" | median)
+}
+
 python3 "$here/workloads.py" "$work" "$scale"
-printf '%-4s %-9s %10s %12s\n' load program "time (s)" "peak (MB)"
-for w in w1 w2 w3; do
+printf '%-4s %-9s %10s %12s %8s\n' load program "time (s)" "peak (MB)" "÷ floor"
+for w in w1 w2 w3 w4; do
   for entry in "${programs[@]}"; do
-    name=${entry%%=*} exe=${entry#*=}
-    : >"$work/times"
-    for ((r = 0; r < runs; r++)); do
-      /usr/bin/time -f '%e %M' -o "$work/t" "$exe" <"$work/$w.in" >"$work/$name.out"
-      cat "$work/t" >>"$work/times"
-    done
-    # Medians of time and of peak memory, each on its own.
-    t=$(cut -d' ' -f1 "$work/times" | sort -n | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}')
-    mem=$(cut -d' ' -f2 "$work/times" | sort -n | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}')
-    printf '%-4s %-9s %10.2f %12.1f\n' "$w" "$name" "$t" "$(echo "$mem" | awk '{print $1/1024}')"
-    cmp -s "$work/baseline.out" "$work/$name.out" || { echo "$w: $name's transcript differs"; exit 1; }
+    measure "${entry%%=*}" "${entry#*=}"
+    cmp -s "$work/baseline.out" "$work/${entry%%=*}.out" || { echo "$w: ${entry%%=*}'s transcript differs"; exit 1; }
+  done
+  # The floor writes as many bytes as the transcript has.
+  measure floor "$build/bench/kmp-dfa-floor" "$(stat -c %s "$work/baseline.out")"
+  for name in "${programs[@]%%=*}" floor; do
+    # A floor below the timer's resolution (tiny sizes) gives no ratio.
+    ratio=$(awk -v t="${secs[$name]}" -v f="${secs[floor]}" 'BEGIN {if (f > 0) printf "%.2f", t / f; else print "-"}')
+    printf '%-4s %-9s %10.2f %12.1f %8s\n' "$w" "$name" "${secs[$name]}" "$(awk -v k="${mem[$name]}" 'BEGIN {print k / 1024}')" "$ratio"
   done
 done

@@ -5,11 +5,15 @@ W1 big text: the worked pattern and table, one text of SCALE * 100 MB.
 W2 big table: a SCALE * 1,000,000-character pattern over ab with its correct
    table, then one text of 1.5 times that length that contains it.
 W3 many texts: the worked pattern and table, then SCALE * 200,000 short texts.
+W4 walked text: W1 with one wrong entry in the table (c at state 0 is 1, not
+   0), so that the table is not the automaton and the text must be walked;
+   the text never takes that entry, so the search ends as W1's does.
 """
 import random
 import sys
 
 WORKED = b"ababac\n1 1 3 1 5 1 0 2 0 4 0 4 0 0 0 0 0 6\n"
+WRONG = b"ababac\n1 1 3 1 5 1 0 2 0 4 0 4 1 0 0 0 0 6\n"
 
 
 def correct_table(pat):
@@ -28,8 +32,11 @@ def correct_table(pat):
 
 def main():
     out, scale = sys.argv[1], float(sys.argv[2]) if len(sys.argv) > 2 else 1.0
+    w1_text = b"ab" * int(scale * 50_000_000) + b"ababac\n"
     with open(f"{out}/w1.in", "wb") as f:
-        f.write(WORKED + b"ab" * int(scale * 50_000_000) + b"ababac\n")
+        f.write(WORKED + w1_text)
+    with open(f"{out}/w4.in", "wb") as f:
+        f.write(WRONG + w1_text)
 
     rng = random.Random(4)
     m = int(scale * 1_000_000)
