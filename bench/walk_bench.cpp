@@ -105,8 +105,10 @@ void Path(benchmark::State& state, KMP::Path path, const std::string& (*text)())
 
 BENCHMARK_CAPTURE(Path, walk_w1, KMP::Path::walk, w1Text)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Path, shuffle_w1, KMP::Path::shuffle, w1Text)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Path, textbook_w1, KMP::Path::textbook, w1Text)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Path, walk_az, KMP::Path::walk, azText)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Path, shuffle_az, KMP::Path::shuffle, azText)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Path, textbook_az, KMP::Path::textbook, azText)->Unit(benchmark::kMillisecond);
 BENCHMARK(SmallTable)->Unit(benchmark::kMillisecond);
 BENCHMARK(MillionStates)->Unit(benchmark::kMillisecond);
 

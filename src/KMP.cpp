@@ -1,7 +1,9 @@
 // KMP: the matcher's table entry, matrix printing and search paths.
 #include "KMP.h"
 
+#include "automaton.h"
 #include "console.h"
+#include "first_occurrence.h"
 
 #include <algorithm>
 #include <array>
@@ -157,15 +159,43 @@ std::int64_t shuffleBlocks(const KMP::Map*, const unsigned char*, std::int64_t, 
 bool hasShuffle() { return false; }
 #endif
 
-// Below this many characters a text is walked plainly: the shuffle maps
-// (4 KiB) would cost more to make than they save.
-constexpr std::int64_t shuffleFrom = 256;
+// Below this many characters a text is walked plainly: making the shuffle
+// maps (4 KiB), or setting up a scan, costs more than it saves.
+constexpr std::int64_t shortText = 256;
+// The table is checked once the long texts searched have this many
+// characters per table entry: the check costs about 5 ns an entry, a walk
+// through a table too large for the shuffle 1.6 ns a character and the scan
+// next to nothing, so by then the check has been repaid.
+constexpr std::int64_t checkFrom = 4;
 }  // namespace
 
 bool KMP::canShuffle() const { return m >= 1 && m <= 15 && hasShuffle(); }
 
-bool KMP::offers(Path path) const {
-    return path == Path::shuffle ? canShuffle() : true;
+bool KMP::isTextbook() {
+    if (textbook == Known::unknown) textbook = isKmpAutomaton(pat, uniqs, store.data()) ? Known::yes : Known::no;
+    return textbook == Known::yes;
+}
+
+bool KMP::offers(Path path) {
+    switch (path) {
+    case Path::shuffle:
+        return canShuffle();
+    case Path::textbook:
+        return isTextbook();
+    default:
+        return true;
+    }
+}
+
+// choose picks the fastest path for a text of n characters, checking the
+// table once the long texts searched add up to enough to repay the check.
+KMP::Path KMP::choose(std::int64_t n) {
+    if (n < shortText) return Path::walk;
+    if (textbook == Known::unknown) {
+        searched += n;
+        if (searched / checkFrom >= static_cast<std::int64_t>(uniqs.size()) * m) isTextbook();
+    }
+    return textbook == Known::yes ? Path::textbook : Path::shuffle;
 }
 
 std::int64_t KMP::walk(std::string_view txt, std::int64_t i, std::uint32_t& j, bool shuffle) {
@@ -200,9 +230,27 @@ std::int64_t KMP::walk(std::string_view txt, std::int64_t i, std::uint32_t& j, b
 
 std::int64_t KMP::search(std::string_view txt, std::ostream& out, Path path) {
     const auto n = static_cast<std::int64_t>(txt.size());
-    if (path == Path::best) path = n >= shuffleFrom ? Path::shuffle : Path::walk;
+    if (path == Path::best) path = choose(n);
     std::uint32_t j = 0;
-    const std::int64_t i = walk(txt, 0, j, path == Path::shuffle && canShuffle());
+    std::int64_t i = 0;
+    if (path == Path::textbook && isTextbook()) {
+        // The automaton reaches m first at the end of the first occurrence,
+        // and stays below m through a text without one. Where the scan gives
+        // up, no occurrence starts before s.at, so a walk from state 0 there
+        // ends where the walk from the start would.
+        const Scan s = firstOccurrence(txt, pat);
+        if (!s.settled) {
+            const auto from = static_cast<std::int64_t>(s.at);
+            i = walk(txt, from, j, n - from >= shortText && canShuffle());
+        } else if (s.at == std::string_view::npos) {
+            i = n;
+        } else {
+            i = static_cast<std::int64_t>(s.at) + m;
+            j = static_cast<std::uint32_t>(m);
+        }
+    } else {
+        i = walk(txt, 0, j, path == Path::shuffle && canShuffle());
+    }
     compareCount = i;  // one table step per character consumed
     out << "KMP::search(): performed " << compareCount << " compares." << std::endl;
     return j == static_cast<std::uint32_t>(m) ? i - m : n;

@@ -49,8 +49,10 @@ public:
 
     // The ways search can reach its outcome; all give the same result and
     // count. walk is the plain loop; shuffle walks 64 characters at a time
-    // (m <= 15, on a CPU with SSSE3); best picks the fastest that applies.
-    enum class Path { best, walk, shuffle };
+    // (m <= 15, on a CPU with SSSE3); textbook scans for the first
+    // occurrence (the table must be the pattern's KMP automaton); best picks
+    // the fastest that applies.
+    enum class Path { best, walk, shuffle, textbook };
 
     // search walks the DFA over txt and prints the compares line. Returns
     // the offset of the first occurrence (i - m, negative when a wrong table
@@ -60,8 +62,9 @@ public:
     std::int64_t search(std::string_view txt, std::ostream& out, Path path = Path::best);
 
     // offers tells whether search takes path on this table and CPU rather
-    // than falling back to the walk.
-    bool offers(Path path) const;
+    // than falling back to the walk. Asking about textbook runs (and keeps)
+    // the check of the table.
+    bool offers(Path path);
 
     // One step of a table of up to 15 states on one byte, as a byte shuffle:
     // to[s] is the state after s, with every stopping state in lane m.
@@ -104,8 +107,16 @@ private:
 
     // The shuffle walk's maps, one per byte value, made on first use.
     std::vector<Map> maps;
+    // Whether the table is the pattern's KMP automaton, once checked. The
+    // check reads the whole table, so it waits until the texts searched add
+    // up to enough characters to repay it.
+    enum class Known : std::uint8_t { unknown, no, yes };
+    Known textbook = Known::unknown;
+    std::int64_t searched = 0;  // characters of the texts searched while unknown
 
     bool canShuffle() const;
+    bool isTextbook();
+    Path choose(std::int64_t n);
     std::int64_t walk(std::string_view txt, std::int64_t i, std::uint32_t& j, bool shuffle);
 };
 
