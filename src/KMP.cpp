@@ -172,7 +172,10 @@ constexpr std::int64_t checkFrom = 4;
 bool KMP::canShuffle() const { return m >= 1 && m <= 15 && hasShuffle(); }
 
 bool KMP::isTextbook() {
-    if (textbook == Known::unknown) textbook = isKmpAutomaton(pat, uniqs, store.data()) ? Known::yes : Known::no;
+    if (textbook == Known::unknown) {
+        textbook = isKmpAutomaton(pat, uniqs, store.data()) ? Known::yes : Known::no;
+        if (textbook == Known::yes) rare = rarestByte(pat);
+    }
     return textbook == Known::yes;
 }
 
@@ -238,7 +241,7 @@ std::int64_t KMP::search(std::string_view txt, std::ostream& out, Path path) {
         // and stays below m through a text without one. Where the scan gives
         // up, no occurrence starts before s.at, so a walk from state 0 there
         // ends where the walk from the start would.
-        const Scan s = firstOccurrence(txt, pat);
+        const Scan s = firstOccurrence(txt, pat, rare);
         if (!s.settled) {
             const auto from = static_cast<std::int64_t>(s.at);
             i = walk(txt, from, j, n - from >= shortText && canShuffle());

@@ -112,6 +112,7 @@ private:
     // up to enough characters to repay it.
     enum class Known : std::uint8_t { unknown, no, yes };
     Known textbook = Known::unknown;
+    std::size_t rare = 0;       // where in pat the scan's byte is, once textbook
     std::int64_t searched = 0;  // characters of the texts searched while unknown
 
     bool canShuffle() const;

@@ -10,16 +10,19 @@ namespace {
 constexpr std::size_t perCandidate = 16;
 }  // namespace
 
-Scan firstOccurrence(std::string_view txt, std::string_view pat) {
+std::size_t rarestByte(std::string_view pat) {
+    std::array<std::size_t, 256> count{};
+    for (char c : pat) ++count[static_cast<unsigned char>(c)];
+    std::size_t k = 0;
+    for (std::size_t x = 1; x < pat.size(); ++x)
+        if (count[static_cast<unsigned char>(pat[x])] < count[static_cast<unsigned char>(pat[k])]) k = x;
+    return k;
+}
+
+Scan firstOccurrence(std::string_view txt, std::string_view pat, std::size_t k) {
     const std::size_t n = txt.size(), m = pat.size();
     if (m == 0) return {true, 0, 0};
     if (m > n) return {true, std::string_view::npos, 0};
-
-    std::array<std::size_t, 256> count{};
-    for (char c : pat) ++count[static_cast<unsigned char>(c)];
-    std::size_t k = 0;  // the pattern's rarest byte is pat[k]
-    for (std::size_t x = 1; x < m; ++x)
-        if (count[static_cast<unsigned char>(pat[x])] < count[static_cast<unsigned char>(pat[k])]) k = x;
 
     const char* t = txt.data();
     const std::size_t last = n - m;  // the last place an occurrence can start

@@ -26,9 +26,14 @@ struct Scan {
     std::size_t charged;  // the work done, in bytes compared plus overheads
 };
 
-// firstOccurrence looks for the first occurrence of pat in txt, charging
-// no more than twice the characters it passes over (up to at, or n) plus
-// scanSlack; an empty pat occurs at 0.
-Scan firstOccurrence(std::string_view txt, std::string_view pat);
+// rarestByte returns the first position in pat of a byte that pat holds
+// fewest times (0 for an empty pat). It reads all of pat, so a caller that
+// scans many texts for one pattern keeps the answer.
+std::size_t rarestByte(std::string_view pat);
+
+// firstOccurrence looks for the first occurrence of pat in txt, scanning for
+// the byte pat[k], charging no more than twice the characters it passes over
+// (up to at, or n) plus scanSlack; an empty pat occurs at 0.
+Scan firstOccurrence(std::string_view txt, std::string_view pat, std::size_t k);
 
 #endif

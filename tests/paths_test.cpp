@@ -110,6 +110,8 @@ namespace {
 
 std::size_t passed(const Scan& s, std::size_t n) { return s.at == std::string_view::npos ? n : s.at; }
 
+Scan scan(std::string_view txt, std::string_view pat) { return firstOccurrence(txt, pat, rarestByte(pat)); }
+
 TEST(FirstOccurrence, Table) {
     const std::size_t npos = std::string_view::npos;
     const struct {
@@ -130,7 +132,7 @@ TEST(FirstOccurrence, Table) {
         {std::string("a\0b\0c", 5), std::string("\0c", 2), 3},  // and NUL
     };
     for (const auto& c : cases) {
-        const Scan s = firstOccurrence(c.txt, c.pat);
+        const Scan s = scan(c.txt, c.pat);
         EXPECT_TRUE(s.settled) << c.pat << " in " << c.txt;
         EXPECT_EQ(s.at, c.at) << c.pat << " in " << c.txt;
     }
@@ -153,7 +155,7 @@ TEST(FirstOccurrence, GivesUpWhereItWouldGoQuadratic) {
         {repeat("ab", 1 << 19), repeat("ab", 200) + "b"},  // its rarest byte is everywhere, and the compares long
     };
     for (const auto& c : cases) {
-        const Scan s = firstOccurrence(c.txt, c.pat);
+        const Scan s = scan(c.txt, c.pat);
         EXPECT_FALSE(s.settled) << c.pat.size();
         EXPECT_LE(s.charged, 2 * s.at + scanSlack) << c.pat.size();
         EXPECT_LT(s.at, c.txt.size() / 8) << c.pat.size();
@@ -178,7 +180,7 @@ TEST(FirstOccurrence, AgreesWithFind) {
         std::string txt = word(round % 10 == 0 ? 20000 : rng() % 100);
         if (rng() % 2) txt.insert(rng() % (txt.size() + 1), pat);
         const std::size_t want = txt.find(pat);
-        const Scan s = firstOccurrence(txt, pat);
+        const Scan s = scan(txt, pat);
         if (s.settled)
             ASSERT_EQ(s.at, want) << pat << " in " << txt;
         else
