@@ -10,26 +10,32 @@
 
 namespace {
 
+// The stream state an Input's flags stand for.
+std::ios::iostate state(const Input& in) {
+    return (in.eof() ? std::ios::eofbit : std::ios::goodbit) | (in.fail() ? std::ios::failbit : std::ios::goodbit);
+}
+
 // Reads values from input until one fails, once with >> and once with
 // readValue, comparing each result, value and stream state, then what is
 // left unread.
 void expectSameAsStream(const std::string& input) {
-    std::istringstream a(input), b(input);
+    std::istringstream a(input), source(input);
+    Input b(*source.rdbuf(), nullptr, false);
     for (int k = 0; k < 64; ++k) {
         std::int32_t va = 7, vb = 7;
         const bool ra = static_cast<bool>(a >> va);
-        const Read r = readValue(b, vb);
+        const Read r = b.readValue(vb);
         const bool rb = r == Read::value;
         ASSERT_EQ(ra, rb) << '"' << input << "\" read " << k;
         // Ended means the value was left alone; a refused one is 0 or a limit.
         ASSERT_EQ(r == Read::ended, !ra && vb == 7) << '"' << input << "\" read " << k;
         ASSERT_EQ(va, vb) << '"' << input << "\" read " << k;
-        ASSERT_EQ(a.rdstate(), b.rdstate()) << '"' << input << "\" read " << k;
+        ASSERT_EQ(a.rdstate(), state(b)) << '"' << input << "\" read " << k;
         if (!ra) break;
     }
     a.clear();
-    b.clear();
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(a), {}), std::string(std::istreambuf_iterator<char>(b), {}))
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(a), {}),
+              std::string(b.buffered()) + std::string(std::istreambuf_iterator<char>(source), {}))
         << '"' << input << '"';
 }
 
