@@ -61,4 +61,42 @@ TEST(ReadValue, RandomInputsAgreeWithTheStream) {
     }
 }
 
+TEST(ReadValue, RefusedTokenRunsFromWhereTheValueBegan) {
+    const std::string longWord(50, 'z'), longNumber(50, '9');
+    const struct {
+        std::string input;
+        int before;  // values read before the refusal
+        std::string token;
+    } cases[] = {
+        {"0x1F 0", 1, "x1F"},                           // 0 is a value, x starts the refusal
+        {" \n-12345678901x 5", 0, "-12345678901x"},     // the consumed digits lead the token
+        {"+", 0, "+"},                                  // a lone sign at the end of input
+        {"1 +-1", 1, "+-1"},                            // the sign was taken, the token goes on
+        {"abc\tdef", 0, "abc"},                         // a tab ends it
+        {longWord, 0, longWord.substr(0, Input::shown + 1)},      // one byte past what is shown,
+        {longNumber, 0, longNumber.substr(0, Input::shown + 1)},  // so the cut can be told
+    };
+    for (const auto& c : cases) {
+        std::istringstream source(c.input);
+        Input in(*source.rdbuf(), nullptr, false);
+        std::int32_t v = 0;
+        for (int k = 0; k < c.before; ++k) ASSERT_EQ(in.readValue(v), Read::value) << c.input;
+        EXPECT_EQ(in.readValue(v), Read::refused) << c.input;
+        EXPECT_EQ(in.refusedToken(), c.token) << c.input;
+    }
+}
+
+TEST(Word, CapacityStaysNearTheSize) {
+    // Grown a MiB at a time, as a long word is read, to 64 MiB.
+    const std::string piece(1 << 20, 'w');
+    Word w("xyzzyfo");
+    w.clear();
+    for (int k = 1; k <= 64; ++k) {
+        w.append(piece.data(), piece.size());
+        ASSERT_EQ(w.size(), piece.size() * k);
+        ASSERT_LE(w.capacity(), w.size() + w.size() / 4 + 64) << k;
+    }
+    EXPECT_EQ(w.view().substr(w.size() - 3), "www");
+}
+
 }  // namespace
