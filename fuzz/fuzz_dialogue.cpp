@@ -3,17 +3,25 @@
 // An input whose first byte is '#' is a recipe rather than raw input: the
 // rest chooses a pattern and texts, and the dialogue is fed the pattern's
 // correct table, so every reported offset must agree with std::string::find.
-// Any other input is fed as it stands. Either way the transcript must start
-// with the banner, end with a whole line, and every compares figure must be
-// at most its text's length.
+// An input whose first byte is '!' is fed in small pieces with a read error
+// at a byte it chooses: once the dialogue reaches that byte, its last line
+// must say that input could not be read, and its status must be 2. Any other
+// input is fed as it stands. Either way the transcript must start with the
+// banner, end with a whole line, and every compares figure must be at most
+// its text's length.
+#include "dialogue.h"
 #include "oracle.h"
 #include "session.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstdio>
+#include <ios>
 #include <sstream>
+#include <streambuf>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -62,6 +70,33 @@ std::vector<Search> searches(const std::string& out, const std::string& pat) {
     return all;
 }
 
+// Serves its bytes in pieces of a few bytes, and fails with EIO, as a stream
+// buffer can only fail, by throwing, when asked for the byte at failAt.
+class FailingSource : public std::streambuf {
+public:
+    FailingSource(std::string bytes, std::size_t failAt, std::size_t piece)
+        : bytes(std::move(bytes)), failAt(failAt), piece(piece) {}
+    bool failed = false;
+
+protected:
+    int_type underflow() override {
+        if (next == failAt) {
+            failed = true;
+            throw std::ios_base::failure("injected", std::error_code(EIO, std::system_category()));
+        }
+        if (next == bytes.size()) return traits_type::eof();
+        const std::size_t n = std::min({piece, bytes.size() - next, failAt - next});
+        char* p = bytes.data() + next;
+        setg(p, p, p + n);
+        next += n;
+        return traits_type::to_int_type(*p);
+    }
+
+private:
+    std::string bytes;
+    std::size_t failAt, piece, next = 0;
+};
+
 // The pattern the dialogue settled on, from its letters line: the first
 // word of the input, or foo.
 std::string firstWord(const std::string& input) {
@@ -76,6 +111,7 @@ std::string firstWord(const std::string& input) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string input(reinterpret_cast<const char*>(data), size);
     const bool recipe = size >= 3 && data[0] == '#';
+    const bool faulty = size >= 4 && data[0] == '!';
     std::string pat;
     std::vector<std::string> txts;
     if (recipe) {
@@ -96,13 +132,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (!t.empty()) input += t + " ";
     }
 
-    const Session session = converse(input);
+    bool failed = false;
+    Session session;
+    if (faulty) {
+        input.erase(0, 4);
+        FailingSource source(input, (data[1] | data[2] << 8) % (input.size() + 1), 1 + data[3] % 16);
+        std::istream in(&source);
+        std::ostringstream out;
+        session.status = dialogue(in, out);
+        session.out = out.str();
+        failed = source.failed;
+    } else {
+        session = converse(input);
+    }
     const int status = session.status;
     const std::string& o = session.out;
+    const std::string unreadable = "** cannot read standard input: Input/output error\n";
+    const bool endsUnreadable =
+        o.size() >= unreadable.size() && o.compare(o.size() - unreadable.size(), unreadable.size(), unreadable) == 0;
+    check(failed == endsUnreadable, "a read error, and only one, ends with its line");
+    check(failed == (status == 2), "a read error, and only one, gives status 2");
 
     check(o.rfind("Sub String Search: Knuth-Morris-Pratt (Q7T Test) \n\n", 0) == 0, "banner first");
     check(!o.empty() && o.back() == '\n', "transcript ends with a whole line");
-    check(status == 0 || status == 1, "exit status");
+    check(status == 0 || status == 1 || (failed && status == 2), "exit status");
     check(o.find("ERROR: your total compares") == std::string::npos, "compares within M+N");
     if (!recipe) pat = firstWord(input);
     const std::vector<Search> found = searches(o, pat);

@@ -28,7 +28,14 @@ std::string KMP::getDistinct(std::string_view str) {
     return returnChars;
 }
 
+KMP::KMP(std::string pat, Input& in, std::ostream& out) : pat(std::move(pat)) { enter(in, out); }
+
 KMP::KMP(std::string pat, std::istream& in, std::ostream& out) : pat(std::move(pat)) {
+    Input input(*in.rdbuf(), [&out] { return static_cast<bool>(out.flush()); }, false);
+    enter(input, out);
+}
+
+void KMP::enter(Input& in, std::ostream& out) {
     // States run 0..m and must fit the 32-bit table entries.
     if (this->pat.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
         throw PatternTooLong{};
@@ -49,15 +56,16 @@ KMP::KMP(std::string pat, std::istream& in, std::ostream& out) : pat(std::move(p
     if (m > 0) store[uniqs.find(this->pat[0]) * static_cast<std::size_t>(m)] = 1;  // a first guess, overwritten by the entry
     out << "Please paste your 18 DFA values here, each separated by a space: ";
 
-    // Nothing is written between the values, so one flush shows the prompt
-    // for all of them.
-    if (in) out.flush();
+    // The input flushes the prompt before it waits for the values.
     for (std::int32_t k = 0; k < letters && entered.stop == Entry::Stop::complete; ++k) {
         std::int32_t* row = store.data() + static_cast<std::size_t>(k) * m;
         for (std::int32_t j = 0; j < m; ++j) {
-            const Read r = readValue(in, row[j]);
+            const Read r = in.readValue(row[j]);
             if (r != Read::value) {
-                entered.stop = r == Read::refused ? Entry::Stop::refused : Entry::Stop::ended;
+                entered.stop = r == Read::refused ? Entry::Stop::refused
+                               : r == Read::ended ? Entry::Stop::ended
+                                                  : Entry::Stop::unreadable;
+                if (r == Read::refused) entered.token = in.refusedToken();
                 entered.letter = uniqs[k];
                 entered.state = j;
                 break;
@@ -70,11 +78,12 @@ KMP::KMP(std::string pat, std::istream& in, std::ostream& out) : pat(std::move(p
 
 namespace {
 // Writes the cells of a matrix line, " v " each, where v is cell(j) for the
-// states j = 0..cols-1: formatted by hand into one buffer, since a table of a
-// million states has millions of them.
+// states j = 0..cols-1: formatted by hand into a buffer, since a table of a
+// million states has millions of them. The buffer is small, for a small
+// stack; the stream's own buffer gathers the pieces.
 template <class Cell>
 void writeCells(std::ostream& out, std::int32_t cols, Cell cell) {
-    char buf[1 << 14];
+    char buf[1 << 11];
     char* p = buf;
     for (std::int32_t j = 0; j < cols; ++j) {
         // A cell is at most 13 bytes: two blanks around "-2147483648".

@@ -20,6 +20,8 @@
 #ifndef KMP_DFA_KMP_H
 #define KMP_DFA_KMP_H
 
+#include "console.h"
+
 #include <cstdint>
 #include <iosfwd>
 #include <string>
@@ -33,7 +35,9 @@ public:
     // KMP runs the table-entry dialogue: shows the distinct letters of pat,
     // reads one value per distinct letter and state from in, prints the
     // matrix. Throws PatternTooLong or std::bad_alloc before writing
-    // anything when the table cannot be had.
+    // anything when the table cannot be had. The stream form reads through
+    // an Input of its own, which keeps what it has taken from the stream.
+    KMP(std::string pat, Input& in, std::ostream& out);
     KMP(std::string pat, std::istream& in, std::ostream& out);
     KMP(const KMP&) = delete;  // dfa points into cells
     KMP& operator=(const KMP&) = delete;
@@ -75,15 +79,21 @@ public:
     // getCompares returns the number of table steps of the last search.
     std::int64_t getCompares() const { return compareCount; }
 
+    // pattern returns the matcher's own copy of the pattern, so that the
+    // dialogue need not hold a second one.
+    std::string_view pattern() const { return pat; }
+
     // How table entry ended: every value read, or the first one that was
-    // not, for which letter and state, and why.
+    // not, for which letter and state, and why; for a refusal, the token
+    // refused (see Input::refusedToken).
     struct Entry {
-        enum class Stop { complete, ended, refused };
+        enum class Stop { complete, ended, refused, unreadable };
         Stop stop = Stop::complete;
         std::int64_t read = 0;      // values stored before the stop
         std::int64_t expected = 0;  // distinct letters times m
         char letter = 0;            // the letter and state of value read + 1
         std::int32_t state = 0;
+        std::string token;
     };
     const Entry& entry() const { return entered; }
 
@@ -93,6 +103,8 @@ public:
     const std::int32_t* cells() const { return store.data(); }
 
 private:
+    void enter(Input& in, std::ostream& out);
+
     std::string pat;
     // dfa[c] points at the row of byte c. Rows of bytes absent from the
     // pattern all share one zero row, so memory grows with the distinct

@@ -1,88 +1,289 @@
-// console: fast word and value extraction and byte runs; see console.h.
+// console: descriptor and stream-buffer input, descriptor output; see console.h.
 #include "console.h"
 
 #include <algorithm>
-#include <iomanip>
-#include <istream>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ios>
 #include <limits>
-#include <locale>
 #include <new>
 #include <ostream>
-#include <stdexcept>
+#include <poll.h>
+#include <system_error>
+#include <unistd.h>
 
 namespace {
 
-// Makes room for at least need characters in word. A long word grows
-// sixteenfold at a time, since untouched capacity costs no memory; where the
-// address space is short, it grows as little as it must.
-void makeRoom(std::string& word, std::size_t need) {
-    if (word.capacity() >= need) return;
-    for (const std::size_t factor : {16, 2}) {
-        try {
-            word.reserve(std::max(need, word.capacity() * factor));
-            return;
-        } catch (const std::bad_alloc&) {
-        } catch (const std::length_error&) {
-        }
-    }
-    word.reserve(need);
-}
+// The C locale's whitespace: blank, and \t \n \v \f \r, which are adjacent.
+bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-bool readWord(std::istream& in, std::ostream& out, std::string& word) {
-    if (in) out.flush();
-    // A word comes in pieces of at most a MiB, so that a huge one is not
-    // copied each time the string doubles.
-    constexpr std::streamsize piece = 1 << 20;
-    in >> std::setw(piece) >> word;
-    if (!in.fail() && static_cast<std::streamsize>(word.size()) == piece) {
-        std::string more;
-        // Peeking once input has ended would fail the stream.
-        while (!in.eof() && in.peek() != std::istream::traits_type::eof() &&
-               !std::isspace(static_cast<char>(in.peek()), in.getloc())) {
-            in >> std::setw(piece) >> more;
-            if (in.bad()) break;
-            makeRoom(word, word.size() + more.size());
-            word += more;
-        }
-    }
-    // The string extractor turns an exception inside it, such as running out
-    // of memory for a huge word, into badbit: give it back its meaning.
-    if (in.bad()) throw std::bad_alloc();
-    return !in.fail();
+Word::~Word() { std::free(data_); }
+
+void Word::release() {
+    std::free(data_);
+    data_ = nullptr;
+    size_ = capacity_ = 0;
 }
 
-Read readValue(std::istream& in, std::int32_t& v) {
-    // The same sentry as in >> v: it skips the blanks and fails the stream,
-    // leaving v alone, when input ends first.
-    const std::istream::sentry ok(in);
-    if (!ok) return Read::ended;
-    using traits = std::istream::traits_type;
-    std::streambuf& sb = *in.rdbuf();
-    traits::int_type c = sb.sgetc();
-    const bool negative = c == '-';
-    if (c == '-' || c == '+') c = sb.snextc();
+void Word::assign(std::string_view s) {
+    clear();
+    append(s.data(), s.size());
+}
+
+void Word::append(const char* s, std::size_t n) {
+    if (n > capacity_ - size_) {
+        if (n > std::numeric_limits<std::size_t>::max() - size_) throw std::bad_alloc();
+        const std::size_t need = size_ + n;
+        // A quarter more than needed keeps reallocations few and the spare
+        // room small; where the address space cannot give that much, the
+        // exact need is tried before giving up.
+        const std::size_t generous = need + std::min(need / 4, std::numeric_limits<std::size_t>::max() - need);
+        std::size_t want = std::max<std::size_t>(generous, 64);
+        void* grown = std::realloc(data_, want);
+        if (!grown) {
+            want = need;
+            grown = std::realloc(data_, want);
+        }
+        if (!grown) throw std::bad_alloc();
+        data_ = static_cast<char*>(grown);
+        capacity_ = want;
+    }
+    if (n) std::memcpy(data_ + size_, s, n);
+    size_ += n;
+}
+
+Input::Input(int fd, std::function<bool()> flush, bool eachRead)
+    : fd(fd), flush(std::move(flush)), eachRead(eachRead), room(1 << 20) {}
+
+// A stream buffer already holds its bytes in memory, so a smaller buffer of
+// our own does: it is made once per in-process session, many times a second
+// under the fuzzer.
+Input::Input(std::streambuf& sb, std::function<bool()> flush, bool eachRead)
+    : sb(&sb), flush(std::move(flush)), eachRead(eachRead), room(1 << 16) {}
+
+Input::~Input() = default;
+
+// Returns the bytes read, 0 at end of input, -1 on an error (errno set), -2
+// when wait is false and nothing has arrived.
+std::ptrdiff_t Input::take(char* into, std::size_t space, bool wait) {
+    if (sb) {
+        // Whatever the buffer throws is a read error: the stream's own
+        // guard is not there to turn it into a state.
+        try {
+            std::streamsize n = sb->in_avail();
+            if (n <= 0) {
+                if (!wait) return -2;
+                if (std::streambuf::traits_type::eq_int_type(sb->sgetc(), std::streambuf::traits_type::eof())) return 0;
+                n = std::max<std::streamsize>(1, sb->in_avail());
+            }
+            return static_cast<std::ptrdiff_t>(sb->sgetn(into, std::min<std::streamsize>(n, static_cast<std::streamsize>(space))));
+        } catch (const std::system_error& e) {
+            const std::error_code c = e.code();
+            const bool os = (c.category() == std::system_category() || c.category() == std::generic_category()) && c.value() > 0;
+            errno = os ? c.value() : EIO;
+        } catch (...) {
+            errno = EIO;
+        }
+        return -1;
+    }
+    if (!wait) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 0) <= 0 || !(p.revents & POLLIN)) return -2;
+    }
+    for (;;) {
+        const ssize_t got = ::read(fd, into, space);
+        if (got >= 0 || errno != EINTR) return got;
+    }
+}
+
+bool Input::refill(bool wait) {
+    if (ended || errorCode || outputGone) return false;
+    if (!storage) {
+        storage.reset(new char[room]);
+        pos = end = storage.get();
+    }
+    // Bytes not yet consumed move to the front, so a token being looked at
+    // stays whole.
+    const std::size_t keep = static_cast<std::size_t>(end - pos);
+    std::memmove(storage.get(), pos, keep);
+    pos = storage.get();
+    end = pos + keep;
+    if (keep == room) return false;
+    if (wait && flush && !flush()) {
+        outputGone = true;
+        return false;
+    }
+    const std::ptrdiff_t got = take(end, room - keep, wait);
+    if (got > 0) {
+        end += got;
+        return true;
+    }
+    // A look ahead without waiting records nothing: it is not a read the
+    // dialogue asked for.
+    if (!wait) return false;
+    if (got == 0) ended = true;
+    else errorCode = errno ? errno : EIO;
+    return false;
+}
+
+bool Input::readWord(Word& word) {
+    if (failed || ended || errorCode || outputGone) {
+        failed = true;
+        return false;
+    }
+    if (eachRead && flush && !flush()) {
+        outputGone = true;
+        return false;
+    }
+    for (;;) {
+        while (pos < end && isSpace(*pos)) ++pos;
+        if (pos < end) break;
+        if (!refill()) {
+            failed = true;
+            return false;
+        }
+    }
+    word.clear();
+    for (;;) {
+        const char* from = pos;
+        while (pos < end && !isSpace(*pos)) ++pos;
+        word.append(from, static_cast<std::size_t>(pos - from));
+        if (pos < end) return true;
+        if (!refill()) {
+            if (ended) return true;  // the end of input ends the word too
+            failed = true;
+            return false;
+        }
+    }
+}
+
+void Input::noteToken(const char* consumed, std::size_t n) {
+    // The refused value's own bytes, then what follows it up to a blank,
+    // looking only at what has arrived: nothing more is going to be read.
+    token.assign(consumed, n);
+    for (std::size_t off = 0; token.size() <= shown;) {
+        if (pos + off == end && !refill(false)) break;
+        const char c = pos[off++];
+        if (isSpace(c)) break;
+        token += c;
+    }
+}
+
+Read Input::readValue(std::int32_t& v) {
+    if (failed || ended || errorCode || outputGone) {
+        failed = true;
+        return errorCode || outputGone ? Read::error : Read::ended;
+    }
+    if (eachRead && flush && !flush()) {
+        outputGone = true;
+        return Read::error;
+    }
+    for (;;) {
+        while (pos < end && isSpace(*pos)) ++pos;
+        if (pos < end) break;
+        if (!refill()) {
+            failed = true;
+            return errorCode || outputGone ? Read::error : Read::ended;
+        }
+    }
+    // The first bytes of the value, kept for the message should it be
+    // refused.
+    char seen[shown + 1];
+    std::size_t kept = 0;
+    const bool negative = *pos == '-';
+    if (*pos == '-' || *pos == '+') seen[kept++] = *pos++;
     // Every digit is taken, as the stream takes them; the magnitude stops
     // growing once it is past every 32-bit value.
     constexpr std::uint64_t beyond = std::uint64_t{1} << 32;
     std::uint64_t magnitude = 0;
     bool digits = false;
-    for (; c != traits::eof() && c >= '0' && c <= '9'; c = sb.snextc()) {
-        digits = true;
-        magnitude = std::min(magnitude * 10 + static_cast<unsigned>(c - '0'), beyond);
+    for (;;) {
+        for (; pos < end && isDigit(*pos); ++pos) {
+            digits = true;
+            magnitude = std::min(magnitude * 10 + static_cast<unsigned>(*pos - '0'), beyond);
+            if (kept < sizeof seen) seen[kept++] = *pos;
+        }
+        if (pos < end || !refill()) break;
     }
-    std::ios::iostate err = c == traits::eof() ? std::ios::eofbit : std::ios::goodbit;
+    if (errorCode || outputGone) {
+        failed = true;
+        return Read::error;
+    }
     constexpr std::int64_t lo = std::numeric_limits<std::int32_t>::min(), hi = std::numeric_limits<std::int32_t>::max();
     const std::int64_t x = negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
-    if (!digits || x < lo || x > hi) err |= std::ios::failbit;
     v = static_cast<std::int32_t>(std::clamp(x, lo, hi));  // 0 when there were no digits
-    if (err) in.setstate(err);
-    return in.fail() ? Read::refused : Read::value;
+    if (digits && x >= lo && x <= hi) return Read::value;
+    failed = true;
+    noteToken(seen, kept);
+    return Read::refused;
+}
+
+Output::Output(int fd, bool eachLine) : fd(fd), eachLine(eachLine) {
+    // Without a buffer every byte is written at once, which is slow but
+    // still right.
+    constexpr std::size_t size = 1 << 20;
+    storage.reset(new (std::nothrow) char[size]);
+    if (storage) room = size;
+    setp(storage.get(), storage.get() + room);
+}
+
+Output::~Output() = default;
+
+bool Output::writeAll(const char* s, std::size_t n) {
+    while (n > 0 && !errorCode) {
+        const ssize_t put = ::write(fd, s, n);
+        if (put < 0) {
+            if (errno != EINTR) errorCode = errno ? errno : EIO;
+            continue;
+        }
+        s += put;
+        n -= static_cast<std::size_t>(put);
+    }
+    return !errorCode;
+}
+
+bool Output::drain() {
+    if (errorCode) return false;
+    const bool ok = writeAll(pbase(), static_cast<std::size_t>(pptr() - pbase()));
+    setp(storage.get(), storage.get() + room);
+    return ok;
+}
+
+Output::int_type Output::overflow(int_type c) {
+    if (!drain()) return traits_type::eof();
+    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
+    const char ch = traits_type::to_char_type(c);
+    if (room == 0) return writeAll(&ch, 1) ? c : traits_type::eof();
+    *pptr() = ch;
+    pbump(1);
+    return c;
+}
+
+std::streamsize Output::xsputn(const char* s, std::streamsize n) {
+    if (errorCode || n <= 0) return 0;
+    const auto size = static_cast<std::size_t>(n);
+    if (size > static_cast<std::size_t>(epptr() - pptr())) {
+        if (!drain()) return 0;
+        // What does not fit an empty buffer goes out directly.
+        if (size >= room) return writeAll(s, size) ? n : 0;
+    }
+    std::memcpy(pptr(), s, size);
+    pbump(static_cast<int>(size));
+    return n;
+}
+
+int Output::sync() {
+    if (!eachLine) return errorCode ? -1 : 0;
+    return drain() ? 0 : -1;
 }
 
 void writeRun(std::ostream& out, char c, std::int64_t count) {
-    char block[1 << 16];
+    // Static, not on the stack: the program runs on a small stack.
+    static char block[1 << 16];
     const std::int64_t size = std::min<std::int64_t>(count, sizeof block);
     if (size <= 0) return;
     std::fill_n(block, size, c);

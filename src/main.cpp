@@ -1,25 +1,31 @@
 // kmp-dfa: the console dialogue around one hand-entered KMP automaton.
 //
 // Banner, pattern prompt, the matcher's own table entry, then for each text
-// word a search and its report, until standard input ends. Every prompt is
-// flushed before the read it asks for, so it is on screen while the program
-// waits; every other line is flushed as it ends.
+// word a search and its report, until standard input ends or fails. Every
+// prompt is out before the program waits for its answer: on a terminal every
+// line is written as it ends and every read writes what is pending; to a pipe
+// or a file output is written when the program is about to wait for input,
+// when its buffer fills, and at exit.
 #include "dialogue.h"
 
 #include "KMP.h"
 #include "console.h"
 
 #include <cstdint>
-#include <iostream>
+#include <cstring>
+#include <istream>
 #include <limits>
 #include <memory>
 #include <new>
+#include <ostream>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <unistd.h>
 
 namespace {
 
-void report(const KMP& kmp, const std::string& pat, const std::string& txt, std::int64_t offset,
+void report(const KMP& kmp, std::string_view pat, std::string_view txt, std::int64_t offset,
             std::ostream& out) {
     if (offset == static_cast<std::int64_t>(txt.size())) {
         out << "** No match found: could not find pattern " << pat << " in text " << txt << std::endl;
@@ -48,40 +54,78 @@ int endOfInput(const KMP& kmp, std::ostream& out) {
     switch (e.stop) {
     case KMP::Entry::Stop::complete:
         return 0;
-    case KMP::Entry::Stop::refused:
+    case KMP::Entry::Stop::refused: {
+        // A long token is cut, and the cut is shown outside the quotes.
+        const std::string_view token = e.token;
         out << "** DFA value " << e.read + 1 << " of " << e.expected << ", for letter '" << e.letter
-            << "' at state " << e.state << ", is not a 32-bit integer" << std::endl;
+            << "' at state " << e.state << ", is not a 32-bit integer: \"" << token.substr(0, Input::shown)
+            << (token.size() > Input::shown ? "\"..." : "\"") << std::endl;
         break;
+    }
     case KMP::Entry::Stop::ended:
+    case KMP::Entry::Stop::unreadable:  // reported as soon as it happens, never here
         out << "** input ended after " << e.read << " of the " << e.expected << " DFA values" << std::endl;
         break;
     }
     return 1;
 }
 
+// The status of a session that stops because a stream failed.
+constexpr int trouble = 2;
+
+// Input could not be read: one line says why, after closing the open prompt
+// (none is open after the matrix).
+int unreadable(const Input& in, const char* close, std::ostream& out) {
+    out << close << "** cannot read standard input: " << std::strerror(in.error()) << std::endl;
+    return trouble;
+}
+
+// Output that cannot be written stops the session before anything more is
+// read; its error is the caller's to report, where it can still be said.
+bool outputGone(const Input& in, const std::ostream& out) { return in.stopped() || out.bad(); }
+
 }  // namespace
 
-int dialogue(std::istream& in, std::ostream& out) {
+int dialogue(Input& in, std::ostream& out) {
     out << "Sub String Search: Knuth-Morris-Pratt (Q7T Test) \n";
     out << "\nwhat pattern are you searching for? ";
     // Every allocation below follows a prompt, so a refusal is reported on a
     // line of its own after it.
     const char* doing = "to read the pattern";
-    std::string pat = "foo";
+    std::size_t m = 0;
     try {
-        readWord(in, out, pat);
-        doing = "for the DFA table of the pattern";
-        const auto kmp = std::make_unique<KMP>(pat, in, out);
+        std::unique_ptr<KMP> kmp;
+        {
+            Word word("foo");
+            if (!in.readWord(word)) {
+                if (outputGone(in, out)) return trouble;
+                if (in.error()) return unreadable(in, "\n", out);
+            }
+            m = word.size();
+            // The matcher keeps the one copy of the pattern; the word's
+            // bytes go before the table is had.
+            std::string pat(word.view());
+            word.release();
+            doing = "for the DFA table of the pattern";
+            kmp = std::make_unique<KMP>(std::move(pat), in, out);
+        }
+        if (outputGone(in, out)) return trouble;
+        if (kmp->entry().stop == KMP::Entry::Stop::unreadable) return unreadable(in, "", out);
         for (;;) {
             out << "What text you would like to search for using that patttern? ";
-            std::string txt = "xyzzyfo";
+            Word txt("xyzzyfo");
             doing = "to read the text";
-            if (!readWord(in, out, txt)) return endOfInput(*kmp, out);
-            const std::int64_t offset = kmp->search(txt, out);
-            report(*kmp, pat, txt, offset, out);
+            if (!in.readWord(txt)) {
+                if (outputGone(in, out)) return trouble;
+                if (in.error()) return unreadable(in, "\n", out);
+                return endOfInput(*kmp, out);
+            }
+            const std::int64_t offset = kmp->search(txt.view(), out);
+            report(*kmp, kmp->pattern(), txt.view(), offset, out);
+            if (outputGone(in, out)) return trouble;
         }
     } catch (const KMP::PatternTooLong&) {
-        out << "\n** the pattern has " << pat.size() << " characters; at most "
+        out << "\n** the pattern has " << m << " characters; at most "
             << std::numeric_limits<std::int32_t>::max() << " fit the 32-bit states" << std::endl;
     } catch (const std::bad_alloc&) {
         out << "\n** not enough memory " << doing << std::endl;
@@ -91,11 +135,27 @@ int dialogue(std::istream& in, std::ostream& out) {
     return 1;
 }
 
+int dialogue(std::istream& in, std::ostream& out) {
+    Input input(*in.rdbuf(), [&out] { return static_cast<bool>(out.flush()); }, true);
+    return dialogue(input, out);
+}
+
 #ifndef KMP_DFA_NO_MAIN
 int main() {
-    // The dialogue flushes before each read itself; C stdio is never used.
-    std::ios::sync_with_stdio(false);
-    std::cin.tie(nullptr);
-    return dialogue(std::cin, std::cout);
+    // Descriptors, not the standard streams: the dialogue needs to know when
+    // it is about to wait, and what a failed read or write was.
+    const bool terminal = isatty(STDOUT_FILENO);
+    Output sink(STDOUT_FILENO, terminal);
+    std::ostream out(&sink);
+    Input in(STDIN_FILENO, [&sink] { return sink.drain(); }, terminal);
+    const int status = dialogue(in, out);
+    if (!sink.drain()) {
+        // Standard output is gone: this is the one thing said elsewhere.
+        const std::string line =
+            std::string("kmp-dfa: cannot write standard output: ") + std::strerror(sink.error()) + "\n";
+        [[maybe_unused]] const ssize_t told = write(STDERR_FILENO, line.data(), line.size());
+        return trouble;
+    }
+    return status;
 }
 #endif

@@ -45,6 +45,10 @@ ChildResult runChild(const std::string& input, const ChildOptions& opt) {
             const rlimit lim{opt.addressSpace, opt.addressSpace};
             setrlimit(RLIMIT_AS, &lim);
         }
+        if (opt.stack) {
+            const rlimit lim{opt.stack, opt.stack};
+            setrlimit(RLIMIT_STACK, &lim);
+        }
         const rlimit noCore{0, 0};
         setrlimit(RLIMIT_CORE, &noCore);
         execl(KMP_DFA_EXE, KMP_DFA_EXE, static_cast<char*>(nullptr));

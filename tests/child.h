@@ -16,6 +16,7 @@ struct ChildResult {
 
 struct ChildOptions {
     std::uint64_t addressSpace = 0;  // RLIMIT_AS in bytes; 0 leaves it alone
+    std::uint64_t stack = 0;         // RLIMIT_STACK in bytes; 0 leaves it alone
     int timeoutSeconds = 60;
 };
 

@@ -50,6 +50,53 @@ TEST(Extreme, MemoryThatCannotBeHadIsReportedNotAborted) {
     }
 }
 
+TEST(Extreme, WholeSessionOnASmallStack) {
+    // No frame holds a large buffer: the worked session runs in 64 KiB.
+    const std::string dir = KMP_DFA_TRANSCRIPTS;
+    ChildOptions opt;
+    opt.stack = 64 << 10;
+    const ChildResult r = runChild(slurp(dir + "/worked_run.in"), opt);
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, slurp(dir + "/worked_run.out"));
+}
+
+// The last line of out, without its line end.
+std::string lastLine(const std::string& out) {
+    const std::size_t from = out.rfind('\n', out.size() >= 2 ? out.size() - 2 : 0);
+    return out.substr(from == std::string::npos ? 0 : from + 1, std::string::npos);
+}
+
+// A trivial session needs about 8 MiB of address space; on top of it a word
+// of S bytes may cost 1.3 S, and a pattern its table besides. Runs input
+// under that limit and checks that it ends as it would without one.
+void expectWithin(const std::string& input, std::uint64_t word, std::uint64_t table, int status,
+                  const std::string& last) {
+#ifdef KMP_DFA_SANITIZED
+    GTEST_SKIP() << "the sanitizers' shadow memory does not fit an address-space limit";
+#endif
+    constexpr std::uint64_t session = 12 << 20;
+    ChildOptions opt;
+    opt.addressSpace = session + table + word * 13 / 10;
+    const ChildResult r = runChild(input, opt);
+    EXPECT_EQ(r.status, status);
+    EXPECT_EQ(lastLine(r.out), last);
+    EXPECT_EQ(r.out.find("** not enough memory"), std::string::npos);
+}
+
+TEST(Extreme, ATextCostsLittleMoreThanItsSize) {
+    constexpr std::uint64_t text = 200'000'000;
+    expectWithin("ab\n1 1 0 2\n" + std::string(text, 'a') + "\n", text, 0, 0,
+                 "What text you would like to search for using that patttern? \n");
+}
+
+TEST(HugeAddressSpace, APatternCostsLittleMoreThanItsSizeAndTable) {
+    // The table: 4 bytes a state for the one letter and 4 for the shared
+    // zero row. The matrix printed is about 750 MB.
+    constexpr std::uint64_t pat = 50'000'000;
+    expectWithin(std::string(pat, 'a') + "\n", pat, 8 * pat, 1, "** input ended after 0 of the 50000000 DFA values\n");
+}
+
 // Runs the whole dialogue on in, keeping a digest of what it writes.
 int converse(PieceSource& in, std::vector<LineDigest::Line>& lines) {
     LineDigest digest;

@@ -1,10 +1,13 @@
-// On a real terminal each prompt must be on screen while the program waits:
-// the test answers a prompt only after it has seen it through a pty.
+// Each prompt must be out while the program waits, on a terminal and to a
+// partner program on plain pipes alike: the test answers a prompt only after
+// it has seen it, through a pty or through pipes, so a prompt left in a
+// buffer would stall it (for a few seconds, then fail).
 #include "child.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fcntl.h>
 #include <pty.h>
 #include <string>
 #include <sys/wait.h>
@@ -12,14 +15,34 @@
 
 namespace {
 
+enum class Link { pty, pipes };
+
 class Terminal {
 public:
-    Terminal() {
-        pid = forkpty(&master, nullptr, nullptr, nullptr);
+    explicit Terminal(Link link) : link(link) {
+        if (link == Link::pty) {
+            pid = forkpty(&master, nullptr, nullptr, nullptr);
+            if (pid == 0) {
+                execl(KMP_DFA_EXE, KMP_DFA_EXE, static_cast<char*>(nullptr));
+                _exit(127);
+            }
+            keys = master;
+            return;
+        }
+        int in[2], out[2];
+        if (pipe2(in, O_CLOEXEC) || pipe2(out, O_CLOEXEC)) return;
+        pid = fork();
         if (pid == 0) {
+            dup2(in[0], 0);
+            dup2(out[1], 1);
+            dup2(out[1], 2);
             execl(KMP_DFA_EXE, KMP_DFA_EXE, static_cast<char*>(nullptr));
             _exit(127);
         }
+        close(in[0]);
+        close(out[1]);
+        keys = in[1];
+        master = out[0];
     }
     ~Terminal() {
         if (pid > 0 && !reaped) {
@@ -27,6 +50,7 @@ public:
             waitpid(pid, nullptr, 0);
         }
         if (master >= 0) close(master);
+        if (keys >= 0 && keys != master) close(keys);
     }
 
     // Waits, at most a few seconds, until the screen shows text after what
@@ -42,7 +66,13 @@ public:
             if (!readSome(master, deadline, screen)) return false;
         }
     }
-    void type(const std::string& keys) { ASSERT_EQ(write(master, keys.data(), keys.size()), ssize_t(keys.size())); }
+    void type(const std::string& text) { ASSERT_EQ(write(keys, text.data(), text.size()), ssize_t(text.size())); }
+    // Ends the input: Ctrl-D on a terminal, closing the pipe otherwise.
+    void endInput() {
+        if (link == Link::pty) return type("\x04");
+        close(keys);
+        keys = -1;
+    }
     // Exit status once the program has ended by itself, or -1 when it is
     // still running after a few seconds. The terminal reports end of file
     // once the program has let go of it.
@@ -61,36 +91,51 @@ public:
     std::string screen;
 
 private:
-    int master = -1;
+    Link link;
+    int master = -1;  // what the program writes
+    int keys = -1;    // what it reads
     pid_t pid = -1;
     std::size_t seen = 0;
     bool reaped = false;
 };
 
 TEST(Terminal, EachPromptIsShownBeforeTheRead) {
-    Terminal t;
-    ASSERT_TRUE(t.waitFor("what pattern are you searching for? ")) << t.screen;
-    t.type("ababac\n");
-    ASSERT_TRUE(t.waitFor("Unique letters in pattern are: abc")) << t.screen;
-    ASSERT_TRUE(t.waitFor("each separated by a space: ")) << t.screen;
-    t.type("1 1 3 1 5 1\n0 2 0 4 0 4\n0 0 0 0 0 6\n");
-    ASSERT_TRUE(t.waitFor("c:     0  0  0  0  0  6 ")) << t.screen;
-    ASSERT_TRUE(t.waitFor("using that patttern? ")) << t.screen;
-    t.type("abababac\n");
-    ASSERT_TRUE(t.waitFor("Your M+N worse case limit was = 14")) << t.screen;
-    ASSERT_TRUE(t.waitFor("using that patttern? ")) << t.screen;
-    t.type("\x04");  // end of input at the text prompt ends the session
-    EXPECT_EQ(t.exitStatus(), 0) << t.screen;
+    for (const Link link : {Link::pty, Link::pipes}) {
+        SCOPED_TRACE(link == Link::pty ? "pty" : "pipes");
+        Terminal t(link);
+        ASSERT_TRUE(t.waitFor("what pattern are you searching for? ")) << t.screen;
+        t.type("ababac\n");
+        ASSERT_TRUE(t.waitFor("Unique letters in pattern are: abc")) << t.screen;
+        ASSERT_TRUE(t.waitFor("each separated by a space: ")) << t.screen;
+        // The values in two pieces: the program waits in the middle of the table.
+        t.type("1 1 3 1 5 1\n0 2 0 4 ");
+        t.type("0 4\n0 0 0 0 0 6\n");
+        ASSERT_TRUE(t.waitFor("c:     0  0  0  0  0  6 ")) << t.screen;
+        ASSERT_TRUE(t.waitFor("using that patttern? ")) << t.screen;
+        t.type("abababac\n");
+        ASSERT_TRUE(t.waitFor("Your M+N worse case limit was = 14")) << t.screen;
+        ASSERT_TRUE(t.waitFor("using that patttern? ")) << t.screen;
+        // Two texts on one line: both reports, then the third prompt.
+        t.type("xq ababac\n");
+        ASSERT_TRUE(t.waitFor("in text xq")) << t.screen;
+        ASSERT_TRUE(t.waitFor("Your M+N worse case limit was = 12")) << t.screen;
+        ASSERT_TRUE(t.waitFor("using that patttern? ")) << t.screen;
+        t.endInput();  // end of input at the text prompt ends the session
+        EXPECT_EQ(t.exitStatus(), 0) << t.screen;
+    }
 }
 
 TEST(Terminal, ShortTableEndsWithStatusOne) {
-    Terminal t;
-    ASSERT_TRUE(t.waitFor("what pattern are you searching for? ")) << t.screen;
-    t.type("ab\n1 1\n");
-    ASSERT_TRUE(t.waitFor("each separated by a space: ")) << t.screen;
-    t.type("\x04");
-    ASSERT_TRUE(t.waitFor("** input ended after 2 of the 4 DFA values")) << t.screen;
-    EXPECT_EQ(t.exitStatus(), 1) << t.screen;
+    for (const Link link : {Link::pty, Link::pipes}) {
+        SCOPED_TRACE(link == Link::pty ? "pty" : "pipes");
+        Terminal t(link);
+        ASSERT_TRUE(t.waitFor("what pattern are you searching for? ")) << t.screen;
+        t.type("ab\n1 1\n");
+        ASSERT_TRUE(t.waitFor("each separated by a space: ")) << t.screen;
+        t.endInput();
+        ASSERT_TRUE(t.waitFor("** input ended after 2 of the 4 DFA values")) << t.screen;
+        EXPECT_EQ(t.exitStatus(), 1) << t.screen;
+    }
 }
 
 }  // namespace

@@ -10,26 +10,32 @@
 
 namespace {
 
+// The stream state an Input's flags stand for.
+std::ios::iostate state(const Input& in) {
+    return (in.eof() ? std::ios::eofbit : std::ios::goodbit) | (in.fail() ? std::ios::failbit : std::ios::goodbit);
+}
+
 // Reads values from input until one fails, once with >> and once with
 // readValue, comparing each result, value and stream state, then what is
 // left unread.
 void expectSameAsStream(const std::string& input) {
-    std::istringstream a(input), b(input);
+    std::istringstream a(input), source(input);
+    Input b(*source.rdbuf(), nullptr, false);
     for (int k = 0; k < 64; ++k) {
         std::int32_t va = 7, vb = 7;
         const bool ra = static_cast<bool>(a >> va);
-        const Read r = readValue(b, vb);
+        const Read r = b.readValue(vb);
         const bool rb = r == Read::value;
         ASSERT_EQ(ra, rb) << '"' << input << "\" read " << k;
         // Ended means the value was left alone; a refused one is 0 or a limit.
         ASSERT_EQ(r == Read::ended, !ra && vb == 7) << '"' << input << "\" read " << k;
         ASSERT_EQ(va, vb) << '"' << input << "\" read " << k;
-        ASSERT_EQ(a.rdstate(), b.rdstate()) << '"' << input << "\" read " << k;
+        ASSERT_EQ(a.rdstate(), state(b)) << '"' << input << "\" read " << k;
         if (!ra) break;
     }
     a.clear();
-    b.clear();
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(a), {}), std::string(std::istreambuf_iterator<char>(b), {}))
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(a), {}),
+              std::string(b.buffered()) + std::string(std::istreambuf_iterator<char>(source), {}))
         << '"' << input << '"';
 }
 
@@ -53,6 +59,44 @@ TEST(ReadValue, RandomInputsAgreeWithTheStream) {
         for (int k = static_cast<int>(rng() % 12); k > 0; --k) input += atoms[rng() % std::size(atoms)];
         expectSameAsStream(input);
     }
+}
+
+TEST(ReadValue, RefusedTokenRunsFromWhereTheValueBegan) {
+    const std::string longWord(50, 'z'), longNumber(50, '9');
+    const struct {
+        std::string input;
+        int before;  // values read before the refusal
+        std::string token;
+    } cases[] = {
+        {"0x1F 0", 1, "x1F"},                           // 0 is a value, x starts the refusal
+        {" \n-12345678901x 5", 0, "-12345678901x"},     // the consumed digits lead the token
+        {"+", 0, "+"},                                  // a lone sign at the end of input
+        {"1 +-1", 1, "+-1"},                            // the sign was taken, the token goes on
+        {"abc\tdef", 0, "abc"},                         // a tab ends it
+        {longWord, 0, longWord.substr(0, Input::shown + 1)},      // one byte past what is shown,
+        {longNumber, 0, longNumber.substr(0, Input::shown + 1)},  // so the cut can be told
+    };
+    for (const auto& c : cases) {
+        std::istringstream source(c.input);
+        Input in(*source.rdbuf(), nullptr, false);
+        std::int32_t v = 0;
+        for (int k = 0; k < c.before; ++k) ASSERT_EQ(in.readValue(v), Read::value) << c.input;
+        EXPECT_EQ(in.readValue(v), Read::refused) << c.input;
+        EXPECT_EQ(in.refusedToken(), c.token) << c.input;
+    }
+}
+
+TEST(Word, CapacityStaysNearTheSize) {
+    // Grown a MiB at a time, as a long word is read, to 64 MiB.
+    const std::string piece(1 << 20, 'w');
+    Word w("xyzzyfo");
+    w.clear();
+    for (int k = 1; k <= 64; ++k) {
+        w.append(piece.data(), piece.size());
+        ASSERT_EQ(w.size(), piece.size() * k);
+        ASSERT_LE(w.capacity(), w.size() + w.size() / 4 + 64) << k;
+    }
+    EXPECT_EQ(w.view().substr(w.size() - 3), "www");
 }
 
 }  // namespace

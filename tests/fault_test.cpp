@@ -1,0 +1,206 @@
+// Streams that fail under the real executable: each must end the session in
+// order, with its one line, its status and no hang.
+#include "child.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+enum class In { given, stalls, stallsNonBlocking, directory, closed, endless };
+enum class Out { pipe, full, closed, readerGone, readerGoneIgnored, nonBlockingUnread };
+
+struct Fault {
+    const char* what;
+    In in;
+    std::string input;  // in the pipe before the program starts
+    Out out;
+    std::string lastLine;  // the last line of standard output, when it is read
+    std::string err;
+    int status;      // -1 when a signal ends it
+    int signal = 0;
+};
+
+struct Outcome {
+    std::string out, err;
+    int status = -1, signal = 0;
+    bool timedOut = false;
+};
+
+// Starts the program with the streams the fault calls for, feeds an endless
+// input if asked, and collects what it writes, for at most ten seconds.
+Outcome run(const Fault& f) {
+    int in[2], out[2], err[2];
+    if (pipe2(in, O_CLOEXEC) || pipe2(out, O_CLOEXEC) || pipe2(err, O_CLOEXEC)) return {};
+    // Small inputs fit the pipe, so they are all there before the program
+    // reads; a stalling input keeps its write end open.
+    if (!f.input.empty() && write(in[1], f.input.data(), f.input.size()) != ssize_t(f.input.size())) return {};
+    if (f.in == In::given) close(in[1]);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        switch (f.in) {
+        case In::directory: {
+            const int d = open("/", O_RDONLY | O_DIRECTORY);
+            dup2(d, 0);
+            break;
+        }
+        case In::closed:
+            close(0);
+            break;
+        case In::stallsNonBlocking:
+            dup2(in[0], 0);
+            fcntl(0, F_SETFL, fcntl(0, F_GETFL) | O_NONBLOCK);
+            break;
+        default:
+            dup2(in[0], 0);
+        }
+        switch (f.out) {
+        case Out::full:
+            dup2(open("/dev/full", O_WRONLY), 1);
+            break;
+        case Out::closed:
+            close(1);
+            break;
+        case Out::nonBlockingUnread:
+            dup2(out[1], 1);
+            fcntl(1, F_SETFL, fcntl(1, F_GETFL) | O_NONBLOCK);
+            break;
+        default:
+            dup2(out[1], 1);
+        }
+        dup2(err[1], 2);
+        std::signal(SIGPIPE, f.out == Out::readerGoneIgnored ? SIG_IGN : SIG_DFL);
+        execl(KMP_DFA_EXE, KMP_DFA_EXE, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    close(err[1]);
+    std::signal(SIGPIPE, SIG_IGN);  // the endless input outlives the program
+    const bool readOut = f.out == Out::pipe;
+    if (!readOut && f.out != Out::nonBlockingUnread) close(out[0]);  // a reader gone, or never there
+    if (f.in == In::endless) fcntl(in[1], F_SETFL, O_NONBLOCK);
+
+    Outcome r;
+    const std::string endless = "1\n";  // the pattern, its value, then text after text
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    bool outOpen = readOut, errOpen = true;
+    while (outOpen || errOpen) {
+        const int left = millisecondsLeft(deadline);
+        if (left == 0) {
+            r.timedOut = true;
+            kill(pid, SIGKILL);
+            break;
+        }
+        pollfd fds[3] = {{outOpen ? out[0] : -1, POLLIN, 0},
+                         {errOpen ? err[0] : -1, POLLIN, 0},
+                         {f.in == In::endless ? in[1] : -1, POLLOUT, 0}};
+        if (poll(fds, 3, left) < 0) continue;
+        if (fds[2].revents & POLLOUT) {
+            std::string block;
+            while (block.size() < (1 << 16)) block += endless;
+            if (write(in[1], block.data(), block.size()) < 0 && errno != EAGAIN) {
+                close(in[1]);
+                in[1] = -1;
+            }
+        }
+        char buf[4096];
+        for (int k = 0; k < 2; ++k) {
+            if (!(fds[k].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+            const ssize_t got = read(fds[k].fd, buf, sizeof buf);
+            if (got > 0) (k ? r.err : r.out).append(buf, static_cast<std::size_t>(got));
+            else (k ? errOpen : outOpen) = false;
+        }
+    }
+    int st = 0;
+    waitpid(pid, &st, 0);
+    for (int fd : {in[1], out[0], err[0]})
+        if (fd >= 0) close(fd);
+    if (WIFEXITED(st)) r.status = WEXITSTATUS(st);
+    if (WIFSIGNALED(st)) r.signal = WTERMSIG(st);
+    return r;
+}
+
+std::string lastLine(const std::string& out) {
+    if (out.empty() || out.back() != '\n') return "(no whole last line) " + out;
+    const std::size_t from = out.rfind('\n', out.size() - 2);
+    return out.substr(from == std::string::npos ? 0 : from + 1, out.size() - 1 - (from == std::string::npos ? 0 : from + 1));
+}
+
+const std::string table = "ab\n1 1 0 2\n";
+const std::string cannotRead = "** cannot read standard input: ";
+const std::string cannotWrite = "kmp-dfa: cannot write standard output: ";
+
+TEST(StreamFaults, EachEndsTheSessionWithItsLineAndStatus) {
+    const Fault faults[] = {
+        // Read errors close the open prompt, then say what failed.
+        {"stdin is a directory", In::directory, "", Out::pipe, cannotRead + "Is a directory", "", 2},
+        {"stdin is closed", In::closed, "", Out::pipe, cannotRead + "Bad file descriptor", "", 2},
+        // A non-blocking stdin that runs dry fails its read with EAGAIN: a
+        // value cut by it is not stored, and the matrix still comes first.
+        {"stalls inside a number", In::stallsNonBlocking, "ab\n12", Out::pipe,
+         cannotRead + "Resource temporarily unavailable", "", 2},
+        {"stalls between values", In::stallsNonBlocking, "ab\n1 1 ", Out::pipe,
+         cannotRead + "Resource temporarily unavailable", "", 2},
+        {"stalls after a whole text", In::stallsNonBlocking, table + "abab\n", Out::pipe,
+         cannotRead + "Resource temporarily unavailable", "", 2},
+        // The same input, whole: the session ends as usual.
+        {"input given in full", In::given, table + "abab\n", Out::pipe,
+         "What text you would like to search for using that patttern? ", "", 0},
+        // Output that cannot be written: one line on stderr, status 2.
+        {"stdout is /dev/full", In::given, table + "abab\n", Out::full, "", cannotWrite + "No space left on device\n", 2},
+        {"stdout is closed", In::given, table + "abab\n", Out::closed, "", cannotWrite + "Bad file descriptor\n", 2},
+        {"reader gone, SIGPIPE ignored", In::given, table + "abab\n", Out::readerGoneIgnored, "",
+         cannotWrite + "Broken pipe\n", 2},
+        {"reader gone, SIGPIPE as it is", In::given, table + "abab\n", Out::readerGone, "", "", -1, SIGPIPE},
+        // Input that never ends must not keep the program going once its
+        // output is dead.
+        {"endless input into /dev/full", In::endless, "", Out::full, "", cannotWrite + "No space left on device\n", 2},
+        {"endless input, reader gone", In::endless, "", Out::readerGoneIgnored, "", cannotWrite + "Broken pipe\n", 2},
+        {"endless input, nobody reads a non-blocking stdout", In::endless, "", Out::nonBlockingUnread, "",
+         cannotWrite + "Resource temporarily unavailable\n", 2},
+    };
+    for (const Fault& f : faults) {
+        const Outcome r = run(f);
+        EXPECT_FALSE(r.timedOut) << f.what;
+        EXPECT_EQ(r.status, f.status) << f.what;
+        EXPECT_EQ(r.signal, f.signal) << f.what;
+        EXPECT_EQ(r.err, f.err) << f.what;
+        if (f.out == Out::pipe) {
+            EXPECT_EQ(lastLine(r.out), f.lastLine) << f.what << "\n" << r.out;
+        }
+    }
+}
+
+// Where a read error falls decides what comes before its line: the matrix
+// inside the table, the report of a text read whole.
+TEST(StreamFaults, WhatComesBeforeTheReadError) {
+    const struct {
+        std::string input, before;
+    } cases[] = {
+        // the guessed 1 stands: 12 was cut
+        {"ab\n12", "Here is your DFA matrix:\nstate: 0  1 \n------------\na:     1  0 \n"},
+        // the first value is stored, the second never came
+        {"ab\n7 ", "a:     7  0 \n"},
+        // the text is searched and reported, then the next prompt is closed
+        {table + "abab\n", "Your M+N worse case limit was = 6\nWhat text you would like to search for using that patttern? \n"},
+        // a pattern cut short is not taken
+        {"abc", "what pattern are you searching for? \n"},
+    };
+    for (const auto& c : cases) {
+        const Fault f{"", In::stallsNonBlocking, c.input, Out::pipe, "", "", 2};
+        const Outcome r = run(f);
+        const std::string tail = c.before + cannotRead + "Resource temporarily unavailable\n";
+        ASSERT_GE(r.out.size(), tail.size()) << c.input;
+        EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail) << c.input;
+        EXPECT_EQ(r.status, 2) << c.input;
+    }
+}
+
+}  // namespace
