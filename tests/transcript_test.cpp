@@ -1,53 +1,65 @@
-// Each case in transcripts/cases.txt is an input file and the exact bytes the
-// program must write for it, with the exit status. Every case runs twice:
-// through the dialogue in-process and through the real executable.
+// Each case in the cases.txt of tests/transcripts/ and of examples/ is an
+// input file and the exact bytes the program must write for it, with the exit
+// status. Every case runs twice: through the dialogue in-process and through
+// the real executable.
 #include "child.h"
 #include "KMP.h"
 #include "dialogue.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
 struct Case {
-    std::string name;
+    std::string dir, name;
     int status;
 };
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
+// The example sessions a user pipes in are kept once, in examples/, and are
+// checked like the others.
+const char* const folders[] = {KMP_DFA_TRANSCRIPTS, KMP_DFA_EXAMPLES};
+
 std::vector<Case> loadCases() {
-    std::ifstream list(std::string(KMP_DFA_TRANSCRIPTS) + "/cases.txt");
     std::vector<Case> cases;
-    for (std::string line; std::getline(list, line);) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream fields(line);
-        Case c;
-        fields >> c.name >> c.status;
-        cases.push_back(c);
+    for (const std::string dir : folders) {
+        std::ifstream list(dir + "/cases.txt");
+        for (std::string line; std::getline(list, line);) {
+            if (line.empty() || line[0] == '#') continue;
+            std::istringstream fields(line);
+            Case c{dir, "", 0};
+            fields >> c.name >> c.status;
+            cases.push_back(c);
+        }
     }
     return cases;
 }
 
-std::string fixture(const std::string& name, const char* ext) {
-    return slurp(std::string(KMP_DFA_TRANSCRIPTS) + "/" + name + ext);
+std::string fixture(const std::string& dir, const std::string& name, const char* ext) {
+    return slurp(dir + "/" + name + ext);
 }
+std::string fixture(const Case& c, const char* ext) { return fixture(c.dir, c.name, ext); }
 
 class Transcript : public testing::TestWithParam<Case> {};
 
 TEST_P(Transcript, InProcess) {
-    std::istringstream in(fixture(GetParam().name, ".in"));
+    std::istringstream in(fixture(GetParam(), ".in"));
     std::ostringstream out;
     EXPECT_EQ(dialogue(in, out), GetParam().status);
-    EXPECT_EQ(out.str(), fixture(GetParam().name, ".out"));
+    EXPECT_EQ(out.str(), fixture(GetParam(), ".out"));
 }
 
 TEST_P(Transcript, Executable) {
-    const ChildResult r = runChild(fixture(GetParam().name, ".in"));
+    const ChildResult r = runChild(fixture(GetParam(), ".in"));
     EXPECT_EQ(r.status, GetParam().status);
-    EXPECT_EQ(r.out, fixture(GetParam().name, ".out"));
+    EXPECT_EQ(r.out, fixture(GetParam(), ".out"));
     EXPECT_EQ(r.err, "");
 }
 
@@ -55,15 +67,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, Transcript, testing::ValuesIn(loadCases()),
                          [](const testing::TestParamInfo<Case>& p) { return p.param.name; });
 
 TEST(Transcripts, ListIsNotEmpty) {
-    EXPECT_GE(loadCases().size(), 10u);
+    const std::vector<Case> cases = loadCases();
+    EXPECT_GE(cases.size(), 10u);
+    for (const std::string dir : folders)
+        EXPECT_TRUE(std::any_of(cases.begin(), cases.end(), [&](const Case& c) { return c.dir == dir; }))
+            << "no case listed in " << dir << "/cases.txt";
 }
 
 // Input cut short at every byte: the session must still end in order, with
 // status 0 exactly when the whole table arrived, and otherwise say how many
 // values did.
 TEST(Transcripts, InputEndingAtEveryByte) {
-    for (const char* name : {"worked_run", "crlf_many_lines"}) {
-        const std::string full = fixture(name, ".in");
+    const std::pair<const char*, const char*> inputs[] = {{KMP_DFA_EXAMPLES, "worked"},
+                                                          {KMP_DFA_TRANSCRIPTS, "crlf_many_lines"}};
+    for (const auto& [dir, name] : inputs) {
+        const std::string full = fixture(dir, name, ".in");
         for (std::size_t k = 0; k <= full.size(); ++k) {
             const std::string input = full.substr(0, k);
             std::istringstream words(input);
