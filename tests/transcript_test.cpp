@@ -1,6 +1,6 @@
-// Each case in the cases.txt of tests/transcripts/ and of examples/ is an
-// input file and the exact bytes the program must write for it, with the exit
-// status. Every case runs twice: through the dialogue in-process and through
+// Each case in the cases.txt of tests/transcripts/ or examples/ is an input
+// file and the exact bytes the program must write for it, with the exit
+// status. Every case runs twice, through the dialogue in-process and through
 // the real executable.
 #include "child.h"
 #include "KMP.h"
@@ -8,58 +8,66 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <fstream>
+#include <set>
 #include <sstream>
-#include <string>
-#include <utility>
-#include <vector>
 
 namespace {
 
 struct Case {
-    std::string dir, name;
+    std::string name;
     int status;
 };
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 // The example sessions a user pipes in are kept once, in examples/, and are
-// checked like the others.
+// checked like the others. A case is named by its file name alone, so names
+// are unique across both folders.
 const char* const folders[] = {KMP_DFA_TRANSCRIPTS, KMP_DFA_EXAMPLES};
 
-std::vector<Case> loadCases() {
+std::vector<Case> loadCases(const std::string& dir) {
+    std::ifstream list(dir + "/cases.txt");
     std::vector<Case> cases;
-    for (const std::string dir : folders) {
-        std::ifstream list(dir + "/cases.txt");
-        for (std::string line; std::getline(list, line);) {
-            if (line.empty() || line[0] == '#') continue;
-            std::istringstream fields(line);
-            Case c{dir, "", 0};
-            fields >> c.name >> c.status;
-            cases.push_back(c);
-        }
+    for (std::string line; std::getline(list, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        Case c;
+        fields >> c.name >> c.status;
+        cases.push_back(c);
     }
     return cases;
 }
 
-std::string fixture(const std::string& dir, const std::string& name, const char* ext) {
-    return slurp(dir + "/" + name + ext);
+std::vector<Case> loadCases() {
+    std::vector<Case> cases;
+    for (const char* dir : folders) {
+        const std::vector<Case> more = loadCases(dir);
+        cases.insert(cases.end(), more.begin(), more.end());
+    }
+    return cases;
 }
-std::string fixture(const Case& c, const char* ext) { return fixture(c.dir, c.name, ext); }
+
+// The file of that name in the first folder that has it.
+std::string fixture(const std::string& name, const char* ext) {
+    for (const std::string dir : folders)
+        if (std::ifstream(dir + "/" + name + ext)) return slurp(dir + "/" + name + ext);
+    ADD_FAILURE() << name << ext << " is in none of the folders";
+    return "";
+}
 
 class Transcript : public testing::TestWithParam<Case> {};
 
 TEST_P(Transcript, InProcess) {
-    std::istringstream in(fixture(GetParam(), ".in"));
+    std::istringstream in(fixture(GetParam().name, ".in"));
     std::ostringstream out;
     EXPECT_EQ(dialogue(in, out), GetParam().status);
-    EXPECT_EQ(out.str(), fixture(GetParam(), ".out"));
+    EXPECT_EQ(out.str(), fixture(GetParam().name, ".out"));
 }
 
 TEST_P(Transcript, Executable) {
-    const ChildResult r = runChild(fixture(GetParam(), ".in"));
+    const ChildResult r = runChild(fixture(GetParam().name, ".in"));
     EXPECT_EQ(r.status, GetParam().status);
-    EXPECT_EQ(r.out, fixture(GetParam(), ".out"));
+    EXPECT_EQ(r.out, fixture(GetParam().name, ".out"));
     EXPECT_EQ(r.err, "");
 }
 
@@ -67,21 +75,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, Transcript, testing::ValuesIn(loadCases()),
                          [](const testing::TestParamInfo<Case>& p) { return p.param.name; });
 
 TEST(Transcripts, ListIsNotEmpty) {
-    const std::vector<Case> cases = loadCases();
-    EXPECT_GE(cases.size(), 10u);
-    for (const std::string dir : folders)
-        EXPECT_TRUE(std::any_of(cases.begin(), cases.end(), [&](const Case& c) { return c.dir == dir; }))
-            << "no case listed in " << dir << "/cases.txt";
+    EXPECT_GE(loadCases().size(), 10u);
+    for (const char* dir : folders) EXPECT_FALSE(loadCases(dir).empty()) << "no case listed in " << dir;
+    std::set<std::string> names;
+    for (const Case& c : loadCases()) EXPECT_TRUE(names.insert(c.name).second) << c.name << " is listed twice";
 }
 
 // Input cut short at every byte: the session must still end in order, with
 // status 0 exactly when the whole table arrived, and otherwise say how many
 // values did.
 TEST(Transcripts, InputEndingAtEveryByte) {
-    const std::pair<const char*, const char*> inputs[] = {{KMP_DFA_EXAMPLES, "worked"},
-                                                          {KMP_DFA_TRANSCRIPTS, "crlf_many_lines"}};
-    for (const auto& [dir, name] : inputs) {
-        const std::string full = fixture(dir, name, ".in");
+    for (const char* name : {"worked", "crlf_many_lines"}) {
+        const std::string full = fixture(name, ".in");
         for (std::size_t k = 0; k <= full.size(); ++k) {
             const std::string input = full.substr(0, k);
             std::istringstream words(input);
