@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <set>
 #include <sstream>
 
 namespace {
@@ -21,8 +20,8 @@ struct Case {
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 // The example sessions a user pipes in are kept once, in examples/, and are
-// checked like the others. A case is named by its file name alone, so names
-// are unique across both folders.
+// checked like the others. A case is named by its file name alone; the
+// parameterised suite refuses a name listed twice.
 const char* const folders[] = {KMP_DFA_TRANSCRIPTS, KMP_DFA_EXAMPLES};
 
 std::vector<Case> loadCases(const std::string& dir) {
@@ -77,8 +76,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, Transcript, testing::ValuesIn(loadCases()),
 TEST(Transcripts, ListIsNotEmpty) {
     EXPECT_GE(loadCases().size(), 10u);
     for (const char* dir : folders) EXPECT_FALSE(loadCases(dir).empty()) << "no case listed in " << dir;
-    std::set<std::string> names;
-    for (const Case& c : loadCases()) EXPECT_TRUE(names.insert(c.name).second) << c.name << " is listed twice";
 }
 
 // Input cut short at every byte: the session must still end in order, with
