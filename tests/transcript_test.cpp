@@ -1,6 +1,7 @@
-// Each case in transcripts/cases.txt is an input file and the exact bytes the
-// program must write for it, with the exit status. Every case runs twice:
-// through the dialogue in-process and through the real executable.
+// Each case in the cases.txt of tests/transcripts/ or examples/ is an input
+// file and the exact bytes the program must write for it, with the exit
+// status. Every case runs twice, through the dialogue in-process and through
+// the real executable.
 #include "child.h"
 #include "session.h"
 
@@ -18,8 +19,13 @@ struct Case {
 };
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
-std::vector<Case> loadCases() {
-    std::ifstream list(std::string(KMP_DFA_TRANSCRIPTS) + "/cases.txt");
+// The example sessions a user pipes in are kept once, in examples/, and are
+// checked like the others. A case is named by its file name alone; the
+// parameterised suite refuses a name listed twice.
+const char* const folders[] = {KMP_DFA_TRANSCRIPTS, KMP_DFA_EXAMPLES};
+
+std::vector<Case> loadCases(const std::string& dir) {
+    std::ifstream list(dir + "/cases.txt");
     std::vector<Case> cases;
     for (std::string line; std::getline(list, line);) {
         if (line.empty() || line[0] == '#') continue;
@@ -31,8 +37,21 @@ std::vector<Case> loadCases() {
     return cases;
 }
 
+std::vector<Case> loadCases() {
+    std::vector<Case> cases;
+    for (const char* dir : folders) {
+        const std::vector<Case> more = loadCases(dir);
+        cases.insert(cases.end(), more.begin(), more.end());
+    }
+    return cases;
+}
+
+// The file of that name in the first folder that has it.
 std::string fixture(const std::string& name, const char* ext) {
-    return slurp(std::string(KMP_DFA_TRANSCRIPTS) + "/" + name + ext);
+    for (const std::string dir : folders)
+        if (std::ifstream(dir + "/" + name + ext)) return slurp(dir + "/" + name + ext);
+    ADD_FAILURE() << name << ext << " is in none of the folders";
+    return "";
 }
 
 class Transcript : public testing::TestWithParam<Case> {};
@@ -55,6 +74,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Transcript, testing::ValuesIn(loadCases()),
 
 TEST(Transcripts, ListIsNotEmpty) {
     EXPECT_GE(loadCases().size(), 10u);
+    for (const char* dir : folders) EXPECT_FALSE(loadCases(dir).empty()) << "no case listed in " << dir;
 }
 
 // Input cut short at every byte: the session must still end in order, with
@@ -66,7 +86,7 @@ TEST(Transcripts, InputEndingAtEveryByte) {
         const char* name;
         std::map<std::string, std::size_t> values;  // pattern -> letters times m
     } fixtures[] = {
-        {"worked_run", {{"foo", 6}, {"a", 1}, {"ab", 4}, {"aba", 6}, {"abab", 8}, {"ababa", 10}, {"ababac", 18}}},
+        {"worked", {{"foo", 6}, {"a", 1}, {"ab", 4}, {"aba", 6}, {"abab", 8}, {"ababa", 10}, {"ababac", 18}}},
         {"crlf_many_lines", {{"foo", 6}, {"1", 1}, {"1-", 4}, {"1-2", 9}, {"1-21", 12}}},
     };
     for (const auto& f : fixtures) {
