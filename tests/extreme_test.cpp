@@ -52,13 +52,13 @@ TEST(Extreme, MemoryThatCannotBeHadIsReportedNotAborted) {
 
 TEST(Extreme, WholeSessionOnASmallStack) {
     // No frame holds a large buffer: the worked session runs in 64 KiB.
-    const std::string dir = KMP_DFA_TRANSCRIPTS;
+    const std::string dir = KMP_DFA_EXAMPLES;
     ChildOptions opt;
     opt.stack = 64 << 10;
-    const ChildResult r = runChild(slurp(dir + "/worked_run.in"), opt);
+    const ChildResult r = runChild(slurp(dir + "/worked.in"), opt);
     EXPECT_EQ(r.signal, 0);
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, slurp(dir + "/worked_run.out"));
+    EXPECT_EQ(r.out, slurp(dir + "/worked.out"));
 }
 
 // The last line of out, without its line end.
