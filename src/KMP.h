@@ -49,6 +49,10 @@ public:
     std::int64_t valuesExpected() const;
     std::int64_t valuesRead() const { return readCount; }
     bool valueRejected() const { return rejected; }
+    // The letter rows as entered, m entries each, in the order of
+    // getDistinct(pat): cells()[k*m + j] is the state reached from j on the
+    // k-th distinct letter.
+    const std::int32_t* cells() const { return rows.data(); }
 
     struct PatternTooLong {};
 

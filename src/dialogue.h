@@ -5,8 +5,10 @@
 #include <iosfwd>
 
 // Runs the whole session: banner, pattern, table entry, then one search per
-// text word until input ends. Returns the process's exit status: 0 when the
-// table was entered in full, 1 when it was not or memory ran out.
+// text word until input ends, and then the verdict on the table. Returns the
+// process's exit status: 0 when the table is the pattern's KMP automaton, 1
+// when it differs, 2 when it was not entered in full, memory ran out or the
+// pattern is too long for 32-bit states.
 int dialogue(std::istream& in, std::ostream& out);
 
 #endif

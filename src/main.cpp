@@ -1,12 +1,14 @@
 // kmp-dfa: the console dialogue around one hand-entered KMP automaton.
 //
 // Banner, pattern prompt, the matcher's own table entry, then for each text
-// word a search and its report, until standard input ends. Every prompt is
+// word a search and its report, until standard input ends; then the verdict
+// on the table. Every prompt is
 // flushed before the read it asks for, so it is on screen while the program
 // waits; every other line is flushed as it ends.
 #include "dialogue.h"
 
 #include "KMP.h"
+#include "verdict.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -82,12 +84,20 @@ void report(const KMP& kmp, const std::string& pat, const std::string& txt, std:
             << std::endl;
 }
 
-// Input has ended at a text prompt: close the prompt's line, and say what was
-// missing from the table if anything was.
+// Input has ended at a text prompt: close the prompt's line, then give the
+// verdict on a whole table, or say what was missing from it.
 int endOfInput(const KMP& kmp, const std::string& pat, std::ostream& out) {
     out << std::endl;
     const std::int64_t read = kmp.valuesRead(), expected = kmp.valuesExpected();
-    if (read == expected) return 0;
+    if (read == expected) {
+        try {
+            return verdict(pat, KMP::getDistinct(pat), kmp.cells(), out);
+        } catch (const std::bad_alloc&) {
+            // The verdict writes nothing before it has its memory.
+            out << "** not enough memory to compare the table with the KMP automaton" << std::endl;
+            return 2;
+        }
+    }
     if (kmp.valueRejected()) {
         const std::int64_t m = static_cast<std::int64_t>(pat.size());
         const std::string uniqs = KMP::getDistinct(pat);
@@ -97,7 +107,7 @@ int endOfInput(const KMP& kmp, const std::string& pat, std::ostream& out) {
     } else {
         out << "** input ended after " << read << " of the " << expected << " DFA values" << std::endl;
     }
-    return 1;
+    return 2;
 }
 
 }  // namespace
@@ -129,7 +139,7 @@ int dialogue(std::istream& in, std::ostream& out) {
     } catch (const std::length_error&) {
         out << "\n** not enough memory " << doing << std::endl;
     }
-    return 1;
+    return 2;
 }
 
 #ifndef KMP_DFA_NO_MAIN

@@ -91,17 +91,18 @@ TEST(Terminal, EachPromptIsShownBeforeTheRead) {
     ASSERT_TRUE(t.waitFor("Your M+N worse case limit was = 14")) << t.screen;
     ASSERT_TRUE(t.waitFor("using that patttern? ")) << t.screen;
     t.type("\x04");  // end of input at the text prompt ends the session
+    ASSERT_TRUE(t.waitFor("The DFA matrix is the KMP automaton of ababac.")) << t.screen;
     EXPECT_EQ(t.exitStatus(), 0) << t.screen;
 }
 
-TEST(Terminal, ShortTableEndsWithStatusOne) {
+TEST(Terminal, ShortTableEndsWithStatusTwo) {
     Terminal t;
     ASSERT_TRUE(t.waitFor("what pattern are you searching for? ")) << t.screen;
     t.type("ab\n1 1\n");
     ASSERT_TRUE(t.waitFor("each separated by a space: ")) << t.screen;
     t.type("\x04");
     ASSERT_TRUE(t.waitFor("** input ended after 2 of the 4 DFA values")) << t.screen;
-    EXPECT_EQ(t.exitStatus(), 1) << t.screen;
+    EXPECT_EQ(t.exitStatus(), 2) << t.screen;
 }
 
 }  // namespace

@@ -59,8 +59,8 @@ TEST(Transcripts, ListIsNotEmpty) {
 }
 
 // Input cut short at every byte: the session must still end in order, with
-// status 0 exactly when the whole table arrived, and otherwise say how many
-// values did.
+// the verdict (both tables are the automaton: status 0) exactly when the
+// whole table arrived, and otherwise status 2 and how many values did.
 TEST(Transcripts, InputEndingAtEveryByte) {
     for (const char* name : {"worked_run", "crlf_many_lines"}) {
         const std::string full = fixture(name, ".in");
@@ -81,12 +81,14 @@ TEST(Transcripts, InputEndingAtEveryByte) {
             EXPECT_EQ(o.back(), '\n') << name << " cut at " << k;
             if (values == expected) {
                 EXPECT_EQ(status, 0) << name << " cut at " << k;
+                const std::string last = "\nThe DFA matrix is the KMP automaton of " + pat + ".\n";
+                EXPECT_EQ(o.substr(o.size() - std::min(o.size(), last.size())), last) << name << " cut at " << k;
                 std::size_t searches = 0;
                 for (std::size_t at = o.find("KMP::search()"); at != std::string::npos; at = o.find("KMP::search()", at + 1))
                     ++searches;
                 EXPECT_EQ(searches, tokens.size() - 1 - expected) << name << " cut at " << k;
             } else {
-                EXPECT_EQ(status, 1) << name << " cut at " << k;
+                EXPECT_EQ(status, 2) << name << " cut at " << k;
                 const std::string last = "** input ended after " + std::to_string(values) + " of the " +
                                          std::to_string(expected) + " DFA values\n";
                 EXPECT_EQ(o.substr(o.size() - std::min(o.size(), last.size())), last) << name << " cut at " << k;
