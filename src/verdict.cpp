@@ -33,11 +33,13 @@ constexpr std::size_t reasonsUpTo = 40;   // states j with j + 1 <= this get the
 constexpr std::uint64_t maxPairs = std::uint64_t{1} << 21;
 constexpr std::uint64_t maxSteps = std::uint64_t{1} << 24;
 // Up to this many possible pairs (8 MiB of bits) every pair gets a bit;
-// beyond, the pairs met are hashed. A hashed pair costs a lookup that misses
-// the cache twice, so fewer of them are allowed: 2^21 took 0.5 to 0.8 s,
-// 2^20 keeps the search well within a second.
+// beyond, the pairs met are hashed. A hashed lookup misses the cache about
+// twice, and the tables of so long a pattern miss too, so fewer pairs and
+// steps are allowed: 2^21 pairs took 0.5 to 0.8 s and 2^24 steps over 16
+// letters 0.9 s, where these caps keep within 0.3 s (bench/verdict_bench).
 constexpr std::uint64_t bitPairs = std::uint64_t{1} << 26;
 constexpr std::uint64_t maxHashedPairs = std::uint64_t{1} << 20;
+constexpr std::uint64_t maxHashedSteps = std::uint64_t{1} << 22;
 
 constexpr std::int32_t stopped = -1;  // the matrix state of the node "the matrix has stopped"
 
@@ -54,7 +56,7 @@ public:
         if (m * m <= bitPairs) bits.assign(m * m, false);
         else slots.assign(1u << 12, 0);
     }
-    std::uint64_t limit() const { return slots.empty() ? maxPairs : maxHashedPairs; }
+    bool hashed() const { return !slots.empty(); }
 
     bool has(std::int32_t a, std::int32_t b) const {
         const std::uint64_t key = code(a, b);
@@ -115,7 +117,9 @@ Difference shortestDifference(const std::int32_t* A, const std::int32_t* M, std:
     std::vector<Node> nodes;
     std::vector<unsigned char> via;  // the letter that reached each node
     Seen seen(m, nodes);
-    const std::uint64_t most = std::min<std::uint64_t>(seen.limit(), static_cast<std::uint64_t>(m) * m);
+    const std::uint64_t most =
+        std::min<std::uint64_t>(seen.hashed() ? maxHashedPairs : maxPairs, static_cast<std::uint64_t>(m) * m);
+    const std::uint64_t mostSteps = seen.hashed() ? maxHashedSteps : maxSteps;
     nodes.reserve(most + 1);  // and the stopped node
     via.reserve(most + 1);
 
@@ -135,7 +139,7 @@ Difference shortestDifference(const std::int32_t* A, const std::int32_t* M, std:
     for (std::size_t q = 0; q < nodes.size(); ++q) {
         const Node at = nodes[q];
         if (at.b == stopped) return textTo(q, 0);
-        if ((steps += letters) > maxSteps) return {Difference::gaveUp, {}};
+        if ((steps += letters) > mostSteps) return {Difference::gaveUp, {}};
         for (std::size_t k = 0; k < letters; ++k) {
             const std::int32_t a = A[k * m + static_cast<std::size_t>(at.a)];
             const std::int32_t b = M[k * m + static_cast<std::size_t>(at.b)];

@@ -13,7 +13,7 @@
 // ones that the two search differently, or word that none exists (the states
 // are only renumbered), or that the search gave up: it always finds the text
 // when letters x m x m <= 2^22, and beyond that stops at 2^21 pairs of states
-// or 2^24 steps. Texts are drawn from the pattern's letters only; any other
+// or 2^24 steps (2^20 and 2^22 past 8192 states, where pairs are hashed). Texts are drawn from the pattern's letters only; any other
 // letter sends both walks back to state 0 and so never tells them apart
 // sooner. Throws std::bad_alloc, before writing anything, when memory for the
 // comparison cannot be had.
