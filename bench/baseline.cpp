@@ -1,8 +1,10 @@
 // The reference the benchmarks measure kmp-dfa against: the same dialogue,
 // written the straightforward way (synchronised standard streams, all 256
 // rows allocated and zeroed, blanks written one at a time, every line
-// flushed). It is a measuring stick only; it has none of the program's
-// handling of end of input or memory, so feed it complete workloads.
+// flushed, the verdict from a second table of 256 rows). It is a measuring
+// stick only; it has none of the program's handling of end of input or
+// memory, and its verdict on a wrong table stops after the count of wrong
+// entries, so feed it complete workloads with correct tables.
 #include <iostream>
 #include <string>
 
@@ -42,7 +44,7 @@ int main() {
         std::string txt = "xyzzyfo";
         if (!(std::cin >> txt)) {
             std::cout << std::endl;
-            return 0;
+            break;
         }
         const std::string copy = txt;
         const long n = static_cast<long>(copy.size());
@@ -64,4 +66,23 @@ int main() {
         std::cout << "Your search took " << compares << "total compares" << std::endl;
         std::cout << "Your M+N worse case limit was = " << m + n << std::endl;
     }
+    // The textbook automaton, restart state X, in a table of its own.
+    int** kmp = new int*[256];
+    for (int c = 0; c < 256; ++c) kmp[c] = new int[m]();
+    kmp[static_cast<unsigned char>(pat[0])][0] = 1;
+    for (long X = 0, j = 1; j < m; ++j) {
+        for (int c = 0; c < 256; ++c) kmp[c][j] = kmp[c][X];
+        kmp[static_cast<unsigned char>(pat[j])][j] = static_cast<int>(j + 1);
+        X = kmp[static_cast<unsigned char>(pat[j])][X];
+    }
+    long wrong = 0;
+    for (char c : uniqs)
+        for (long j = 0; j < m; ++j) wrong += dfa[static_cast<unsigned char>(c)][j] != kmp[static_cast<unsigned char>(c)][j];
+    if (wrong == 0) {
+        std::cout << "The DFA matrix is the KMP automaton of " << pat << "." << std::endl;
+        return 0;
+    }
+    std::cout << "The DFA matrix differs from the KMP automaton of " << pat << " in " << wrong << " of its "
+              << static_cast<long>(uniqs.size()) * m << " entries:" << std::endl;
+    return 1;
 }
