@@ -49,7 +49,7 @@ struct Node {
 };
 
 // The pairs met so far. A hashed table stores node numbers, not pairs, so it
-// costs 4 bytes a slot; it holds at most limit() pairs, at half load.
+// costs 4 bytes a slot; it holds at most maxHashedPairs, at half load.
 class Seen {
 public:
     Seen(std::uint64_t m, const std::vector<Node>& nodes) : m(m), nodes(nodes) {

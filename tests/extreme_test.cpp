@@ -50,6 +50,28 @@ TEST(Extreme, MemoryThatCannotBeHadIsReportedNotAborted) {
     }
 }
 
+TEST(Extreme, MemoryForTheVerdictThatCannotBeHad) {
+#ifdef KMP_DFA_SANITIZED
+    GTEST_SKIP() << "the sanitizers' shadow memory does not fit an address-space limit";
+#endif
+    // 6,000,000 states over ab, every value 0: the table's 48 MB fit under
+    // 128 MiB, the automaton it is compared with does not.
+    std::mt19937 rng(6);
+    std::string input(6'000'000, 'a');
+    for (char& c : input) c = "ab"[rng() % 2];
+    input += '\n';
+    for (int k = 0; k < 12'000'000; ++k) input += "0 ";
+    ChildOptions opt;
+    opt.addressSpace = 128ull << 20;
+    const ChildResult r = runChild(input + "\n", opt);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.signal, 0);
+    const std::string tail = "What text you would like to search for using that patttern? \n"
+                             "** not enough memory to compare the table with the KMP automaton\n";
+    EXPECT_EQ(r.out.substr(r.out.size() - std::min(r.out.size(), tail.size())), tail);
+    EXPECT_EQ(r.err, "");
+}
+
 // Runs the whole dialogue on in, keeping a digest of what it writes.
 int converse(PieceSource& in, std::vector<LineDigest::Line>& lines) {
     LineDigest digest;
