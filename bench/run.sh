@@ -5,7 +5,7 @@
 # memory, and each time over the floor's of the same run.
 #   bench/run.sh [BUILD_DIR] [RUNS] [SCALE]
 # With BEFORE=path/to/an/older/kmp-dfa in the environment, that build is
-# measured in the same run too.
+# measured in the same run too (its transcript may stop short of the verdict).
 set -euo pipefail
 build=${1:-build-bench} runs=${2:-5} scale=${3:-1}
 here=$(cd "$(dirname "$0")" && pwd)

@@ -7,8 +7,8 @@
 // at a byte it chooses: once the dialogue reaches that byte, its last line
 // must say that input could not be read, and its status must be 2. Any other
 // input is fed as it stands. Either way the transcript must start with the
-// banner, end with a whole line, and every compares figure must be at most
-// its text's length.
+// banner, end with a whole line, every compares figure must be at most its
+// text's length, and the exit status must match the verdict.
 #include "dialogue.h"
 #include "oracle.h"
 #include "session.h"
@@ -155,14 +155,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     check(o.rfind("Sub String Search: Knuth-Morris-Pratt (Q7T Test) \n\n", 0) == 0, "banner first");
     check(!o.empty() && o.back() == '\n', "transcript ends with a whole line");
-    check(status == 0 || status == 1 || (failed && status == 2), "exit status");
+    check(status >= 0 && status <= 2, "exit status");
     check(o.find("ERROR: your total compares") == std::string::npos, "compares within M+N");
     if (!recipe) pat = firstWord(input);
+    const std::string is = "\nThe DFA matrix is the KMP automaton of " + pat + ".\n";
+    const std::string differs = "\nThe DFA matrix differs from the KMP automaton of " + pat + " in ";
+    check((status == 0) == (o.size() >= is.size() && o.compare(o.size() - is.size(), is.size(), is) == 0),
+          "status 0 exactly with the automaton's verdict");
+    check((status == 1) == (o.find(differs) != std::string::npos), "status 1 exactly with the differing verdict");
     const std::vector<Search> found = searches(o, pat);
     for (const Search& s : found) check(s.compares <= s.txt.size(), "compares at most n");
 
     if (recipe) {
-        check(status == 0, "a correct table is read in full");
+        check(status == 0, "a correct table is read in full and is the automaton");
         std::vector<std::string> typed;
         for (const auto& t : txts)
             if (!t.empty()) typed.push_back(t);

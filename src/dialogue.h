@@ -7,10 +7,12 @@
 class Input;
 
 // Runs the whole session: banner, pattern, table entry, then one search per
-// text word until input ends. Returns the process's exit status: 0 when the
-// table was entered in full, 1 when it was not or memory ran out, 2 when
-// input could not be read or output could not be written (the output's own
-// error is then for the caller to report).
+// text word until input ends, and then the verdict on the table. Returns the
+// process's exit status: 0 when the table is the pattern's KMP automaton, 1
+// when it differs; 2 when it was not entered in full, memory ran out, the
+// pattern is too long for 32-bit states, input could not be read or output
+// could not be written (the output's own error is then for the caller to
+// report).
 int dialogue(Input& in, std::ostream& out);
 
 // The same dialogue on streams: an Input over in's buffer that flushes out

@@ -1,7 +1,8 @@
 // kmp-dfa: the console dialogue around one hand-entered KMP automaton.
 //
 // Banner, pattern prompt, the matcher's own table entry, then for each text
-// word a search and its report, until standard input ends or fails. Every
+// word a search and its report, until standard input ends or fails; then the
+// verdict on the table. Every
 // prompt is out before the program waits for its answer: on a terminal every
 // line is written as it ends and every read writes what is pending; to a pipe
 // or a file output is written when the program is about to wait for input,
@@ -10,6 +11,7 @@
 
 #include "KMP.h"
 #include "console.h"
+#include "verdict.h"
 
 #include <cstdint>
 #include <cstring>
@@ -46,14 +48,24 @@ void report(const KMP& kmp, std::string_view pat, std::string_view txt, std::int
             << std::endl;
 }
 
-// Input has ended at a text prompt: close the prompt's line, and say what was
-// missing from the table if anything was.
+// The status of a session that cannot give a verdict: the table came short,
+// memory ran out, or a stream failed.
+constexpr int trouble = 2;
+
+// Input has ended at a text prompt: close the prompt's line, then give the
+// verdict on a whole table, or say what was missing from it.
 int endOfInput(const KMP& kmp, std::ostream& out) {
     out << std::endl;
     const KMP::Entry& e = kmp.entry();
     switch (e.stop) {
     case KMP::Entry::Stop::complete:
-        return 0;
+        try {
+            return verdict(kmp.pattern(), kmp.letters(), kmp.cells(), out);
+        } catch (const std::bad_alloc&) {
+            // The verdict writes nothing before it has its memory.
+            out << "** not enough memory to compare the table with the KMP automaton" << std::endl;
+            return trouble;
+        }
     case KMP::Entry::Stop::refused: {
         // A long token is cut, and the cut is shown outside the quotes.
         const std::string_view token = e.token;
@@ -67,11 +79,8 @@ int endOfInput(const KMP& kmp, std::ostream& out) {
         out << "** input ended after " << e.read << " of the " << e.expected << " DFA values" << std::endl;
         break;
     }
-    return 1;
+    return trouble;
 }
-
-// The status of a session that stops because a stream failed.
-constexpr int trouble = 2;
 
 // Input could not be read: one line says why, after closing the open prompt
 // (none is open after the matrix).
@@ -132,7 +141,7 @@ int dialogue(Input& in, std::ostream& out) {
     } catch (const std::length_error&) {
         out << "\n** not enough memory " << doing << std::endl;
     }
-    return 1;
+    return trouble;
 }
 
 int dialogue(std::istream& in, std::ostream& out) {

@@ -43,7 +43,7 @@ TEST(Extreme, MemoryThatCannotBeHadIsReportedNotAborted) {
     opt.addressSpace = 128ull << 20;
     for (const auto& c : cases) {
         const ChildResult r = runChild(c.input, opt);
-        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.signal, 0);
         EXPECT_EQ(r.out, banner + c.after);
         EXPECT_EQ(r.err, "");
@@ -87,14 +87,36 @@ void expectWithin(const std::string& input, std::uint64_t word, std::uint64_t ta
 TEST(Extreme, ATextCostsLittleMoreThanItsSize) {
     constexpr std::uint64_t text = 200'000'000;
     expectWithin("ab\n1 1 0 2\n" + std::string(text, 'a') + "\n", text, 0, 0,
-                 "What text you would like to search for using that patttern? \n");
+                 "The DFA matrix is the KMP automaton of ab.\n");
 }
 
 TEST(HugeAddressSpace, APatternCostsLittleMoreThanItsSizeAndTable) {
     // The table: 4 bytes a state for the one letter and 4 for the shared
     // zero row. The matrix printed is about 750 MB.
     constexpr std::uint64_t pat = 50'000'000;
-    expectWithin(std::string(pat, 'a') + "\n", pat, 8 * pat, 1, "** input ended after 0 of the 50000000 DFA values\n");
+    expectWithin(std::string(pat, 'a') + "\n", pat, 8 * pat, 2, "** input ended after 0 of the 50000000 DFA values\n");
+}
+
+TEST(Extreme, MemoryForTheVerdictThatCannotBeHad) {
+#ifdef KMP_DFA_SANITIZED
+    GTEST_SKIP() << "the sanitizers' shadow memory does not fit an address-space limit";
+#endif
+    // 6,000,000 states over ab, every value 0: the table's 48 MB fit under
+    // 128 MiB, the automaton it is compared with does not.
+    std::mt19937 rng(6);
+    std::string input(6'000'000, 'a');
+    for (char& c : input) c = "ab"[rng() % 2];
+    input += '\n';
+    for (int k = 0; k < 12'000'000; ++k) input += "0 ";
+    ChildOptions opt;
+    opt.addressSpace = 128ull << 20;
+    const ChildResult r = runChild(input + "\n", opt);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.signal, 0);
+    const std::string tail = "What text you would like to search for using that patttern? \n"
+                             "** not enough memory to compare the table with the KMP automaton\n";
+    EXPECT_EQ(r.out.substr(r.out.size() - std::min(r.out.size(), tail.size())), tail);
+    EXPECT_EQ(r.err, "");
 }
 
 // Runs the whole dialogue on in, keeping a digest of what it writes.
@@ -107,14 +129,21 @@ int converse(PieceSource& in, std::vector<LineDigest::Line>& lines) {
     return status;
 }
 
-// Runs a dialogue whose single text is prefix then pat, and checks the
-// report line by line.
+// The verdict on a correct table of pat, as the digest keeps it.
+void expectAutomatonVerdict(const LineDigest::Line& line, const std::string& pat) {
+    const std::string head = "The DFA matrix is the KMP automaton of ";
+    EXPECT_EQ(line.head, (head + pat + ".").substr(0, LineDigest::keep));
+    EXPECT_EQ(line.length, head.size() + pat.size() + 1);
+}
+
+// Runs a dialogue whose single text is prefix then pat, with pat's correct
+// table, and checks the report line by line.
 void expectReport(PieceSource& in, const std::string& pat, std::uint64_t prefix) {
     std::vector<LineDigest::Line> lines;
     ASSERT_EQ(converse(in, lines), 0);
-    ASSERT_GE(lines.size(), 7u);
+    ASSERT_GE(lines.size(), 8u);
     const std::uint64_t m = pat.size(), n = prefix + m;
-    const auto tail = lines.end() - 6;
+    const auto tail = lines.end() - 7;
     EXPECT_EQ(tail[0].head, "What text you would like to search for using that patttern? KMP::search(): "
                             "performed " + std::to_string(n) + " compares.");
     EXPECT_EQ(tail[1].head.substr(0, 10), "Text    = ");
@@ -125,6 +154,7 @@ void expectReport(PieceSource& in, const std::string& pat, std::uint64_t prefix)
     EXPECT_EQ(tail[3].head, "Your search took " + std::to_string(n) + "total compares");
     EXPECT_EQ(tail[4].head, "Your M+N worse case limit was = " + std::to_string(m + n));
     EXPECT_EQ(tail[5].head, "What text you would like to search for using that patttern? ");
+    expectAutomatonVerdict(tail[6], pat);
 }
 
 TEST(Extreme, MillionsOfStatesOverHundredsOfMegabytes) {
@@ -157,12 +187,13 @@ TEST(Extreme, WordsAroundTheReadersPieceSize) {
             in.add(end);
             std::vector<LineDigest::Line> lines;
             ASSERT_EQ(converse(in, lines), 0);
-            ASSERT_GE(lines.size(), 3u);
-            const auto& noMatch = lines[lines.size() - 2];
+            ASSERT_GE(lines.size(), 4u);
+            const auto& noMatch = lines[lines.size() - 3];
             const std::string head = "** No match found: could not find pattern ab in text ";
             EXPECT_EQ(noMatch.head, (head + std::string(LineDigest::keep, 'a')).substr(0, LineDigest::keep));
             EXPECT_EQ(noMatch.length, head.size() + len) << len << " " << end.size();
-            EXPECT_EQ(lines.back().head, "What text you would like to search for using that patttern? ");
+            EXPECT_EQ(lines[lines.size() - 2].head, "What text you would like to search for using that patttern? ");
+            expectAutomatonVerdict(lines.back(), "ab");
         }
     }
 }
@@ -184,7 +215,7 @@ TEST(HugePattern, TooLongForThirtyTwoBitStates) {
     in.add("a", 1ull << 31);
     in.add("\n1\n");
     std::vector<LineDigest::Line> lines;
-    EXPECT_EQ(converse(in, lines), 1);
+    EXPECT_EQ(converse(in, lines), 2);
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[2].head, "what pattern are you searching for? ");
     EXPECT_EQ(lines[3].head, "** the pattern has 2147483648 characters; at most 2147483647 fit the 32-bit states");

@@ -152,7 +152,7 @@ TEST(StreamFaults, EachEndsTheSessionWithItsLineAndStatus) {
          cannotRead + "Resource temporarily unavailable", "", 2},
         // The same input, whole: the session ends as usual.
         {"input given in full", In::given, table + "abab\n", Out::pipe,
-         "What text you would like to search for using that patttern? ", "", 0},
+         "The DFA matrix is the KMP automaton of ab.", "", 0},
         // Output that cannot be written: one line on stderr, status 2.
         {"stdout is /dev/full", In::given, table + "abab\n", Out::full, "", cannotWrite + "No space left on device\n", 2},
         {"stdout is closed", In::given, table + "abab\n", Out::closed, "", cannotWrite + "Bad file descriptor\n", 2},

@@ -121,11 +121,12 @@ TEST(Terminal, EachPromptIsShownBeforeTheRead) {
         ASSERT_TRUE(t.waitFor("Your M+N worse case limit was = 12")) << t.screen;
         ASSERT_TRUE(t.waitFor("using that patttern? ")) << t.screen;
         t.endInput();  // end of input at the text prompt ends the session
+        ASSERT_TRUE(t.waitFor("The DFA matrix is the KMP automaton of ababac.")) << t.screen;
         EXPECT_EQ(t.exitStatus(), 0) << t.screen;
     }
 }
 
-TEST(Terminal, ShortTableEndsWithStatusOne) {
+TEST(Terminal, ShortTableEndsWithStatusTwo) {
     for (const Link link : {Link::pty, Link::pipes}) {
         SCOPED_TRACE(link == Link::pty ? "pty" : "pipes");
         Terminal t(link);
@@ -134,7 +135,7 @@ TEST(Terminal, ShortTableEndsWithStatusOne) {
         ASSERT_TRUE(t.waitFor("each separated by a space: ")) << t.screen;
         t.endInput();
         ASSERT_TRUE(t.waitFor("** input ended after 2 of the 4 DFA values")) << t.screen;
-        EXPECT_EQ(t.exitStatus(), 1) << t.screen;
+        EXPECT_EQ(t.exitStatus(), 2) << t.screen;
     }
 }
 

@@ -78,9 +78,10 @@ TEST(Transcripts, ListIsNotEmpty) {
 }
 
 // Input cut short at every byte: the session must still end in order, with
-// status 0 exactly when the whole table arrived, and otherwise say how many
-// values did. A cut inside the pattern leaves a shorter pattern, so each
-// fixture lists the number of values for every prefix of its pattern.
+// the verdict (both tables are the automaton: status 0) exactly when the
+// whole table arrived, and otherwise status 2 and how many values did. A cut
+// inside the pattern leaves a shorter pattern, so each fixture lists the
+// number of values for every prefix of its pattern.
 TEST(Transcripts, InputEndingAtEveryByte) {
     const struct {
         const char* name;
@@ -107,12 +108,14 @@ TEST(Transcripts, InputEndingAtEveryByte) {
             EXPECT_EQ(o.back(), '\n') << f.name << " cut at " << k;
             if (values == expected) {
                 EXPECT_EQ(s.status, 0) << f.name << " cut at " << k;
+                const std::string last = "\nThe DFA matrix is the KMP automaton of " + pat + ".\n";
+                EXPECT_EQ(o.substr(o.size() - std::min(o.size(), last.size())), last) << f.name << " cut at " << k;
                 std::size_t searches = 0;
                 for (std::size_t at = o.find("KMP::search()"); at != std::string::npos; at = o.find("KMP::search()", at + 1))
                     ++searches;
                 EXPECT_EQ(searches, tokens.size() - 1 - expected) << f.name << " cut at " << k;
             } else {
-                EXPECT_EQ(s.status, 1) << f.name << " cut at " << k;
+                EXPECT_EQ(s.status, 2) << f.name << " cut at " << k;
                 const std::string last = "** input ended after " + std::to_string(values) + " of the " +
                                          std::to_string(expected) + " DFA values\n";
                 EXPECT_EQ(o.substr(o.size() - std::min(o.size(), last.size())), last) << f.name << " cut at " << k;

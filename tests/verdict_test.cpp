@@ -1,0 +1,215 @@
+// The verdict's endings, held against brute force: the text it prints is the
+// first of the shortest texts that the matcher searches differently with the
+// entered table and with the automaton, and "searched alike" comes exactly
+// when no text up to length 2m tells them apart.
+#include "KMP.h"
+#include "automaton.h"
+#include "verdict.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <numeric>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A matcher holding table, entered the way a user types it.
+std::unique_ptr<KMP> enter(const std::string& pat, const std::vector<std::int32_t>& table) {
+    std::ostringstream values, sink;
+    for (std::int32_t v : table) values << v << ' ';
+    std::istringstream in(values.str());
+    return std::make_unique<KMP>(pat, in, sink);
+}
+
+// What the dialogue would report for txt, in the verdict's words.
+std::string outcome(KMP& kmp, const std::string& txt) {
+    std::ostream quiet(nullptr);  // the compares line is not wanted here
+    const std::int64_t offset = kmp.search(txt, quiet);
+    const std::string after = " after " + std::to_string(kmp.getCompares()) + " compares";
+    if (offset == static_cast<std::int64_t>(txt.size())) return "no match" + after;
+    return "found at " + std::to_string(offset) + after;
+}
+
+// The first text over the letters of uniqs, shortest first and then in
+// letter order, that the two matchers report differently, if there is one
+// of at most maxLen letters.
+std::optional<std::string> firstDifference(KMP& entered, KMP& automaton, const std::string& uniqs, std::size_t maxLen) {
+    for (std::size_t len = 0; len <= maxLen; ++len) {
+        std::vector<std::size_t> digit(len, 0);
+        for (;;) {
+            std::string w;
+            for (std::size_t d : digit) w += uniqs[d];
+            if (outcome(entered, w) != outcome(automaton, w)) return w;
+            // The last letter turns fastest, so texts come in letter order.
+            std::size_t at = len;
+            while (at > 0 && ++digit[at - 1] == uniqs.size()) digit[--at] = 0;
+            if (at == 0) break;
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> all;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) all.push_back(l);
+    return all;
+}
+
+// The automaton with its states 1..m-1 renamed by perm (0 and m stay).
+std::vector<std::int32_t> renumbered(const std::vector<std::int32_t>& A, std::size_t m, const std::vector<std::int32_t>& perm) {
+    auto name = [&](std::int32_t s) { return s == static_cast<std::int32_t>(m) ? s : perm[static_cast<std::size_t>(s)]; };
+    std::vector<std::int32_t> T(A.size());
+    for (std::size_t k = 0; k < A.size() / m; ++k)
+        for (std::size_t j = 0; j < m; ++j)
+            T[k * m + static_cast<std::size_t>(name(static_cast<std::int32_t>(j)))] = name(A[k * m + j]);
+    return T;
+}
+
+TEST(Verdict, RandomTablesAgainstBruteForce) {
+    std::mt19937 rng(2024);
+    // Pattern lengths keep letters^(2m) texts within reach of brute force.
+    const struct {
+        std::string sigma;
+        std::size_t maxM;
+    } alphabets[] = {{"a", 8}, {"ab", 6}, {"abc", 4}, {"a\x80\xff", 4}};
+    int automaton = 0, found = 0, strayFound = 0, alike = 0;
+    for (int round = 0; round < 2000; ++round) {
+        const auto& a = alphabets[round % 4];
+        std::string pat;
+        for (std::size_t len = 1 + rng() % a.maxM; pat.size() < len;) pat += a.sigma[rng() % a.sigma.size()];
+        const std::string uniqs = KMP::getDistinct(pat);
+        const std::size_t m = pat.size();
+        const std::vector<std::int32_t> A = kmpAutomaton(pat, uniqs);
+
+        // Half the tables are renumbered automata (the identity included),
+        // and every table but a quarter of the renumbered ones has one to
+        // three entries set to a state from -2 to m + 1.
+        std::vector<std::int32_t> table = A;
+        const int kind = static_cast<int>(rng() % 4);
+        bool renamed = false;
+        if (kind >= 2) {
+            std::vector<std::int32_t> perm(m);
+            std::iota(perm.begin(), perm.end(), 0);
+            std::shuffle(perm.begin() + 1, perm.end(), rng);
+            table = renumbered(A, m, perm);
+            renamed = table != A;
+        }
+        if (kind != 3)
+            for (std::size_t changes = 1 + rng() % 3; changes > 0; --changes)
+                table[rng() % table.size()] = static_cast<std::int32_t>(rng() % (m + 4)) - 2;
+
+        std::ostringstream out;
+        const int status = verdict(pat, uniqs, table.data(), out);
+        const std::vector<std::string> said = lines(out.str());
+        const std::string where = pat + " table " + ::testing::PrintToString(table);
+        ASSERT_FALSE(said.empty()) << where;
+        if (table == A) {
+            EXPECT_EQ(status, 0) << where;
+            EXPECT_EQ(out.str(), "The DFA matrix is the KMP automaton of " + pat + ".\n") << where;
+            ++automaton;
+            continue;
+        }
+        EXPECT_EQ(status, 1) << where;
+
+        std::size_t differ = 0;
+        for (std::size_t e = 0; e < A.size(); ++e) differ += table[e] != A[e];
+        EXPECT_EQ(said[0], "The DFA matrix differs from the KMP automaton of " + pat + " in " + std::to_string(differ) +
+                               " of its " + std::to_string(A.size()) + " entries:")
+            << where;
+        ASSERT_EQ(said.size(), 1 + std::min<std::size_t>(differ, 10) + (differ > 10) + (said.back()[0] == ' ' ? 3 : 1))
+            << where;
+
+        const auto entered = enter(pat, table), truth = enter(pat, A);
+        const std::optional<std::string> first = firstDifference(*entered, *truth, uniqs, 2 * m);
+        const std::string shortest = "Shortest text searched differently: ";
+        if (first) {
+            // The printed text is searched differently, exactly as the two
+            // outcome lines say, and no shorter or earlier text is.
+            ASSERT_EQ(said[said.size() - 3], shortest + *first) << where;
+            const std::string mine = outcome(*entered, *first), theirs = outcome(*truth, *first);
+            EXPECT_NE(mine, theirs) << where;
+            EXPECT_EQ(said[said.size() - 2], "  this matrix:   " + mine) << where;
+            EXPECT_EQ(said[said.size() - 1], "  the automaton: " + theirs) << where;
+            ++found;
+            // A stray stop shows one letter late: the matrix stopped short
+            // of the text's end without a match.
+            strayFound += mine == "no match after " + std::to_string(first->size() - 1) + " compares";
+        } else {
+            EXPECT_EQ(said.back(), "Every text is searched alike: the states are only renumbered.") << where;
+            ++alike;
+        }
+        if (renamed && kind == 3) {
+            EXPECT_EQ(said.back(), "Every text is searched alike: the states are only renumbered.") << where;
+        }
+    }
+    // Every ending was met often enough to mean something.
+    EXPECT_GT(automaton, 50);
+    EXPECT_GT(found, 500);
+    EXPECT_GT(strayFound, 50);
+    EXPECT_GT(alike, 100);
+}
+
+// Pattern a^(m-1) b against a table that counts a's and doubles on b modulo
+// m-1: it never accepts nor stops, and wanders over all its states while the
+// automaton counts a's, so the pairs search meets nearly m x m pairs before
+// the pattern itself, the one text of length m it misses.
+std::vector<std::int32_t> wanderer(std::size_t m, std::size_t mod) {
+    std::vector<std::int32_t> cells(2 * m);
+    for (std::size_t s = 0; s < m; ++s) {
+        cells[s] = static_cast<std::int32_t>((s + 1) % mod);
+        cells[m + s] = static_cast<std::int32_t>(2 * s % mod);
+    }
+    return cells;
+}
+
+TEST(Verdict, PairSearchBounds) {
+    const struct {
+        std::size_t m, mod;
+        bool finds;
+    } cases[] = {
+        {1448, 1447, true},   // 2 x 1448^2 <= 2^22: must be found, over about 2^21 pairs
+        {3000, 2999, false},  // nine million pairs, past the cap: gives up
+        {10000, 64, true},    // pairs hashed, and few enough of them: found
+        {10000, 9999, false}, // pairs hashed, too many: gives up
+    };
+    for (const auto& c : cases) {
+        const std::string pat = std::string(c.m - 1, 'a') + "b";
+        const std::vector<std::int32_t> cells = wanderer(c.m, c.mod);
+        std::ostringstream out;
+        EXPECT_EQ(verdict(pat, "ab", cells.data(), out), 1);
+        const std::vector<std::string> said = lines(out.str());
+        if (c.finds) {
+            ASSERT_GE(said.size(), 3u);
+            const std::string m = std::to_string(c.m);
+            EXPECT_EQ(said[said.size() - 3], "Shortest text searched differently: " + pat) << c.m;
+            EXPECT_EQ(said[said.size() - 2], "  this matrix:   no match after " + m + " compares") << c.m;
+            EXPECT_EQ(said[said.size() - 1], "  the automaton: found at 0 after " + m + " compares") << c.m;
+        } else {
+            EXPECT_EQ(said.back(), "No text searched differently was found: the pattern is too long for the search.")
+                << c.m;
+        }
+    }
+}
+
+TEST(Verdict, RenumberedLongPatternIsSearchedAlike) {
+    // Half a million states, reversed: the search meets only the m pairs of
+    // the renaming, few enough even when they are hashed.
+    std::mt19937 rng(5);
+    std::string pat(500'000, 'a');
+    for (char& c : pat) c = "ab"[rng() % 2];
+    const std::vector<std::int32_t> A = kmpAutomaton(pat, "ab");
+    std::vector<std::int32_t> perm(pat.size());
+    for (std::size_t j = 1; j < perm.size(); ++j) perm[j] = static_cast<std::int32_t>(perm.size() - j);
+    const std::vector<std::int32_t> table = renumbered(A, pat.size(), perm);
+    std::ostringstream out;
+    EXPECT_EQ(verdict(pat, "ab", table.data(), out), 1);
+    EXPECT_EQ(lines(out.str()).back(), "Every text is searched alike: the states are only renumbered.");
+}
+
+}  // namespace
