@@ -151,7 +151,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool endsUnreadable =
         o.size() >= unreadable.size() && o.compare(o.size() - unreadable.size(), unreadable.size(), unreadable) == 0;
     check(failed == endsUnreadable, "a read error, and only one, ends with its line");
-    check(failed == (status == 2), "a read error, and only one, gives status 2");
+    // Trouble of any kind, a read error among them, is status 2 and a last
+    // line that starts with "** ".
+    const std::size_t lastLine = o.size() >= 2 ? o.rfind('\n', o.size() - 2) + 1 : 0;
+    check((status == 2) == (o.compare(lastLine, 3, "** ") == 0), "status 2 exactly with a ** line last");
 
     check(o.rfind("Sub String Search: Knuth-Morris-Pratt (Q7T Test) \n\n", 0) == 0, "banner first");
     check(!o.empty() && o.back() == '\n', "transcript ends with a whole line");
