@@ -19,6 +19,26 @@ namespace {
 bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+// The first whitespace byte in [p, end), or end. A word is most of what a
+// big input holds, and a byte at a time its scan was a quarter of reading a
+// 100 MB text; eight at a time it is a small share. Whitespace bytes are all
+// below 0x21, and (x - 0x21 in each byte) & ~x & 0x80 in each byte is nonzero
+// exactly when some byte of x is, so a block without one is skipped whole; a
+// block with one (whitespace, or another control byte) is looked at a byte
+// at a time.
+const char* wordEnd(const char* p, const char* end) {
+    constexpr std::uint64_t bytes = 0x0101010101010101, highs = 0x8080808080808080;
+    for (;;) {
+        for (std::uint64_t x; end - p >= 8; p += 8) {
+            std::memcpy(&x, p, 8);
+            if ((x - 0x21 * bytes) & ~x & highs) break;
+        }
+        for (const char* stop = end - p >= 8 ? p + 8 : end; p < stop; ++p)
+            if (isSpace(*p)) return p;
+        if (p == end) return end;
+    }
+}
+
 }  // namespace
 
 Word::~Word() { std::free(data_); }
@@ -150,7 +170,7 @@ bool Input::readWord(Word& word) {
     word.clear();
     for (;;) {
         const char* from = pos;
-        while (pos < end && !isSpace(*pos)) ++pos;
+        pos += wordEnd(pos, end) - pos;
         word.append(from, static_cast<std::size_t>(pos - from));
         if (pos < end) return true;
         if (!refill()) {

@@ -86,6 +86,36 @@ TEST(ReadValue, RefusedTokenRunsFromWhereTheValueBegan) {
     }
 }
 
+// Words as >> into a string reads them: every byte value, whitespace of
+// every kind, and runs long enough for the scan's eight-byte blocks, with
+// whitespace at every offset within them.
+TEST(ReadWord, RandomInputsAgreeWithTheStream) {
+    std::mt19937 rng(1221);
+    const std::string spaces = " \t\n\v\f\r";
+    for (int round = 0; round < 3000; ++round) {
+        std::string input;
+        for (int k = static_cast<int>(rng() % 12); k > 0; --k) {
+            for (int len = static_cast<int>(rng() % 40); len > 0; --len) {
+                // Mostly letters; sometimes any byte at all, controls below
+                // 0x21 and bytes above 0x7f among them.
+                const unsigned r = rng() % 8;
+                input += r ? static_cast<char>('a' + rng() % 26) : static_cast<char>(rng() % 256);
+            }
+            input += spaces[rng() % spaces.size()];
+        }
+        std::istringstream a(input), source(input);
+        Input b(*source.rdbuf(), nullptr, false);
+        for (;;) {
+            std::string wa = "old";
+            Word wb("old");
+            const bool ra = static_cast<bool>(a >> wa);
+            ASSERT_EQ(ra, b.readWord(wb)) << '"' << input << '"';
+            ASSERT_EQ(wa, std::string(wb.view())) << '"' << input << '"';
+            if (!ra) break;
+        }
+    }
+}
+
 TEST(Word, CapacityStaysNearTheSize) {
     // Grown a MiB at a time, as a long word is read, to 64 MiB.
     const std::string piece(1 << 20, 'w');
