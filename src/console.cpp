@@ -19,6 +19,39 @@ namespace {
 bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+// digitsAhead reads the run of 1 to 7 decimal digits at p when at least 8
+// bytes are there, so that the byte ending the run is seen: count 0 when
+// there are none, 8 or more, or fewer than 8 bytes. x ^ '0' turns digits into
+// the bytes 0 to 9, and ((b & 0x7f) + 0x76) | b has its top bit set exactly
+// when a byte b is above 9, with no carry between bytes; the run's digits
+// then go to the top of an eight-digit number whose leading zeros are the
+// low bytes, and three multiplies add them up.
+struct Digits {
+    std::int64_t value;
+    int count;
+    const char* end;
+};
+Digits digitsAhead(const char* p, const char* end) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    if (end - p < 8) return {0, 0, p};
+    std::uint64_t x;
+    std::memcpy(&x, p, 8);
+    constexpr std::uint64_t bytes = 0x0101010101010101, highs = 0x8080808080808080;
+    const std::uint64_t d = x ^ (0x30 * bytes);
+    const std::uint64_t above9 = (((d & (0x7f * bytes)) + 0x76 * bytes) | d) & highs;
+    if (above9 == 0) return {0, 0, p};  // eight digits or more
+    const int count = __builtin_ctzll(above9) / 8;
+    if (count == 0) return {0, 0, p};
+    std::uint64_t n = d << (8 * (8 - count));
+    n = n * 10 + (n >> 8);  // pairs of digits, in every other byte
+    n = (((n & 0x000000FF000000FF) * (100 + (1000000ULL << 32))) +
+         (((n >> 16) & 0x000000FF000000FF) * (1 + (10000ULL << 32)))) >> 32;
+    return {static_cast<std::int64_t>(n), count, p + count};
+#else
+    return {0, 0, p};
+#endif
+}
+
 // The first whitespace byte in [p, end), or end. A word is most of what a
 // big input holds, and a byte at a time its scan was a quarter of reading a
 // 100 MB text; eight at a time it is a small share. Whitespace bytes are all
@@ -209,6 +242,17 @@ Read Input::readValue(std::int32_t& v) {
             failed = true;
             return errorCode || outputGone ? Read::error : Read::ended;
         }
+    }
+    // Nearly every value is a number of at most seven digits that lies whole
+    // in the buffer with the byte after it: it is parsed eight bytes at a
+    // time, without the bookkeeping below, which with a loop a digit at a
+    // time cost a third of reading a million-state table. Anything else (no
+    // digits, eight or more, a buffer ending inside it) is left to the
+    // general loop, which starts again from pos.
+    if (const auto lead = digitsAhead(pos + (*pos == '-' || *pos == '+'), end); lead.count) {
+        v = static_cast<std::int32_t>(*pos == '-' ? -lead.value : lead.value);
+        pos += lead.end - pos;
+        return Read::value;
     }
     // The first bytes of the value, kept for the message should it be
     // refused.
