@@ -58,13 +58,20 @@ ChildResult runChild(const std::string& input, const ChildOptions& opt) {
     close(out[1]);
     close(err[1]);
     fcntl(in[1], F_SETFL, O_NONBLOCK);
-    std::signal(SIGPIPE, SIG_IGN);
+    return collect(pid, {in[1], out[0], err[0]}, input, false, opt.timeoutSeconds);
+}
 
+ChildResult collect(int pid, ChildPipes pipes, const std::string& input, bool endless, int timeoutSeconds) {
+    std::signal(SIGPIPE, SIG_IGN);  // a child that stops reading must not end the test
     ChildResult r;
     std::size_t sent = 0;
-    if (input.empty()) close(in[1]);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(opt.timeoutSeconds);
-    bool outOpen = true, errOpen = true;
+    auto closeIn = [&pipes] {
+        if (pipes.in >= 0) close(pipes.in);
+        pipes.in = -1;
+    };
+    if (input.empty()) closeIn();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+    bool outOpen = pipes.out >= 0, errOpen = pipes.err >= 0;
     char buf[1 << 16];
     while (outOpen || errOpen) {
         const int left = millisecondsLeft(deadline);
@@ -73,15 +80,18 @@ ChildResult runChild(const std::string& input, const ChildOptions& opt) {
             kill(pid, SIGKILL);
             break;
         }
-        pollfd fds[3] = {{out[0], static_cast<short>(outOpen ? POLLIN : 0), 0},
-                         {err[0], static_cast<short>(errOpen ? POLLIN : 0), 0},
-                         {sent < input.size() ? in[1] : -1, POLLOUT, 0}};
+        pollfd fds[3] = {{outOpen ? pipes.out : -1, POLLIN, 0},
+                         {errOpen ? pipes.err : -1, POLLIN, 0},
+                         {pipes.in, POLLOUT, 0}};
         if (poll(fds, 3, left) < 0) continue;
         if (fds[2].revents & (POLLOUT | POLLERR | POLLHUP)) {
-            const ssize_t w = write(in[1], input.data() + sent, input.size() - sent);
+            const ssize_t w = write(pipes.in, input.data() + sent, input.size() - sent);
             if (w > 0) sent += static_cast<std::size_t>(w);
-            if (w < 0 && errno != EAGAIN) sent = input.size();  // the child stopped reading
-            if (sent == input.size()) close(in[1]);
+            if (w < 0 && errno != EAGAIN) endless = false, sent = input.size();  // the child stopped reading
+            if (sent == input.size()) {
+                if (endless) sent = 0;
+                else closeIn();
+            }
         }
         for (int k = 0; k < 2; ++k) {
             if (!(fds[k].revents & (POLLIN | POLLHUP | POLLERR))) continue;
@@ -90,9 +100,9 @@ ChildResult runChild(const std::string& input, const ChildOptions& opt) {
             else (k ? errOpen : outOpen) = false;
         }
     }
-    if (sent < input.size()) close(in[1]);
-    close(out[0]);
-    close(err[0]);
+    closeIn();
+    for (const int fd : {pipes.out, pipes.err})
+        if (fd >= 0) close(fd);
     int st = 0;
     waitpid(pid, &st, 0);
     if (WIFEXITED(st)) r.status = WEXITSTATUS(st);

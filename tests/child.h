@@ -22,6 +22,19 @@ struct ChildOptions {
 
 ChildResult runChild(const std::string& input, const ChildOptions& opt = {});
 
+// Standard streams of a child already started: in is the write end of its
+// input, out and err the read ends of its output; -1 where the caller keeps
+// the stream to itself.
+struct ChildPipes {
+    int in = -1, out = -1, err = -1;
+};
+
+// collect writes input to the child's in (over and over when endless, until
+// the child stops reading), reads what it writes on out and err until both
+// end, and reaps it. At the deadline the child is killed and timedOut set.
+// The pipes it is given are closed when it returns.
+ChildResult collect(int pid, ChildPipes pipes, const std::string& input, bool endless, int timeoutSeconds);
+
 using Deadline = std::chrono::steady_clock::time_point;
 
 // Milliseconds from now until deadline, at least 0, for poll.

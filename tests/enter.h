@@ -1,10 +1,12 @@
-// A matcher built the way a user builds one: its table typed row by row.
+// A matcher built the way a user builds one, its table typed row by row, and
+// the random words the property tests feed it.
 #ifndef KMP_DFA_TESTS_ENTER_H
 #define KMP_DFA_TESTS_ENTER_H
 
 #include "KMP.h"
 
 #include <cstdint>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,6 +21,13 @@ inline KMP enter(const std::string& pat, const Table& table) {
         for (std::int32_t v : row) values << v << ' ';
     std::istringstream in(values.str());
     return KMP(pat, in, sink);
+}
+
+// randomWord returns len bytes drawn from sigma.
+inline std::string randomWord(std::mt19937& rng, const std::string& sigma, std::size_t len) {
+    std::string w;
+    for (std::size_t k = 0; k < len; ++k) w += sigma[rng() % sigma.size()];
+    return w;
 }
 
 #endif

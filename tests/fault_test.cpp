@@ -27,15 +27,9 @@ struct Fault {
     int signal = 0;
 };
 
-struct Outcome {
-    std::string out, err;
-    int status = -1, signal = 0;
-    bool timedOut = false;
-};
-
 // Starts the program with the streams the fault calls for, feeds an endless
 // input if asked, and collects what it writes, for at most ten seconds.
-Outcome run(const Fault& f) {
+ChildResult run(const Fault& f) {
     int in[2], out[2], err[2];
     if (pipe2(in, O_CLOEXEC) || pipe2(out, O_CLOEXEC) || pipe2(err, O_CLOEXEC)) return {};
     // Small inputs fit the pipe, so they are all there before the program
@@ -87,43 +81,14 @@ Outcome run(const Fault& f) {
     if (!readOut && f.out != Out::nonBlockingUnread) close(out[0]);  // a reader gone, or never there
     if (f.in == In::endless) fcntl(in[1], F_SETFL, O_NONBLOCK);
 
-    Outcome r;
-    const std::string endless = "1\n";  // the pattern, its value, then text after text
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    bool outOpen = readOut, errOpen = true;
-    while (outOpen || errOpen) {
-        const int left = millisecondsLeft(deadline);
-        if (left == 0) {
-            r.timedOut = true;
-            kill(pid, SIGKILL);
-            break;
-        }
-        pollfd fds[3] = {{outOpen ? out[0] : -1, POLLIN, 0},
-                         {errOpen ? err[0] : -1, POLLIN, 0},
-                         {f.in == In::endless ? in[1] : -1, POLLOUT, 0}};
-        if (poll(fds, 3, left) < 0) continue;
-        if (fds[2].revents & POLLOUT) {
-            std::string block;
-            while (block.size() < (1 << 16)) block += endless;
-            if (write(in[1], block.data(), block.size()) < 0 && errno != EAGAIN) {
-                close(in[1]);
-                in[1] = -1;
-            }
-        }
-        char buf[4096];
-        for (int k = 0; k < 2; ++k) {
-            if (!(fds[k].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-            const ssize_t got = read(fds[k].fd, buf, sizeof buf);
-            if (got > 0) (k ? r.err : r.out).append(buf, static_cast<std::size_t>(got));
-            else (k ? errOpen : outOpen) = false;
-        }
-    }
-    int st = 0;
-    waitpid(pid, &st, 0);
-    for (int fd : {in[1], out[0], err[0]})
-        if (fd >= 0) close(fd);
-    if (WIFEXITED(st)) r.status = WEXITSTATUS(st);
-    if (WIFSIGNALED(st)) r.signal = WTERMSIG(st);
+    // The pattern, its value, then text after text.
+    std::string endless;
+    while (endless.size() < (1 << 16)) endless += "1\n";
+    const ChildResult r = collect(pid, {f.in == In::endless ? in[1] : -1, readOut ? out[0] : -1, err[0]}, endless,
+                                  f.in == In::endless, 10);
+    // A stalling input, and an output never read, stay open to the end.
+    if (f.in != In::endless && f.in != In::given) close(in[1]);
+    if (f.out == Out::nonBlockingUnread) close(out[0]);
     return r;
 }
 
@@ -167,7 +132,7 @@ TEST(StreamFaults, EachEndsTheSessionWithItsLineAndStatus) {
          cannotWrite + "Resource temporarily unavailable\n", 2},
     };
     for (const Fault& f : faults) {
-        const Outcome r = run(f);
+        const ChildResult r = run(f);
         EXPECT_FALSE(r.timedOut) << f.what;
         EXPECT_EQ(r.status, f.status) << f.what;
         EXPECT_EQ(r.signal, f.signal) << f.what;
@@ -195,7 +160,7 @@ TEST(StreamFaults, WhatComesBeforeTheReadError) {
     };
     for (const auto& c : cases) {
         const Fault f{"", In::stallsNonBlocking, c.input, Out::pipe, "", "", 2};
-        const Outcome r = run(f);
+        const ChildResult r = run(f);
         const std::string tail = c.before + cannotRead + "Resource temporarily unavailable\n";
         ASSERT_GE(r.out.size(), tail.size()) << c.input;
         EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail) << c.input;

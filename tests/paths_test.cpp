@@ -169,11 +169,7 @@ TEST(FirstOccurrence, AgreesWithFind) {
     int gaveUp = 0;
     for (int round = 0; round < 4000; ++round) {
         const std::string& sigma = alphabets[round % 4];
-        auto word = [&](std::size_t len) {
-            std::string w;
-            for (std::size_t k = 0; k < len; ++k) w += sigma[rng() % sigma.size()];
-            return w;
-        };
+        auto word = [&](std::size_t len) { return randomWord(rng, sigma, len); };
         const std::string pat = word(1 + rng() % 12);
         // Mostly short texts, where the answer is settled; some long enough
         // to outrun the slack, where the scan may give up.
@@ -209,11 +205,7 @@ TEST(TextbookPath, AgreesWithWalkOnCorrectTables) {
     const std::string alphabets[] = {"ab", "abc", "a\x80\xff", "abcdefghijklmnopqrstuvwxyz"};
     for (int round = 0; round < 600; ++round) {
         const std::string& sigma = alphabets[round % 4];
-        auto word = [&](std::size_t len) {
-            std::string w;
-            for (std::size_t k = 0; k < len; ++k) w += sigma[rng() % sigma.size()];
-            return w;
-        };
+        auto word = [&](std::size_t len) { return randomWord(rng, sigma, len); };
         const std::string pat = word(1 + rng() % 40);
         KMP kmp = enter(pat, correctTable(pat));
         ASSERT_TRUE(kmp.offers(KMP::Path::textbook)) << pat;

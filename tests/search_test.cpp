@@ -77,11 +77,7 @@ TEST(Search, CorrectTablesAgreeWithFind) {
     std::ostringstream sink;
     for (int round = 0; round < 3000; ++round) {
         const std::string& sigma = alphabets[round % 4];
-        auto word = [&](std::size_t len) {
-            std::string w;
-            for (std::size_t k = 0; k < len; ++k) w += sigma[rng() % sigma.size()];
-            return w;
-        };
+        auto word = [&](std::size_t len) { return randomWord(rng, sigma, len); };
         const std::string pat = word(1 + rng() % 8);
         KMP kmp = enter(pat, correctTable(pat));
         ASSERT_EQ(kmp.entry().stop, KMP::Entry::Stop::complete);
