@@ -124,14 +124,15 @@ void KMP::printDFA(std::int32_t rows, std::int32_t cols, std::ostream& out) cons
 namespace {
 #if defined(__x86_64__) || defined(__i386__)
 // shuffleBlocks walks whole 64-character blocks of t[0..n) from state j
-// with the maps (map c sends lane s to the state after s on byte c; states
-// that stop the walk all go to the absorbing lane stop). Returns the
+// with the maps, 16 aligned bytes for each byte value (map c sends lane s
+// to the state after s on byte c; states that stop the walk all go to the
+// absorbing lane stop). Returns the
 // characters consumed: up to the block in which the walk stops, which is
 // left for the plain walk to redo, or to the last whole block.
-__attribute__((target("ssse3"))) std::int64_t shuffleBlocks(const KMP::Map* maps, const unsigned char* t,
+__attribute__((target("ssse3"))) std::int64_t shuffleBlocks(const std::uint8_t* maps, const unsigned char* t,
                                                             std::int64_t n, std::uint32_t& j, std::uint32_t stop) {
     const __m128i identity = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-    auto map = [maps](unsigned char c) { return _mm_load_si128(reinterpret_cast<const __m128i*>(maps[c].to)); };
+    auto map = [maps](unsigned char c) { return _mm_load_si128(reinterpret_cast<const __m128i*>(maps + 16 * c)); };
     std::int64_t i = 0;
     for (; n - i >= 64; i += 64) {
         // shuffle(f, g) is f after g. Each quarter of the block is composed
@@ -162,7 +163,7 @@ bool hasShuffle() {
 }
 #else
 // Elsewhere only the plain walk is built.
-std::int64_t shuffleBlocks(const KMP::Map*, const unsigned char*, std::int64_t, std::uint32_t&, std::uint32_t) {
+std::int64_t shuffleBlocks(const std::uint8_t*, const unsigned char*, std::int64_t, std::uint32_t&, std::uint32_t) {
     return 0;
 }
 bool hasShuffle() { return false; }
@@ -225,7 +226,7 @@ std::int64_t KMP::walk(std::string_view txt, std::int64_t i, std::uint32_t& j, b
                     maps[c].to[s] = static_cast<std::uint8_t>(to < um ? to : um);
                 }
         }
-        i += shuffleBlocks(maps.data(), t + i, n - i, j, um);
+        i += shuffleBlocks(maps[0].to, t + i, n - i, j, um);
     }
     // Invariant: j < m before every step, so dfa[c][j] lies inside its row.
     // The walk stops on the step that leaves that range: state m accepts,

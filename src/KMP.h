@@ -70,12 +70,6 @@ public:
     // the check of the table.
     bool offers(Path path);
 
-    // One step of a table of up to 15 states on one byte, as a byte shuffle:
-    // to[s] is the state after s, with every stopping state in lane m.
-    struct alignas(16) Map {
-        std::uint8_t to[16];
-    };
-
     // getCompares returns the number of table steps of the last search.
     std::int64_t getCompares() const { return compareCount; }
 
@@ -117,6 +111,11 @@ private:
     std::vector<std::int32_t> store;  // the letters' rows, then the shared zero row
     Entry entered;
 
+    // One step of a table of up to 15 states on one byte, as a byte shuffle:
+    // to[s] is the state after s, with every stopping state in lane m.
+    struct alignas(16) Map {
+        std::uint8_t to[16];
+    };
     // The shuffle walk's maps, one per byte value, made on first use.
     std::vector<Map> maps;
     // Whether the table is the pattern's KMP automaton, once checked. The
