@@ -1,4 +1,5 @@
-// The verdict: the entered table against the KMP automaton, and a shortest text that tells them apart.
+// The verdict: the entered table against the KMP automaton, and a shortest
+// text that tells them apart.
 //
 // Both tables are walked in step over the same text, as KMP::search walks
 // them: a walk stops after the step that leaves the states 0..m-1; state m is
