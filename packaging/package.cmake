@@ -20,9 +20,11 @@ set(CPACK_PACKAGE_DESCRIPTION
 automaton worked out by hand. It reads a pattern and its DFA transition
 values from standard input, prints them back as a matrix, and searches every
 text it is given, reporting where the pattern occurs, how many table steps the
-walk took and the M+N bound a KMP search must stay within. Everything goes to
-standard output, so a session can be compared byte for byte with an expected
-transcript.")
+walk took and the M+N bound a KMP search must stay within. When input ends it
+says whether the matrix is the pattern's KMP automaton and, if not, which
+entries differ, why, and a shortest text the matrix searches wrongly; the exit
+status says the same. Everything goes to standard output, so a session can be
+compared byte for byte with an expected transcript.")
 set(CPACK_GENERATOR TGZ)
 set(CPACK_STRIP_FILES TRUE)
 # The whole tree but what git and the builds put there.
