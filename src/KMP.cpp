@@ -126,9 +126,9 @@ namespace {
 // shuffleBlocks walks whole 64-character blocks of t[0..n) from state j
 // with the maps, 16 aligned bytes for each byte value (map c sends lane s
 // to the state after s on byte c; states that stop the walk all go to the
-// absorbing lane stop). Returns the
-// characters consumed: up to the block in which the walk stops, which is
-// left for the plain walk to redo, or to the last whole block.
+// absorbing lane stop). Returns the characters consumed: up to the block in
+// which the walk stops, which is left for the plain walk to redo, or to the
+// last whole block.
 __attribute__((target("ssse3"))) std::int64_t shuffleBlocks(const std::uint8_t* maps, const unsigned char* t,
                                                             std::int64_t n, std::uint32_t& j, std::uint32_t stop) {
     const __m128i identity = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);

@@ -29,26 +29,25 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 struct Digits {
     std::int64_t value;
     int count;
-    const char* end;
 };
 Digits digitsAhead(const char* p, const char* end) {
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    if (end - p < 8) return {0, 0, p};
+    if (end - p < 8) return {0, 0};
     std::uint64_t x;
     std::memcpy(&x, p, 8);
     constexpr std::uint64_t bytes = 0x0101010101010101, highs = 0x8080808080808080;
     const std::uint64_t d = x ^ (0x30 * bytes);
     const std::uint64_t above9 = (((d & (0x7f * bytes)) + 0x76 * bytes) | d) & highs;
-    if (above9 == 0) return {0, 0, p};  // eight digits or more
+    if (above9 == 0) return {0, 0};  // eight digits or more
     const int count = __builtin_ctzll(above9) / 8;
-    if (count == 0) return {0, 0, p};
+    if (count == 0) return {0, 0};
     std::uint64_t n = d << (8 * (8 - count));
     n = n * 10 + (n >> 8);  // pairs of digits, in every other byte
     n = (((n & 0x000000FF000000FF) * (100 + (1000000ULL << 32))) +
          (((n >> 16) & 0x000000FF000000FF) * (1 + (10000ULL << 32)))) >> 32;
-    return {static_cast<std::int64_t>(n), count, p + count};
+    return {static_cast<std::int64_t>(n), count};
 #else
-    return {0, 0, p};
+    return {0, 0};
 #endif
 }
 
@@ -183,23 +182,24 @@ bool Input::refill(bool wait) {
     return false;
 }
 
-bool Input::readWord(Word& word) {
-    if (failed || ended || errorCode || outputGone) {
-        failed = true;
-        return false;
-    }
-    if (eachRead && flush && !flush()) {
-        outputGone = true;
-        return false;
-    }
-    for (;;) {
-        while (pos < end && isSpace(*pos)) ++pos;
-        if (pos < end) break;
-        if (!refill()) {
-            failed = true;
-            return false;
+Read Input::begin() {
+    if (!failed && !ended && !errorCode && !outputGone) {
+        if (eachRead && flush && !flush()) {
+            outputGone = true;
+            return Read::error;
+        }
+        for (;;) {
+            while (pos < end && isSpace(*pos)) ++pos;
+            if (pos < end) return Read::value;
+            if (!refill()) break;
         }
     }
+    failed = true;
+    return errorCode || outputGone ? Read::error : Read::ended;
+}
+
+bool Input::readWord(Word& word) {
+    if (begin() != Read::value) return false;
     word.clear();
     for (;;) {
         const char* from = pos;
@@ -227,31 +227,17 @@ void Input::noteToken(const char* consumed, std::size_t n) {
 }
 
 Read Input::readValue(std::int32_t& v) {
-    if (failed || ended || errorCode || outputGone) {
-        failed = true;
-        return errorCode || outputGone ? Read::error : Read::ended;
-    }
-    if (eachRead && flush && !flush()) {
-        outputGone = true;
-        return Read::error;
-    }
-    for (;;) {
-        while (pos < end && isSpace(*pos)) ++pos;
-        if (pos < end) break;
-        if (!refill()) {
-            failed = true;
-            return errorCode || outputGone ? Read::error : Read::ended;
-        }
-    }
+    if (const Read r = begin(); r != Read::value) return r;
     // Nearly every value is a number of at most seven digits that lies whole
     // in the buffer with the byte after it: it is parsed eight bytes at a
     // time, without the bookkeeping below, which with a loop a digit at a
     // time cost a third of reading a million-state table. Anything else (no
     // digits, eight or more, a buffer ending inside it) is left to the
     // general loop, which starts again from pos.
-    if (const auto lead = digitsAhead(pos + (*pos == '-' || *pos == '+'), end); lead.count) {
+    const bool sign = *pos == '-' || *pos == '+';
+    if (const Digits lead = digitsAhead(pos + sign, end); lead.count) {
         v = static_cast<std::int32_t>(*pos == '-' ? -lead.value : lead.value);
-        pos += lead.end - pos;
+        pos += sign + lead.count;
         return Read::value;
     }
     // The first bytes of the value, kept for the message should it be
@@ -259,7 +245,7 @@ Read Input::readValue(std::int32_t& v) {
     char seen[shown + 1];
     std::size_t kept = 0;
     const bool negative = *pos == '-';
-    if (*pos == '-' || *pos == '+') seen[kept++] = *pos++;
+    if (sign) seen[kept++] = *pos++;
     // Every digit is taken, as the stream takes them; the magnitude stops
     // growing once it is past every 32-bit value.
     constexpr std::uint64_t beyond = std::uint64_t{1} << 32;

@@ -104,6 +104,11 @@ private:
     // none (end, error or stop, recorded). With wait false it only takes
     // what has already arrived.
     bool refill(bool wait = true);
+    // begin does what >>'s sentry does before every extraction: nothing once
+    // input has failed, ended or errored; otherwise the pending output
+    // written (when each read flushes) and blanks skipped. Returns value when
+    // a token starts at pos, otherwise why not, with failed set.
+    Read begin();
     std::ptrdiff_t take(char* into, std::size_t room, bool wait);
     void noteToken(const char* consumed, std::size_t n);
     bool ready();
