@@ -17,6 +17,13 @@ std::string slurp(const std::string& path) {
     return s.str();
 }
 
+std::string lastLine(const std::string& out) {
+    if (out.empty() || out.back() != '\n') return "(no whole last line) " + out;
+    const std::size_t from = out.rfind('\n', out.size() - 2);
+    const std::size_t start = from == std::string::npos ? 0 : from + 1;
+    return out.substr(start, out.size() - 1 - start);
+}
+
 int millisecondsLeft(Deadline deadline) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     return static_cast<int>(std::max<std::chrono::milliseconds::rep>(0, left.count()));

@@ -45,6 +45,10 @@ int millisecondsLeft(Deadline deadline);
 // error.
 bool readSome(int fd, Deadline deadline, std::string& into);
 
+// The last line of out without its line end, or, when out does not end with
+// a whole line, a text that says so and cannot match a line.
+std::string lastLine(const std::string& out);
+
 // Reads a whole file as bytes.
 std::string slurp(const std::string& path);
 

@@ -13,14 +13,21 @@
 
 using Table = std::vector<std::vector<std::int32_t>>;  // [distinct letter][state]
 
-// enter types table's values, one row per distinct letter of pat in
-// ascending order, into a new matcher for pat.
-inline KMP enter(const std::string& pat, const Table& table) {
+// enter types cells, a table's values in the order the dialogue reads them
+// (row by row, one row per distinct letter of pat in ascending order), into
+// a new matcher for pat.
+inline KMP enter(const std::string& pat, const std::vector<std::int32_t>& cells) {
     std::ostringstream values, sink;
-    for (const auto& row : table)
-        for (std::int32_t v : row) values << v << ' ';
+    for (std::int32_t v : cells) values << v << ' ';
     std::istringstream in(values.str());
     return KMP(pat, in, sink);
+}
+
+// The same for a table given as its rows.
+inline KMP enter(const std::string& pat, const Table& table) {
+    std::vector<std::int32_t> cells;
+    for (const auto& row : table) cells.insert(cells.end(), row.begin(), row.end());
+    return enter(pat, cells);
 }
 
 // randomWord returns len bytes drawn from sigma.

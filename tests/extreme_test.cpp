@@ -61,12 +61,6 @@ TEST(Extreme, WholeSessionOnASmallStack) {
     EXPECT_EQ(r.out, slurp(dir + "/worked.out"));
 }
 
-// The last line of out, without its line end.
-std::string lastLine(const std::string& out) {
-    const std::size_t from = out.rfind('\n', out.size() >= 2 ? out.size() - 2 : 0);
-    return out.substr(from == std::string::npos ? 0 : from + 1, std::string::npos);
-}
-
 // A trivial session needs about 8 MiB of address space; on top of it a word
 // of S bytes may cost 1.3 S, and a pattern its table besides. Runs input
 // under that limit and checks that it ends as it would without one.
@@ -87,14 +81,14 @@ void expectWithin(const std::string& input, std::uint64_t word, std::uint64_t ta
 TEST(Extreme, ATextCostsLittleMoreThanItsSize) {
     constexpr std::uint64_t text = 200'000'000;
     expectWithin("ab\n1 1 0 2\n" + std::string(text, 'a') + "\n", text, 0, 0,
-                 "The DFA matrix is the KMP automaton of ab.\n");
+                 "The DFA matrix is the KMP automaton of ab.");
 }
 
 TEST(HugeAddressSpace, APatternCostsLittleMoreThanItsSizeAndTable) {
     // The table: 4 bytes a state for the one letter and 4 for the shared
     // zero row. The matrix printed is about 750 MB.
     constexpr std::uint64_t pat = 50'000'000;
-    expectWithin(std::string(pat, 'a') + "\n", pat, 8 * pat, 2, "** input ended after 0 of the 50000000 DFA values\n");
+    expectWithin(std::string(pat, 'a') + "\n", pat, 8 * pat, 2, "** input ended after 0 of the 50000000 DFA values");
 }
 
 TEST(Extreme, MemoryForTheVerdictThatCannotBeHad) {

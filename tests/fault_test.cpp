@@ -92,11 +92,6 @@ ChildResult run(const Fault& f) {
     return r;
 }
 
-std::string lastLine(const std::string& out) {
-    if (out.empty() || out.back() != '\n') return "(no whole last line) " + out;
-    const std::size_t from = out.rfind('\n', out.size() - 2);
-    return out.substr(from == std::string::npos ? 0 : from + 1, out.size() - 1 - (from == std::string::npos ? 0 : from + 1));
-}
 
 const std::string table = "ab\n1 1 0 2\n";
 const std::string cannotRead = "** cannot read standard input: ";

@@ -4,11 +4,11 @@
 // when no text up to length 2m tells them apart.
 #include "KMP.h"
 #include "automaton.h"
+#include "enter.h"
 #include "verdict.h"
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <numeric>
 #include <optional>
 #include <random>
@@ -17,14 +17,6 @@
 #include <vector>
 
 namespace {
-
-// A matcher holding table, entered the way a user types it.
-std::unique_ptr<KMP> enter(const std::string& pat, const std::vector<std::int32_t>& table) {
-    std::ostringstream values, sink;
-    for (std::int32_t v : table) values << v << ' ';
-    std::istringstream in(values.str());
-    return std::make_unique<KMP>(pat, in, sink);
-}
 
 // What the dialogue would report for txt, in the verdict's words.
 std::string outcome(KMP& kmp, const std::string& txt) {
@@ -125,14 +117,14 @@ TEST(Verdict, RandomTablesAgainstBruteForce) {
         ASSERT_EQ(said.size(), 1 + std::min<std::size_t>(differ, 10) + (differ > 10) + (said.back()[0] == ' ' ? 3 : 1))
             << where;
 
-        const auto entered = enter(pat, table), truth = enter(pat, A);
-        const std::optional<std::string> first = firstDifference(*entered, *truth, uniqs, 2 * m);
+        KMP entered = enter(pat, table), truth = enter(pat, A);
+        const std::optional<std::string> first = firstDifference(entered, truth, uniqs, 2 * m);
         const std::string shortest = "Shortest text searched differently: ";
         if (first) {
             // The printed text is searched differently, exactly as the two
             // outcome lines say, and no shorter or earlier text is.
             ASSERT_EQ(said[said.size() - 3], shortest + *first) << where;
-            const std::string mine = outcome(*entered, *first), theirs = outcome(*truth, *first);
+            const std::string mine = outcome(entered, *first), theirs = outcome(truth, *first);
             EXPECT_NE(mine, theirs) << where;
             EXPECT_EQ(said[said.size() - 2], "  this matrix:   " + mine) << where;
             EXPECT_EQ(said[said.size() - 1], "  the automaton: " + theirs) << where;
