@@ -3,6 +3,9 @@
 // rows allocated and zeroed, blanks written one at a time, every line
 // flushed). It is a measuring stick only; it has none of the program's
 // handling of end of input or memory, so feed it complete workloads.
+#include "table.h"
+
+#include <cstdint>
 #include <iostream>
 #include <string>
 
@@ -46,14 +49,13 @@ int main() {
         }
         const std::string copy = txt;
         const long n = static_cast<long>(copy.size());
-        long i = 0, j = 0, compares = 0;
-        while (i < n && j >= 0 && j < m) {
-            ++compares;
-            j = dfa[static_cast<unsigned char>(copy[i])][j];
-            ++i;
-        }
+        // The program's own reference walk: a step per character, no more.
+        std::uint32_t j = 0;
+        const long compares = walkFrom(0, n, j, static_cast<std::uint32_t>(m), [&](std::int64_t i, std::uint32_t s) {
+            return dfa[static_cast<unsigned char>(copy[static_cast<std::size_t>(i)])][s];
+        });
         std::cout << "KMP::search(): performed " << compares << " compares." << std::endl;
-        const long offset = j == m ? i - m : n;
+        const long offset = offsetAfter(compares, j, static_cast<std::uint32_t>(m), n);
         if (offset == n) {
             std::cout << "** No match found: could not find pattern " << pat << " in text " << txt << std::endl;
             continue;

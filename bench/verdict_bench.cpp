@@ -81,9 +81,11 @@ Case million(bool wrong) {
 void run(benchmark::State& state, const Case& c) {
     std::string last;
     for (auto _ : state) {
-        std::ostringstream out;
-        benchmark::DoNotOptimize(verdict(c.pat, c.uniqs, c.cells.data(), out));
-        last = out.str();
+        std::ostringstream said;
+        Output out(*said.rdbuf());
+        benchmark::DoNotOptimize(verdict({c.pat, c.uniqs, c.cells.data()}, out));
+        out.flush();
+        last = said.str();
     }
     // The ending, with the length of the text rather than the text.
     const std::string shortest = "Shortest text searched differently: ";

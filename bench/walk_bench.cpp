@@ -30,18 +30,13 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
-struct Discard : std::streambuf {
-    int_type overflow(int_type c) override { return traits_type::not_eof(c); }
-    std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
-};
-
 void walk(benchmark::State& state, const std::string& pat, const std::string& txt,
           KMP::Path path = KMP::Path::best) {
     std::istringstream values(tableInput(pat));
-    Discard discard;
-    std::ostream sink(&discard);
-    KMP kmp(pat, values, sink);
-    if (!kmp.offers(path)) {
+    Output sink;
+    Input input(*values.rdbuf(), &sink, false);
+    KMP kmp(pat, input, sink);
+    if (!kmp.supports(path)) {
         state.SkipWithError("this path does not apply here");
         return;
     }

@@ -137,9 +137,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (faulty) {
         input.erase(0, 4);
         FailingSource source(input, (data[1] | data[2] << 8) % (input.size() + 1), 1 + data[3] % 16);
-        std::istream in(&source);
         std::ostringstream out;
-        session.status = dialogue(in, out);
+        session.status = dialogue(source, *out.rdbuf());
         session.out = out.str();
         failed = source.failed;
     } else {

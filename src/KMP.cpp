@@ -7,10 +7,7 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
-#include <istream>
 #include <limits>
-#include <ostream>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <tmmintrin.h>
@@ -28,14 +25,9 @@ std::string KMP::getDistinct(std::string_view str) {
     return returnChars;
 }
 
-KMP::KMP(std::string pat, Input& in, std::ostream& out) : pat(std::move(pat)) { enter(in, out); }
+KMP::KMP(std::string pat, Input& in, Output& out) : pat(std::move(pat)) { enter(in, out); }
 
-KMP::KMP(std::string pat, std::istream& in, std::ostream& out) : pat(std::move(pat)) {
-    Input input(*in.rdbuf(), [&out] { return static_cast<bool>(out.flush()); }, false);
-    enter(input, out);
-}
-
-void KMP::enter(Input& in, std::ostream& out) {
+void KMP::enter(Input& in, Output& out) {
     // States run 0..m and must fit the 32-bit table entries.
     if (this->pat.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
         throw PatternTooLong{};
@@ -52,19 +44,17 @@ void KMP::enter(Input& in, std::ostream& out) {
     for (std::int32_t k = 0; k < letters; ++k)
         dfa[static_cast<unsigned char>(uniqs[k])] = store.data() + static_cast<std::size_t>(k) * m;
 
-    out << "Unique letters in pattern are: " << uniqs << std::endl;
+    out << "Unique letters in pattern are: " << uniqs << eol;
     if (m > 0) store[uniqs.find(this->pat[0]) * static_cast<std::size_t>(m)] = 1;  // a first guess, overwritten by the entry
     out << "Please paste your 18 DFA values here, each separated by a space: ";
 
     // The input flushes the prompt before it waits for the values.
-    for (std::int32_t k = 0; k < letters && entered.stop == Entry::Stop::complete; ++k) {
+    for (std::int32_t k = 0; k < letters && entered.stop == Read::taken; ++k) {
         std::int32_t* row = store.data() + static_cast<std::size_t>(k) * m;
         for (std::int32_t j = 0; j < m; ++j) {
             const Read r = in.readValue(row[j]);
-            if (r != Read::value) {
-                entered.stop = r == Read::refused ? Entry::Stop::refused
-                               : r == Read::ended ? Entry::Stop::ended
-                                                  : Entry::Stop::unreadable;
+            if (r != Read::taken) {
+                entered.stop = r;
                 if (r == Read::refused) entered.token = in.refusedToken();
                 entered.letter = uniqs[k];
                 entered.state = j;
@@ -78,35 +68,21 @@ void KMP::enter(Input& in, std::ostream& out) {
 
 namespace {
 // Writes the cells of a matrix line, " v " each, where v is cell(j) for the
-// states j = 0..cols-1: formatted by hand into a buffer, since a table of a
-// million states has millions of them. The buffer is small, for a small
-// stack; the stream's own buffer gathers the pieces.
+// states j = 0..cols-1.
 template <class Cell>
-void writeCells(std::ostream& out, std::int32_t cols, Cell cell) {
-    char buf[1 << 11];
-    char* p = buf;
-    for (std::int32_t j = 0; j < cols; ++j) {
-        // A cell is at most 13 bytes: two blanks around "-2147483648".
-        if (buf + sizeof buf - p < 16) {
-            out.write(buf, p - buf);
-            p = buf;
-        }
-        *p++ = ' ';
-        p = std::to_chars(p, p + 12, cell(j)).ptr;
-        *p++ = ' ';
-    }
-    out.write(buf, p - buf);
+void writeCells(Output& out, std::int32_t cols, Cell cell) {
+    for (std::int32_t j = 0; j < cols; ++j) out << ' ' << cell(j) << ' ';
 }
 }  // namespace
 
-void KMP::printDFA(std::int32_t rows, std::int32_t cols, std::ostream& out) const {
+void KMP::printDFA(std::int32_t rows, std::int32_t cols, Output& out) const {
     cols = std::clamp(cols, 0, m);  // a row holds m entries, no more
-    out << "\n\nHere is your DFA matrix:" << std::endl;
+    out << "\n\nHere is your DFA matrix:" << eol;
     out << "state:";
     writeCells(out, cols, [](std::int32_t j) { return j; });
-    out << std::endl;
-    writeRun(out, '-', 3 * static_cast<std::int64_t>(cols) + 6);
-    out << std::endl;
+    out << eol;
+    out.fill('-', 3 * static_cast<std::int64_t>(cols) + 6);
+    out << eol;
     const std::int32_t* zero = store.data() + uniqs.size() * static_cast<std::size_t>(m);
     for (std::int32_t r = 0; r < std::min(rows, R); ++r) {
         const std::int32_t* row = dfa[r];
@@ -114,10 +90,9 @@ void KMP::printDFA(std::int32_t rows, std::int32_t cols, std::ostream& out) cons
         if (row == zero) continue;
         const bool hasStates = std::any_of(row, row + cols, [](std::int32_t x) { return x != 0; });
         if (!hasStates) continue;
-        out.put(static_cast<char>(r));
-        out << ":    ";
+        out << static_cast<char>(r) << ":    ";
         writeCells(out, cols, [row](std::int32_t j) { return row[j]; });
-        out << std::endl;
+        out << eol;
     }
 }
 
@@ -183,18 +158,18 @@ bool KMP::canShuffle() const { return m >= 1 && m <= 15 && hasShuffle(); }
 
 bool KMP::isTextbook() {
     if (textbook == Known::unknown) {
-        textbook = isKmpAutomaton(pat, uniqs, store.data()) ? Known::yes : Known::no;
-        if (textbook == Known::yes) rare = rarestByte(pat);
+        textbook = isKmpAutomaton(table()) ? Known::yes : Known::no;
+        if (textbook == Known::yes) rarePos = rarestByte(pat);
     }
     return textbook == Known::yes;
 }
 
-bool KMP::offers(Path path) {
+bool KMP::supports(Path path) const {
     switch (path) {
     case Path::shuffle:
         return canShuffle();
     case Path::textbook:
-        return isTextbook();
+        return textbook == Known::unknown ? isKmpAutomaton(table()) : textbook == Known::yes;
     default:
         return true;
     }
@@ -228,20 +203,10 @@ std::int64_t KMP::walk(std::string_view txt, std::int64_t i, std::uint32_t& j, b
         }
         i += shuffleBlocks(maps[0].to, t + i, n - i, j, um);
     }
-    // Invariant: j < m before every step, so dfa[c][j] lies inside its row.
-    // The walk stops on the step that leaves that range: state m accepts,
-    // any other (negative, or beyond m) is a broken table. Held unsigned, a
-    // negative entry is above every valid state, so the one compare tests
-    // both bounds, and j indexes the row zero-extended, with no sign
-    // extension on the path from one load to the next.
-    while (i < n && j < um) {
-        j = static_cast<std::uint32_t>(dfa[t[i]][j]);
-        ++i;
-    }
-    return i;
+    return walkFrom(i, n, j, um, [this, t](std::int64_t at, std::uint32_t s) { return dfa[t[at]][s]; });
 }
 
-std::int64_t KMP::search(std::string_view txt, std::ostream& out, Path path) {
+std::int64_t KMP::search(std::string_view txt, Output& out, Path path) {
     const auto n = static_cast<std::int64_t>(txt.size());
     if (path == Path::best) path = choose(n);
     std::uint32_t j = 0;
@@ -251,7 +216,7 @@ std::int64_t KMP::search(std::string_view txt, std::ostream& out, Path path) {
         // and stays below m through a text without one. Where the scan gives
         // up, no occurrence starts before s.at, so a walk from state 0 there
         // ends where the walk from the start would.
-        const Scan s = firstOccurrence(txt, pat, rare);
+        const Scan s = firstOccurrence(txt, pat, rarePos);
         if (!s.settled) {
             const auto from = static_cast<std::int64_t>(s.at);
             i = walk(txt, from, j, n - from >= shortText && canShuffle());
@@ -265,6 +230,6 @@ std::int64_t KMP::search(std::string_view txt, std::ostream& out, Path path) {
         i = walk(txt, 0, j, path == Path::shuffle && canShuffle());
     }
     compareCount = i;  // one table step per character consumed
-    out << "KMP::search(): performed " << compareCount << " compares." << std::endl;
-    return j == static_cast<std::uint32_t>(m) ? i - m : n;
+    out << "KMP::search(): performed " << compareCount << " compares." << eol;
+    return offsetAfter(i, j, static_cast<std::uint32_t>(m), n);
 }

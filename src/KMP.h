@@ -21,9 +21,9 @@
 #define KMP_DFA_KMP_H
 
 #include "console.h"
+#include "table.h"
 
 #include <cstdint>
-#include <iosfwd>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,12 +34,11 @@ public:
 
     // KMP runs the table-entry dialogue: shows the distinct letters of pat,
     // reads one value per distinct letter and state from in, prints the
-    // matrix. Throws PatternTooLong or std::bad_alloc before writing
-    // anything when the table cannot be had. The stream form reads through
-    // an Input of its own, which keeps what it has taken from the stream.
-    KMP(std::string pat, Input& in, std::ostream& out);
-    KMP(std::string pat, std::istream& in, std::ostream& out);
-    KMP(const KMP&) = delete;  // dfa points into cells
+    // matrix to out. Throws PatternTooLong or std::bad_alloc before writing
+    // anything when the table cannot be had, and Output::Gone when out
+    // cannot be written.
+    KMP(std::string pat, Input& in, Output& out);
+    KMP(const KMP&) = delete;  // dfa points into store
     KMP& operator=(const KMP&) = delete;
     struct PatternTooLong {};
 
@@ -49,26 +48,12 @@ public:
 
     // printDFA prints the matrix title, the state header and rule for cols
     // states, and every row among the first rows with a nonzero entry.
-    void printDFA(std::int32_t rows, std::int32_t cols, std::ostream& out) const;
-
-    // The ways search can reach its outcome; all give the same result and
-    // count. walk is the plain loop; shuffle walks 64 characters at a time
-    // (m <= 15, on a CPU with SSSE3); textbook scans for the first
-    // occurrence (the table must be the pattern's KMP automaton); best picks
-    // the fastest that applies.
-    enum class Path { best, walk, shuffle, textbook };
+    void printDFA(std::int32_t rows, std::int32_t cols, Output& out) const;
 
     // search walks the DFA over txt and prints the compares line. Returns
     // the offset of the first occurrence (i - m, negative when a wrong table
     // accepts early), or n when the walk stops without reaching state m.
-    // A path other than best is for tests and benchmarks that hold the paths
-    // against each other; one that does not apply falls back to the walk.
-    std::int64_t search(std::string_view txt, std::ostream& out, Path path = Path::best);
-
-    // offers tells whether search takes path on this table and CPU rather
-    // than falling back to the walk. Asking about textbook runs (and keeps)
-    // the check of the table.
-    bool offers(Path path);
+    std::int64_t search(std::string_view txt, Output& out) { return search(txt, out, Path::best); }
 
     // getCompares returns the number of table steps of the last search.
     std::int64_t getCompares() const { return compareCount; }
@@ -77,12 +62,11 @@ public:
     // dialogue need not hold a second one.
     std::string_view pattern() const { return pat; }
 
-    // How table entry ended: every value read, or the first one that was
+    // How table entry ended: every value taken, or the first one that was
     // not, for which letter and state, and why; for a refusal, the token
     // refused (see Input::refusedToken).
     struct Entry {
-        enum class Stop { complete, ended, refused, unreadable };
-        Stop stop = Stop::complete;
+        Read stop = Read::taken;
         std::int64_t read = 0;      // values stored before the stop
         std::int64_t expected = 0;  // distinct letters times m
         char letter = 0;            // the letter and state of value read + 1
@@ -91,13 +75,22 @@ public:
     };
     const Entry& entry() const { return entered; }
 
-    // The entered table, row-major: cells()[k * m + j] is the state reached
-    // from j on letters()[k], the k-th distinct letter of the pattern.
-    std::string_view letters() const { return uniqs; }
-    const std::int32_t* cells() const { return store.data(); }
+    // The entered table, as the automaton and the verdict read it.
+    TableView table() const { return {pat, uniqs, store.data()}; }
+
+    // For the tests and benchmarks that hold the search paths against each
+    // other. All give the same result and count: walk is the reference walk;
+    // shuffle walks 64 characters at a time (m <= 15, on a CPU with SSSE3);
+    // textbook scans for the first occurrence (the table must be the
+    // pattern's KMP automaton); best picks the fastest that applies. A path
+    // that does not apply falls back to the walk; supports says whether it
+    // applies, without changing what search will choose.
+    enum class Path { best, walk, shuffle, textbook };
+    std::int64_t search(std::string_view txt, Output& out, Path path);
+    bool supports(Path path) const;
 
 private:
-    void enter(Input& in, std::ostream& out);
+    void enter(Input& in, Output& out);
 
     std::string pat;
     // dfa[c] points at the row of byte c. Rows of bytes absent from the
@@ -123,7 +116,7 @@ private:
     // up to enough characters to repay it.
     enum class Known : std::uint8_t { unknown, no, yes };
     Known textbook = Known::unknown;
-    std::size_t rare = 0;       // where in pat the scan's byte is, once textbook
+    std::size_t rarePos = 0;    // where in pat the scan's byte is, once textbook
     std::int64_t searched = 0;  // characters of the texts searched while unknown
 
     bool canShuffle() const;

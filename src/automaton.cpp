@@ -1,3 +1,4 @@
+// automaton: the textbook KMP automaton, built and checked column by column.
 #include "automaton.h"
 
 #include <array>
@@ -29,7 +30,9 @@ std::vector<std::int32_t> kmpAutomaton(std::string_view pat, std::string_view un
     return cells;
 }
 
-bool isKmpAutomaton(std::string_view pat, std::string_view uniqs, const std::int32_t* cells) {
+bool isKmpAutomaton(const TableView& table) {
+    const std::string_view pat = table.pat, uniqs = table.letters;
+    const std::int32_t* cells = table.cells;
     const std::size_t m = pat.size(), letters = uniqs.size();
     if (m == 0) return true;
     const std::array<std::size_t, 256> row = rowsOf(uniqs);

@@ -7,28 +7,26 @@
 // column X with the one entry for pat[j] advanced to j+1; X itself then moves
 // on by pat[j]. Every column is one copy of an earlier one: letters x m work.
 //
-// Tables here are laid out as the matcher holds its rows: row-major, one row
-// of m states per distinct letter, cells[k*m + j] the state reached from j on
-// uniqs[k], where uniqs is KMP::getDistinct(pat) (ascending unsigned bytes).
+// Tables here are laid out as a TableView (table.h): row-major, one row of m
+// states per distinct letter of the pattern.
 #ifndef KMP_DFA_AUTOMATON_H
 #define KMP_DFA_AUTOMATON_H
+
+#include "table.h"
 
 #include <cstdint>
 #include <string_view>
 #include <vector>
 
-// Both take pat with fewer than 2^31 characters, so that its states fit the
-// entries, and uniqs = KMP::getDistinct(pat).
+// kmpAutomaton: the automaton of pat over its distinct letters (ascending
+// unsigned bytes, each once), in the layout of a TableView (letters x m
+// entries). Throws std::bad_alloc when the table cannot be had.
+std::vector<std::int32_t> kmpAutomaton(std::string_view pat, std::string_view letters);
 
-// kmpAutomaton: the automaton of pat over its distinct letters uniqs, in the
-// layout above (letters x m entries). Throws std::bad_alloc when the table
-// cannot be had.
-std::vector<std::int32_t> kmpAutomaton(std::string_view pat, std::string_view uniqs);
-
-// isKmpAutomaton: whether cells (letters x m entries, the layout above) is
-// exactly the automaton of pat. Linear, allocates nothing and writes nothing:
-// while the entries agree, the table's own earlier columns are the restart
-// columns, so it needs no second table.
-bool isKmpAutomaton(std::string_view pat, std::string_view uniqs, const std::int32_t* cells);
+// isKmpAutomaton: whether the table is exactly the automaton of its
+// pattern. Linear, allocates nothing and writes nothing: while the entries
+// agree, the table's own earlier columns are the restart columns, so it
+// needs no second table.
+bool isKmpAutomaton(const TableView& table);
 
 #endif

@@ -2,6 +2,7 @@
 #include "console.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -75,12 +76,6 @@ const char* wordEnd(const char* p, const char* end) {
 
 Word::~Word() { std::free(data_); }
 
-void Word::release() {
-    std::free(data_);
-    data_ = nullptr;
-    size_ = capacity_ = 0;
-}
-
 void Word::assign(std::string_view s) {
     clear();
     append(s.data(), s.size());
@@ -108,14 +103,12 @@ void Word::append(const char* s, std::size_t n) {
     size_ += n;
 }
 
-Input::Input(int fd, std::function<bool()> flush, bool eachRead)
-    : fd(fd), flush(std::move(flush)), eachRead(eachRead), room(1 << 20) {}
+Input::Input(int fd, Output* out, bool eachRead) : fd(fd), out(out), eachRead(eachRead), room(1 << 20) {}
 
 // A stream buffer already holds its bytes in memory, so a smaller buffer of
 // our own does: it is made once per in-process session, many times a second
 // under the fuzzer.
-Input::Input(std::streambuf& sb, std::function<bool()> flush, bool eachRead)
-    : sb(&sb), flush(std::move(flush)), eachRead(eachRead), room(1 << 16) {}
+Input::Input(std::streambuf& sb, Output* out, bool eachRead) : sb(&sb), out(out), eachRead(eachRead), room(1 << 16) {}
 
 Input::~Input() = default;
 
@@ -153,7 +146,7 @@ std::ptrdiff_t Input::take(char* into, std::size_t space, bool wait) {
 }
 
 bool Input::refill(bool wait) {
-    if (ended || errorCode || outputGone) return false;
+    if (ended || errorCode) return false;
     if (!storage) {
         storage.reset(new char[room]);
         pos = end = storage.get();
@@ -165,10 +158,7 @@ bool Input::refill(bool wait) {
     pos = storage.get();
     end = pos + keep;
     if (keep == room) return false;
-    if (wait && flush && !flush()) {
-        outputGone = true;
-        return false;
-    }
+    if (wait && out) out->flush();
     const std::ptrdiff_t got = take(end, room - keep, wait);
     if (got > 0) {
         end += got;
@@ -182,34 +172,31 @@ bool Input::refill(bool wait) {
     return false;
 }
 
-Read Input::begin() {
-    if (!failed && !ended && !errorCode && !outputGone) {
-        if (eachRead && flush && !flush()) {
-            outputGone = true;
-            return Read::error;
-        }
+bool Input::tokenAhead() {
+    if (!failed && !ended && !errorCode) {
+        if (eachRead && out) out->flush();
         for (;;) {
             while (pos < end && isSpace(*pos)) ++pos;
-            if (pos < end) return Read::value;
+            if (pos < end) return true;
             if (!refill()) break;
         }
     }
     failed = true;
-    return errorCode || outputGone ? Read::error : Read::ended;
+    return false;
 }
 
-bool Input::readWord(Word& word) {
-    if (begin() != Read::value) return false;
+Read Input::readWord(Word& word) {
+    if (!tokenAhead()) return why();
     word.clear();
     for (;;) {
         const char* from = pos;
         pos += wordEnd(pos, end) - pos;
         word.append(from, static_cast<std::size_t>(pos - from));
-        if (pos < end) return true;
+        if (pos < end) return Read::taken;
         if (!refill()) {
-            if (ended) return true;  // the end of input ends the word too
+            if (ended) return Read::taken;  // the end of input ends the word too
             failed = true;
-            return false;
+            return Read::unreadable;
         }
     }
 }
@@ -227,7 +214,7 @@ void Input::noteToken(const char* consumed, std::size_t n) {
 }
 
 Read Input::readValue(std::int32_t& v) {
-    if (const Read r = begin(); r != Read::value) return r;
+    if (!tokenAhead()) return why();
     // Nearly every value is a number of at most seven digits that lies whole
     // in the buffer with the byte after it: it is parsed eight bytes at a
     // time, without the bookkeeping below, which with a loop a digit at a
@@ -238,7 +225,7 @@ Read Input::readValue(std::int32_t& v) {
     if (const Digits lead = digitsAhead(pos + sign, end); lead.count) {
         v = static_cast<std::int32_t>(*pos == '-' ? -lead.value : lead.value);
         pos += sign + lead.count;
-        return Read::value;
+        return Read::taken;
     }
     // The first bytes of the value, kept for the message should it be
     // refused.
@@ -259,83 +246,92 @@ Read Input::readValue(std::int32_t& v) {
         }
         if (pos < end || !refill()) break;
     }
-    if (errorCode || outputGone) {
+    if (errorCode) {
         failed = true;
-        return Read::error;
+        return Read::unreadable;
     }
     constexpr std::int64_t lo = std::numeric_limits<std::int32_t>::min(), hi = std::numeric_limits<std::int32_t>::max();
     const std::int64_t x = negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
     v = static_cast<std::int32_t>(std::clamp(x, lo, hi));  // 0 when there were no digits
-    if (digits && x >= lo && x <= hi) return Read::value;
+    if (digits && x >= lo && x <= hi) return Read::taken;
     failed = true;
     noteToken(seen, kept);
     return Read::refused;
 }
 
 Output::Output(int fd, bool eachLine) : fd(fd), eachLine(eachLine) {
-    // Without a buffer every byte is written at once, which is slow but
+    // Without a buffer every piece is written at once, which is slow but
     // still right.
-    constexpr std::size_t size = 1 << 20;
-    storage.reset(new (std::nothrow) char[size]);
-    if (storage) room = size;
-    setp(storage.get(), storage.get() + room);
+    constexpr std::size_t want = 1 << 20;
+    storage.reset(new (std::nothrow) char[want]);
+    if (storage) size = want;
+    pos = storage.get();
+    limit = pos + size;
 }
+
+// A stream buffer keeps its bytes in memory anyway: a small buffer of our
+// own does, made once per in-process session, many times a second under
+// the fuzzer.
+Output::Output(std::streambuf& sb)
+    : sb(&sb), storage(new char[1 << 16]), size(1 << 16), pos(storage.get()), limit(pos + size) {}
+
+Output::Output() = default;
 
 Output::~Output() = default;
 
-bool Output::writeAll(const char* s, std::size_t n) {
-    while (n > 0 && !errorCode) {
-        const ssize_t put = ::write(fd, s, n);
-        if (put < 0) {
-            if (errno != EINTR) errorCode = errno ? errno : EIO;
-            continue;
+void Output::writeAll(const char* s, std::size_t n) {
+    if (errorCode) throw Gone{};
+    if (sb) {
+        if (sb->sputn(s, static_cast<std::streamsize>(n)) != static_cast<std::streamsize>(n)) errorCode = EIO;
+    } else if (fd >= 0) {
+        while (n > 0) {
+            const ssize_t put = ::write(fd, s, n);
+            if (put < 0) {
+                if (errno == EINTR) continue;
+                errorCode = errno ? errno : EIO;
+                break;
+            }
+            s += put;
+            n -= static_cast<std::size_t>(put);
         }
-        s += put;
-        n -= static_cast<std::size_t>(put);
     }
-    return !errorCode;
+    if (errorCode) throw Gone{};
 }
 
-bool Output::drain() {
-    if (errorCode) return false;
-    const bool ok = writeAll(pbase(), static_cast<std::size_t>(pptr() - pbase()));
-    setp(storage.get(), storage.get() + room);
-    return ok;
+void Output::flush() {
+    const std::size_t n = static_cast<std::size_t>(pos - storage.get());
+    pos = storage.get();  // what failed to go out is not tried again
+    writeAll(storage.get(), n);
 }
 
-Output::int_type Output::overflow(int_type c) {
-    if (!drain()) return traits_type::eof();
-    if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
-    const char ch = traits_type::to_char_type(c);
-    if (room == 0) return writeAll(&ch, 1) ? c : traits_type::eof();
-    *pptr() = ch;
-    pbump(1);
-    return c;
+bool Output::room(std::size_t n) {
+    if (size - static_cast<std::size_t>(pos - storage.get()) >= n) return true;
+    flush();
+    return size >= n;
 }
 
-std::streamsize Output::xsputn(const char* s, std::streamsize n) {
-    if (errorCode || n <= 0) return 0;
-    const auto size = static_cast<std::size_t>(n);
-    if (size > static_cast<std::size_t>(epptr() - pptr())) {
-        if (!drain()) return 0;
-        // What does not fit an empty buffer goes out directly.
-        if (size >= room) return writeAll(s, size) ? n : 0;
+Output& Output::operator<<(std::string_view s) {
+    if (room(s.size())) {
+        std::memcpy(pos, s.data(), s.size());
+        pos += s.size();
+    } else {
+        writeAll(s.data(), s.size());  // too large for the buffer, even empty
     }
-    std::memcpy(pptr(), s, size);
-    pbump(static_cast<int>(size));
-    return n;
+    return *this;
 }
 
-int Output::sync() {
-    if (!eachLine) return errorCode ? -1 : 0;
-    return drain() ? 0 : -1;
+Output& Output::lineEnd() {
+    *this << '\n';
+    if (eachLine) flush();
+    return *this;
 }
 
-void writeRun(std::ostream& out, char c, std::int64_t count) {
+Output& Output::fill(char c, std::int64_t count) {
     // Static, not on the stack: the program runs on a small stack.
     static char block[1 << 16];
-    const std::int64_t size = std::min<std::int64_t>(count, sizeof block);
-    if (size <= 0) return;
-    std::fill_n(block, size, c);
-    for (; count > 0; count -= size) out.write(block, std::min(count, size));
+    const std::int64_t piece = std::min<std::int64_t>(count, sizeof block);
+    if (piece <= 0) return *this;
+    std::fill_n(block, piece, c);
+    for (; count > 0; count -= piece) *this << std::string_view(block, static_cast<std::size_t>(std::min(count, piece)));
+    return *this;
 }

@@ -1,19 +1,23 @@
 // console: the dialogue's byte source and sink, read and written straight
 // through file descriptors, with the standard streams' word and number rules.
 //
-// Input holds a read buffer of its own and scans words and table values in
-// place: a word is copied once, into a Word that grows by realloc, and a
-// value is parsed from the buffer with no stream machinery in between. Input
-// reads either a file descriptor with read(2), which returns what is there
-// (so a terminal's line is taken as soon as it is typed), or a
-// std::streambuf, so that tests and the fuzzer run the same code on strings.
-// The rules are those of >>: the same bytes consumed, the same value stored,
-// nothing extracted once input has ended or a value was refused.
+// Output is the sink: a buffer in front of a descriptor (or, for tests and
+// the fuzzer, a stream buffer). On a terminal it writes at every line end,
+// as std::endl would; anywhere else only when the buffer is full, when input
+// is about to be waited for, and at the end, which is all a reader on the
+// other end can observe. The first write that fails throws Output::Gone, and
+// so does every write after it: a session whose output is gone ends there,
+// wherever it was, and the one place that catches it says so.
 //
-// Output is the descriptor sink. On a terminal it writes at every line end
-// (std::endl's flush); anywhere else it writes only when its buffer is full,
-// when input is about to be waited for, and at exit, which is all a reader on
-// the other end can observe.
+// Input is the source. It holds a read buffer of its own and scans words and
+// table values in place: a word is copied once, into a Word that grows by
+// realloc, and a value is parsed from the buffer with no stream machinery in
+// between. It reads a descriptor with read(2), which returns what is there
+// (so a terminal's line is taken as soon as it is typed), or a stream buffer.
+// The rules are those of >>: the same bytes consumed, the same value stored,
+// nothing extracted once input has ended or a value was refused. Before it
+// waits for input it flushes the Output it was given, so a prompt is always
+// out before its answer is awaited.
 //
 // What the design relies on:
 // - realloc of a large block moves pages instead of copying them, so a word
@@ -24,14 +28,79 @@
 #ifndef KMP_DFA_CONSOLE_H
 #define KMP_DFA_CONSOLE_H
 
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
-#include <iosfwd>
 #include <memory>
 #include <streambuf>
 #include <string>
 #include <string_view>
+#include <type_traits>
+
+class Output {
+public:
+    // Output writes to descriptor fd; with eachLine (a terminal) every line
+    // end writes what is buffered.
+    Output(int fd, bool eachLine);
+    // Output into sb, written at every flush: the in-process sessions of the
+    // tests and the fuzzer.
+    explicit Output(std::streambuf& sb);
+    // Output that keeps nothing.
+    Output();
+    Output(const Output&) = delete;
+    Output& operator=(const Output&) = delete;
+    ~Output();
+
+    // Thrown by the write that fails and by every write after it.
+    struct Gone {};
+
+    Output& operator<<(std::string_view s);
+    Output& operator<<(char c) {
+        if (pos == limit) return *this << std::string_view(&c, 1);
+        *pos++ = c;
+        return *this;
+    }
+    // Numbers in decimal. A matrix of a million states is mostly numbers:
+    // each goes straight into the buffer when there is room.
+    template <class T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, char> && !std::is_same_v<T, bool>, int> = 0>
+    Output& operator<<(T v) {
+        if (limit - pos < 24) return spill(v);
+        pos = std::to_chars(pos, limit, v).ptr;
+        return *this;
+    }
+    Output& operator<<(Output& (*manipulator)(Output&)) { return manipulator(*this); }
+
+    // lineEnd writes a line end, and on a terminal the buffered line.
+    Output& lineEnd();
+    // fill writes c count times (nothing when count <= 0).
+    Output& fill(char c, std::int64_t count);
+    // flush writes every buffered byte.
+    void flush();
+    // errno of the write that failed, or 0.
+    int error() const { return errorCode; }
+
+private:
+    template <class T>
+    Output& spill(T v) {
+        char digits[24];
+        return *this << std::string_view(digits, static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, v).ptr - digits));
+    }
+    void writeAll(const char* s, std::size_t n);
+    // room makes at least n bytes free in the buffer, when it has that many.
+    bool room(std::size_t n);
+
+    int fd = -1;
+    std::streambuf* sb = nullptr;
+    bool eachLine = false;
+    std::unique_ptr<char[]> storage;
+    std::size_t size = 0;  // of storage
+    char* pos = nullptr;   // the next free byte of storage
+    char* limit = nullptr; // the end of storage
+    int errorCode = 0;
+};
+
+// eol: the line end, as in out << "text" << eol.
+inline Output& eol(Output& out) { return out.lineEnd(); }
 
 // Word: a byte string grown by realloc, its capacity never far above its
 // size. append throws std::bad_alloc when the bytes cannot be held.
@@ -46,8 +115,6 @@ public:
     void assign(std::string_view s);
     void append(const char* s, std::size_t n);
     void clear() { size_ = 0; }
-    // release frees the bytes and leaves the word empty.
-    void release();
 
     std::string_view view() const { return {data_, size_}; }
     std::size_t size() const { return size_; }
@@ -58,26 +125,26 @@ private:
     std::size_t size_ = 0, capacity_ = 0;
 };
 
-enum class Read { value, ended, refused, error };
+// How a read ended: the word or value was taken; input had ended; the value
+// was not a 32-bit integer; input could not be read.
+enum class Read { taken, ended, refused, unreadable };
 
 class Input {
 public:
     // Input reads descriptor fd, or the stream buffer sb (of which it takes
-    // what it buffers). flush is called before every wait for input, and
-    // also before every word or value when eachRead is set; when it returns
-    // false (the output is gone) the input stops: nothing more is read.
-    Input(int fd, std::function<bool()> flush, bool eachRead);
-    Input(std::streambuf& sb, std::function<bool()> flush, bool eachRead);
+    // what it buffers). out, when given, is flushed before every wait for
+    // input, and also before every word or value when eachRead is set.
+    Input(int fd, Output* out, bool eachRead);
+    Input(std::streambuf& sb, Output* out, bool eachRead);
     Input(const Input&) = delete;
     Input& operator=(const Input&) = delete;
     ~Input();
 
     // readWord extracts one whitespace-delimited word into word, as >> does
     // into a string: blanks skipped, then every byte up to the next blank.
-    // Returns false, leaving word as it was, when nothing was extracted; a
-    // word cut short by a read error is not taken. Throws std::bad_alloc
-    // when the word cannot be held.
-    bool readWord(Word& word);
+    // Leaves word as it was unless the word is taken; a word cut short by a
+    // read error is not. Throws std::bad_alloc when the word cannot be held.
+    Read readWord(Word& word);
 
     // readValue extracts one value exactly as >> into a 32-bit int does:
     // blanks skipped, an optional sign, every digit that follows; 0 and a
@@ -92,30 +159,29 @@ public:
     static constexpr std::size_t shown = 40;
     const std::string& refusedToken() const { return token; }
 
-    bool eof() const { return ended; }          // input ended (>>'s eofbit)
-    bool fail() const { return failed; }        // a read extracted nothing
-    int error() const { return errorCode; }     // errno of a read error, or 0
-    bool stopped() const { return outputGone; } // the output could not be written
+    bool eof() const { return ended; }       // input ended (>>'s eofbit)
+    bool fail() const { return failed; }     // a read extracted nothing
+    int error() const { return errorCode; }  // errno of a read error, or 0
     // The bytes taken from the source and not yet consumed.
     std::string_view buffered() const { return {pos, static_cast<std::size_t>(end - pos)}; }
 
 private:
     // refill makes at least one more byte available; false when there is
-    // none (end, error or stop, recorded). With wait false it only takes
-    // what has already arrived.
+    // none (end or error, recorded). With wait false it only takes what has
+    // already arrived.
     bool refill(bool wait = true);
-    // begin does what >>'s sentry does before every extraction: nothing once
-    // input has failed, ended or errored; otherwise the pending output
-    // written (when each read flushes) and blanks skipped. Returns value when
-    // a token starts at pos, otherwise why not, with failed set.
-    Read begin();
+    // tokenAhead does what >>'s sentry does before every extraction: nothing
+    // once input has failed, ended or errored; otherwise the pending output
+    // written (when each read flushes) and blanks skipped. True when a token
+    // starts at pos; otherwise failed is set and why() says why not.
+    bool tokenAhead();
+    Read why() const { return errorCode ? Read::unreadable : Read::ended; }
     std::ptrdiff_t take(char* into, std::size_t room, bool wait);
     void noteToken(const char* consumed, std::size_t n);
-    bool ready();
 
     int fd = -1;
     std::streambuf* sb = nullptr;
-    std::function<bool()> flush;
+    Output* out;
     bool eachRead;
 
     std::unique_ptr<char[]> storage;
@@ -123,45 +189,9 @@ private:
     char* pos = nullptr;
     char* end = nullptr;
 
-    bool ended = false, failed = false, outputGone = false;
+    bool ended = false, failed = false;
     int errorCode = 0;
     std::string token;
 };
-
-// Output is a stream buffer over descriptor fd. With eachLine (a terminal)
-// every flush of the stream writes, as std::endl does; otherwise the bytes
-// wait until drain, a full buffer or a large write. The first failed write
-// is kept: from then on nothing is written and the stream goes bad.
-class Output : public std::streambuf {
-public:
-    Output(int fd, bool eachLine);
-    Output(const Output&) = delete;
-    Output& operator=(const Output&) = delete;
-    ~Output() override;
-
-    // drain writes every buffered byte. Returns false when this or an
-    // earlier write failed.
-    bool drain();
-    int error() const { return errorCode; }  // errno of the failed write, or 0
-
-protected:
-    int_type overflow(int_type c) override;
-    std::streamsize xsputn(const char* s, std::streamsize n) override;
-    int sync() override;
-
-private:
-    bool writeAll(const char* s, std::size_t n);
-
-    int fd;
-    bool eachLine;
-    std::unique_ptr<char[]> storage;
-    std::size_t room = 0;
-    int errorCode = 0;
-};
-
-// writeRun writes c count times (nothing when count <= 0), in blocks from a
-// static buffer, so a run of a hundred million blanks costs a few thousand
-// calls and no stack.
-void writeRun(std::ostream& out, char c, std::int64_t count);
 
 #endif

@@ -15,10 +15,6 @@
 #include <cstddef>
 #include <string_view>
 
-// The charges allowed before any text is passed, so that a few early
-// candidates never stop a scan.
-constexpr std::size_t scanSlack = 4096;
-
 struct Scan {
     bool settled;         // at is the answer, rather than where the scan gave up
     std::size_t at;       // settled: the first occurrence, or npos for none;
@@ -35,5 +31,9 @@ std::size_t rarestByte(std::string_view pat);
 // the byte pat[k], charging no more than twice the characters it passes over
 // (up to at, or n) plus scanSlack; an empty pat occurs at 0.
 Scan firstOccurrence(std::string_view txt, std::string_view pat, std::size_t k);
+
+// For the tests that hold the scan to its bound: the charges allowed before
+// any text is passed, so that a few early candidates never stop a scan.
+constexpr std::size_t scanSlack = 4096;
 
 #endif

@@ -18,7 +18,6 @@
 #include "automaton.h"
 
 #include <algorithm>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -106,8 +105,9 @@ private:
     std::size_t count = 0;
 };
 
+using Result = Comparison::Result;
 struct Difference {
-    enum { found, alike, gaveUp } result;
+    Result result;
     std::vector<std::size_t> text;  // letter numbers, when found
 };
 
@@ -129,7 +129,7 @@ Difference shortestDifference(const std::int32_t* A, const std::int32_t* M, std:
         std::vector<std::size_t> text{last};
         for (; q != 0; q = nodes[q].parent) text.push_back(via[q]);
         std::reverse(text.begin(), text.end());
-        return Difference{Difference::found, text};
+        return Difference{Result::found, text};
     };
 
     seen.add(0, 0);
@@ -140,84 +140,98 @@ Difference shortestDifference(const std::int32_t* A, const std::int32_t* M, std:
     for (std::size_t q = 0; q < nodes.size(); ++q) {
         const Node at = nodes[q];
         if (at.b == stopped) return textTo(q, 0);
-        if ((steps += letters) > mostSteps) return {Difference::gaveUp, {}};
+        if ((steps += letters) > mostSteps) return {Result::gaveUp, {}};
         for (std::size_t k = 0; k < letters; ++k) {
             const std::int32_t a = A[k * m + static_cast<std::size_t>(at.a)];
             const std::int32_t b = M[k * m + static_cast<std::size_t>(at.b)];
             if ((a == accept) != (b == accept)) return textTo(q, k);
             if (a == accept) continue;  // both match here, alike
-            if (b < 0 || b > accept) {
+            if (!live(b, m)) {  // not m, so a stray: the matrix has stopped
                 if (stopMet) continue;
                 stopMet = true;
                 nodes.push_back({a, stopped, static_cast<std::uint32_t>(q)});
             } else {
                 if (seen.has(a, b)) continue;
-                if (pairs++ == most) return {Difference::gaveUp, {}};
+                if (pairs++ == most) return {Result::gaveUp, {}};
                 seen.add(a, b);
                 nodes.push_back({a, b, static_cast<std::uint32_t>(q)});
             }
             via.push_back(static_cast<unsigned char>(k));
         }
     }
-    return {Difference::alike, {}};
+    return {Result::alike, {}};
 }
 
-// What a search of text (letter numbers) over cells reports, as KMP::search
-// and the dialogue's report would say it.
-std::string outcome(const std::int32_t* cells, std::size_t m, const std::vector<std::size_t>& text) {
-    const std::int64_t n = static_cast<std::int64_t>(text.size()), accept = static_cast<std::int64_t>(m);
-    std::int64_t i = 0;
-    std::int32_t j = 0;
-    while (i < n && j >= 0 && j < accept) j = cells[text[static_cast<std::size_t>(i++)] * m + static_cast<std::size_t>(j)];
-    if (j == accept) return "found at " + std::to_string(i - accept) + " after " + std::to_string(i) + " compares";
-    return "no match after " + std::to_string(i) + " compares";
+// What the dialogue's report says of an outcome.
+std::string said(const Outcome& o) {
+    const std::string after = " after " + std::to_string(o.compares) + " compares";
+    return o.found ? "found at " + std::to_string(o.offset) + after : "no match" + after;
 }
 
 }  // namespace
 
-int verdict(std::string_view pat, std::string_view uniqs, const std::int32_t* cells, std::ostream& out) {
-    if (isKmpAutomaton(pat, uniqs, cells)) {
-        out << "The DFA matrix is the KMP automaton of " << pat << '.' << std::endl;
+Outcome searchLetters(const std::int32_t* cells, std::size_t m, const std::vector<std::size_t>& text) {
+    const auto n = static_cast<std::int64_t>(text.size());
+    const auto um = static_cast<std::uint32_t>(m);
+    std::uint32_t j = 0;
+    const std::int64_t i = walkFrom(0, n, j, um, [&](std::int64_t at, std::uint32_t s) {
+        return cells[text[static_cast<std::size_t>(at)] * m + s];
+    });
+    return {j == um, offsetAfter(i, j, um, n), i};
+}
+
+Comparison compare(const TableView& table) {
+    Comparison c;
+    if (isKmpAutomaton(table)) return c;
+    const std::size_t m = table.m(), letters = table.letters.size();
+    c.A = kmpAutomaton(table.pat, table.letters);
+    for (std::size_t e = 0; e < table.entries(); ++e) c.differing += table.cells[e] != c.A[e];
+    Difference d = shortestDifference(c.A.data(), table.cells, m, letters);
+    c.result = d.result;
+    c.text = std::move(d.text);
+    return c;
+}
+
+int verdict(const TableView& table, Output& out) {
+    const Comparison c = compare(table);
+    const std::string_view pat = table.pat, uniqs = table.letters;
+    if (c.result == Result::automaton) {
+        out << "The DFA matrix is the KMP automaton of " << pat << '.' << eol;
         return 0;
     }
-    const std::size_t m = pat.size(), letters = uniqs.size(), entries = letters * m;
-    const std::vector<std::int32_t> A = kmpAutomaton(pat, uniqs);
-    std::vector<std::size_t> shown;
-    std::uint64_t differ = 0;
-    for (std::size_t e = 0; e < entries; ++e) {
-        if (cells[e] == A[e]) continue;
-        if (differ++ < shownEntries) shown.push_back(e);
+    const std::size_t m = table.m(), entries = table.entries();
+    const std::int32_t* cells = table.cells;
+    // The last lines are made first: nothing is written before the memory
+    // for them is had.
+    std::vector<std::string> ending;
+    if (c.result == Result::alike) ending = {"Every text is searched alike: the states are only renumbered."};
+    if (c.result == Result::gaveUp)
+        ending = {"No text searched differently was found: the pattern is too long for the search."};
+    if (c.result == Result::found) {
+        std::string text;
+        for (const std::size_t k : c.text) text += uniqs[k];
+        ending = {"Shortest text searched differently: " + text, "  this matrix:   " + said(searchLetters(cells, m, c.text)),
+                  "  the automaton: " + said(searchLetters(c.A.data(), m, c.text))};
     }
-    const Difference d = shortestDifference(A.data(), cells, m, letters);
-    std::string ending, w, mine, theirs;
-    if (d.result == Difference::alike) ending = "Every text is searched alike: the states are only renumbered.";
-    if (d.result == Difference::gaveUp)
-        ending = "No text searched differently was found: the pattern is too long for the search.";
-    if (d.result == Difference::found) {
-        for (const std::size_t k : d.text) w += uniqs[k];
-        mine = outcome(cells, m, d.text);
-        theirs = outcome(A.data(), m, d.text);
-    }
-
-    out << "The DFA matrix differs from the KMP automaton of " << pat << " in " << differ << " of its " << entries
-        << " entries:" << std::endl;
-    for (const std::size_t e : shown) {
-        const char c = uniqs[e / m];
+    out << "The DFA matrix differs from the KMP automaton of " << pat << " in " << c.differing << " of its "
+        << entries << " entries:" << eol;
+    std::size_t shown = 0;
+    for (std::size_t e = 0; e < entries && shown < shownEntries; ++e) {
+        if (cells[e] == c.A[e]) continue;
+        ++shown;
+        const char letter = uniqs[e / m];
         const std::size_t j = e % m;
-        const std::int32_t t = A[e];
-        out << "  " << c << " at state " << j << ": " << cells[e] << ", should be " << t;
+        const std::int32_t should = c.A[e];
+        out << "  " << letter << " at state " << j << ": " << cells[e] << ", should be " << should;
         if (j + 1 <= reasonsUpTo) {
-            out << " (\"" << pat.substr(0, j) << c << "\" ends with ";
-            if (t == 0) out << "no prefix)";
-            else out << '"' << pat.substr(0, static_cast<std::size_t>(t)) << "\")";
+            out << " (\"" << pat.substr(0, j) << letter << "\" ends with ";
+            if (should == 0) out << "no prefix)";
+            else out << '"' << pat.substr(0, static_cast<std::size_t>(should)) << "\")";
         }
-        out << std::endl;
+        out << eol;
     }
-    if (differ > shownEntries) out << "  and " << differ - shownEntries << " more" << std::endl;
+    if (c.differing > shownEntries) out << "  and " << c.differing - shownEntries << " more" << eol;
 
-    if (!ending.empty()) out << ending << std::endl;
-    else out << "Shortest text searched differently: " << w << std::endl
-             << "  this matrix:   " << mine << std::endl
-             << "  the automaton: " << theirs << std::endl;
+    for (const std::string& line : ending) out << line << eol;
     return 1;
 }

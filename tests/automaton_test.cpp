@@ -64,7 +64,7 @@ TEST(KmpAutomaton, MatchesTheDefinitionOnEverySmallPattern) {
 TEST(KmpAutomaton, WorkedTable) {
     const std::vector<std::int32_t> worked = {1, 1, 3, 1, 5, 1, 0, 2, 0, 4, 0, 4, 0, 0, 0, 0, 0, 6};
     EXPECT_EQ(kmpAutomaton("ababac", "abc"), worked);
-    EXPECT_TRUE(isKmpAutomaton("ababac", "abc", worked.data()));
+    EXPECT_TRUE(isKmpAutomaton({"ababac", "abc", worked.data()}));
 }
 
 TEST(IsKmpAutomaton, AcceptsTheAutomatonAndNoTableOneEntryAway) {
@@ -74,7 +74,7 @@ TEST(IsKmpAutomaton, AcceptsTheAutomatonAndNoTableOneEntryAway) {
         forEachPattern(a.sigma, std::min<std::size_t>(a.maxLen, 6), [](const std::string& pat) {
             const std::string uniqs = KMP::getDistinct(pat);
             std::vector<std::int32_t> cells = byDefinition(pat);
-            ASSERT_TRUE(isKmpAutomaton(pat, uniqs, cells.data())) << pat;
+            ASSERT_TRUE(isKmpAutomaton({pat, uniqs, cells.data()})) << pat;
             const std::int32_t m = static_cast<std::int32_t>(pat.size());
             std::vector<std::int32_t> values = {std::numeric_limits<std::int32_t>::min(),
                                                 std::numeric_limits<std::int32_t>::max()};
@@ -84,7 +84,7 @@ TEST(IsKmpAutomaton, AcceptsTheAutomatonAndNoTableOneEntryAway) {
                 for (const std::int32_t v : values) {
                     if (v == keep) continue;
                     cells[e] = v;
-                    ASSERT_FALSE(isKmpAutomaton(pat, uniqs, cells.data())) << pat << " entry " << e << " = " << v;
+                    ASSERT_FALSE(isKmpAutomaton({pat, uniqs, cells.data()})) << pat << " entry " << e << " = " << v;
                 }
                 cells[e] = keep;
             }
@@ -105,7 +105,7 @@ TEST(IsKmpAutomaton, RandomTablesAreTheAutomatonOnlyWhenEqual) {
         for (auto& v : cells)
             if (rng() % 3 == 0) v = static_cast<std::int32_t>(rng() % (pat.size() + 1));
         equal += cells == want;
-        ASSERT_EQ(isKmpAutomaton(pat, uniqs, cells.data()), cells == want) << pat;
+        ASSERT_EQ(isKmpAutomaton({pat, uniqs, cells.data()}), cells == want) << pat;
     }
     EXPECT_GT(equal, 1000);  // both answers were asked for
 }

@@ -4,6 +4,7 @@
 #define KMP_DFA_TESTS_ENTER_H
 
 #include "KMP.h"
+#include "console.h"
 
 #include <cstdint>
 #include <random>
@@ -17,11 +18,23 @@ using Table = std::vector<std::vector<std::int32_t>>;  // [distinct letter][stat
 // (row by row, one row per distinct letter of pat in ascending order), into
 // a new matcher for pat.
 inline KMP enter(const std::string& pat, const std::vector<std::int32_t>& cells) {
-    std::ostringstream values, sink;
+    std::ostringstream values;
     for (std::int32_t v : cells) values << v << ' ';
     std::istringstream in(values.str());
-    return KMP(pat, in, sink);
+    Output quiet;
+    Input input(*in.rdbuf(), &quiet, false);
+    return KMP(pat, input, quiet);
 }
+
+// Captured: an Output whose bytes can be read back.
+struct Captured {
+    std::ostringstream os;
+    Output out{*os.rdbuf()};
+    std::string str() {
+        out.flush();
+        return os.str();
+    }
+};
 
 // The same for a table given as its rows.
 inline KMP enter(const std::string& pat, const Table& table) {

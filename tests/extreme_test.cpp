@@ -2,7 +2,7 @@
 // words of millions of characters, and texts past 2^31 bytes.
 #include "KMP.h"
 #include "child.h"
-#include "dialogue.h"
+#include "session.h"
 #include "oracle.h"
 #include "streams.h"
 
@@ -116,9 +116,7 @@ TEST(Extreme, MemoryForTheVerdictThatCannotBeHad) {
 // Runs the whole dialogue on in, keeping a digest of what it writes.
 int converse(PieceSource& in, std::vector<LineDigest::Line>& lines) {
     LineDigest digest;
-    std::istream is(&in);
-    std::ostream os(&digest);
-    const int status = dialogue(is, os);
+    const int status = dialogue(in, digest);
     lines = digest.lines();
     return status;
 }

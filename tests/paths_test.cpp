@@ -24,9 +24,9 @@ struct Outcome {
 void PrintTo(const Outcome& o, std::ostream* os) { *os << o.offset << " after " << o.compares << ": " << o.line; }
 
 Outcome run(KMP& kmp, const std::string& txt, KMP::Path path) {
-    std::ostringstream out;
-    const std::int64_t offset = kmp.search(txt, out, path);
-    return {offset, kmp.getCompares(), out.str()};
+    Captured c;
+    const std::int64_t offset = kmp.search(txt, c.out, path);
+    return {offset, kmp.getCompares(), c.str()};
 }
 
 // Random tables of 1 to 16 states whose entries are mostly live states, with
@@ -52,7 +52,7 @@ TEST(ShufflePath, AgreesWithWalkOnRandomTables) {
         for (auto& row : table)
             for (auto& v : row) v = rng() % rarity == 0 ? strays[rng() % 5] : static_cast<std::int32_t>(rng() % m);
         KMP kmp = enter(pat, table);
-        shuffled += kmp.offers(KMP::Path::shuffle);
+        shuffled += kmp.supports(KMP::Path::shuffle);
         for (int t = 0; t < 4; ++t) {
             std::string txt(rng() % 2000, 'a');
             for (char& c : txt) c = rng() % 8 == 0 ? 'z' : sigma[rng() % sigma.size()];
@@ -208,7 +208,7 @@ TEST(TextbookPath, AgreesWithWalkOnCorrectTables) {
         auto word = [&](std::size_t len) { return randomWord(rng, sigma, len); };
         const std::string pat = word(1 + rng() % 40);
         KMP kmp = enter(pat, correctTable(pat));
-        ASSERT_TRUE(kmp.offers(KMP::Path::textbook)) << pat;
+        ASSERT_TRUE(kmp.supports(KMP::Path::textbook)) << pat;
         std::string nearMiss = pat;
         nearMiss.back() = nearMiss.back() == sigma[0] ? sigma[1] : sigma[0];
         const std::string texts[] = {
@@ -239,7 +239,7 @@ TEST(TextbookPath, AgreesWithWalkWhereTheScanGivesUp) {
     };
     for (const auto& c : cases) {
         KMP kmp = enter(c.pat, correctTable(c.pat));
-        ASSERT_TRUE(kmp.offers(KMP::Path::textbook));
+        ASSERT_TRUE(kmp.supports(KMP::Path::textbook));
         EXPECT_EQ(run(kmp, c.txt, KMP::Path::textbook), run(kmp, c.txt, KMP::Path::walk)) << c.pat.size();
     }
 }
@@ -262,7 +262,7 @@ TEST(TextbookPath, OtherTablesAreWalked) {
     };
     for (const auto& c : cases) {
         KMP kmp = enter("ababac", c.table);
-        EXPECT_FALSE(kmp.offers(KMP::Path::textbook));
+        EXPECT_FALSE(kmp.supports(KMP::Path::textbook));
         for (auto path : {KMP::Path::textbook, KMP::Path::best, KMP::Path::walk}) {
             const Outcome o = run(kmp, c.txt, path);
             EXPECT_EQ(o.offset, c.offset);

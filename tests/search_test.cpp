@@ -39,8 +39,8 @@ TEST(Search, WorkedTable) {
     KMP kmp = enter("ababac", worked);
     EXPECT_EQ(kmp.entry().read, 18);
     for (const auto& c : cases) {
-        std::ostringstream out;
-        EXPECT_EQ(kmp.search(c.txt, out), c.offset) << c.txt;
+        Captured out;
+        EXPECT_EQ(kmp.search(c.txt, out.out), c.offset) << c.txt;
         EXPECT_EQ(kmp.getCompares(), c.compares) << c.txt;
         EXPECT_EQ(out.str(), "KMP::search(): performed " + std::to_string(c.compares) + " compares.\n");
     }
@@ -64,7 +64,7 @@ TEST(Search, BrokenTables) {
         {"ab", {{1, 1}, {0, 3}}, "abab", 4, 2},
     };
     for (const auto& c : cases) {
-        std::ostringstream out;
+        Output out;
         KMP kmp = enter(c.pat, c.table);
         EXPECT_EQ(kmp.search(c.txt, out), c.offset) << c.pat << " in " << c.txt;
         EXPECT_EQ(kmp.getCompares(), c.compares) << c.pat << " in " << c.txt;
@@ -74,13 +74,13 @@ TEST(Search, BrokenTables) {
 TEST(Search, CorrectTablesAgreeWithFind) {
     std::mt19937 rng(20261220);
     const std::string alphabets[] = {"ab", "abc", "a\x80\xff", "xyz0"};
-    std::ostringstream sink;
+    Output sink;
     for (int round = 0; round < 3000; ++round) {
         const std::string& sigma = alphabets[round % 4];
         auto word = [&](std::size_t len) { return randomWord(rng, sigma, len); };
         const std::string pat = word(1 + rng() % 8);
         KMP kmp = enter(pat, correctTable(pat));
-        ASSERT_EQ(kmp.entry().stop, KMP::Entry::Stop::complete);
+        ASSERT_EQ(kmp.entry().stop, Read::taken);
         for (int t = 0; t < 5; ++t) {
             const std::string txt = word(rng() % 40);
             const std::size_t at = txt.find(pat);
@@ -98,8 +98,8 @@ TEST(Search, CorrectTablesAgreeWithFind) {
 }
 
 TEST(TableEntry, CountsAndRefusals) {
-    using Stop = KMP::Entry::Stop;
-    std::ostringstream sink;
+    using Stop = Read;
+    Output sink;
     const struct {
         std::string input;
         std::int64_t read;
@@ -107,18 +107,19 @@ TEST(TableEntry, CountsAndRefusals) {
         char letter;
         std::int32_t state;  // where the entry stopped
     } cases[] = {
-        {"1 1 0 2", 4, Stop::complete, 0, 0},   {"1 1 0", 3, Stop::ended, 'b', 1},
+        {"1 1 0 2", 4, Stop::taken, 0, 0},   {"1 1 0", 3, Stop::ended, 'b', 1},
         {"1 1 z 2", 2, Stop::refused, 'b', 0},  {" \n\t ", 0, Stop::ended, 'a', 0},
-        {"2147483648", 0, Stop::refused, 'a', 0}, {"-2147483648 1 0 2", 4, Stop::complete, 0, 0},
+        {"2147483648", 0, Stop::refused, 'a', 0}, {"-2147483648 1 0 2", 4, Stop::taken, 0, 0},
     };
     for (const auto& c : cases) {
         std::istringstream in(c.input);
-        KMP kmp("ab", in, sink);
+        Input input(*in.rdbuf(), &sink, false);
+        KMP kmp("ab", input, sink);
         const KMP::Entry& e = kmp.entry();
         EXPECT_EQ(e.expected, 4) << c.input;
         EXPECT_EQ(e.read, c.read) << c.input;
         EXPECT_EQ(e.stop, c.stop) << c.input;
-        if (c.stop != Stop::complete) {
+        if (c.stop != Stop::taken) {
             EXPECT_EQ(e.letter, c.letter) << c.input;
             EXPECT_EQ(e.state, c.state) << c.input;
         }

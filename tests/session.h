@@ -3,10 +3,20 @@
 #ifndef KMP_DFA_TESTS_SESSION_H
 #define KMP_DFA_TESTS_SESSION_H
 
+#include "console.h"
 #include "dialogue.h"
 
 #include <sstream>
+#include <streambuf>
 #include <string>
+
+// The dialogue on stream buffers: an Input over in that flushes the output
+// before every read, as the program does on a terminal.
+inline int dialogue(std::streambuf& in, std::streambuf& out) {
+    Output sink(out);
+    Input source(in, &sink, true);
+    return dialogue(source, sink);
+}
 
 struct Session {
     int status;
@@ -16,7 +26,7 @@ struct Session {
 inline Session converse(const std::string& input) {
     std::istringstream in(input);
     std::ostringstream out;
-    const int status = dialogue(in, out);
+    const int status = dialogue(*in.rdbuf(), *out.rdbuf());
     return {status, out.str()};
 }
 

@@ -25,7 +25,7 @@ void expectSameAsStream(const std::string& input) {
         std::int32_t va = 7, vb = 7;
         const bool ra = static_cast<bool>(a >> va);
         const Read r = b.readValue(vb);
-        const bool rb = r == Read::value;
+        const bool rb = r == Read::taken;
         ASSERT_EQ(ra, rb) << '"' << input << "\" read " << k;
         // Ended means the value was left alone; a refused one is 0 or a limit.
         ASSERT_EQ(r == Read::ended, !ra && vb == 7) << '"' << input << "\" read " << k;
@@ -82,7 +82,7 @@ TEST(ReadValue, RefusedTokenRunsFromWhereTheValueBegan) {
         std::istringstream source(c.input);
         Input in(*source.rdbuf(), nullptr, false);
         std::int32_t v = 0;
-        for (int k = 0; k < c.before; ++k) ASSERT_EQ(in.readValue(v), Read::value) << c.input;
+        for (int k = 0; k < c.before; ++k) ASSERT_EQ(in.readValue(v), Read::taken) << c.input;
         EXPECT_EQ(in.readValue(v), Read::refused) << c.input;
         EXPECT_EQ(in.refusedToken(), c.token) << c.input;
     }
@@ -111,7 +111,7 @@ TEST(ReadWord, RandomInputsAgreeWithTheStream) {
             std::string wa = "old";
             Word wb("old");
             const bool ra = static_cast<bool>(a >> wa);
-            ASSERT_EQ(ra, b.readWord(wb)) << '"' << input << '"';
+            ASSERT_EQ(ra, b.readWord(wb) == Read::taken) << '"' << input << '"';
             ASSERT_EQ(wa, std::string(wb.view())) << '"' << input << '"';
             if (!ra) break;
         }

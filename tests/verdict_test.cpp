@@ -20,7 +20,7 @@ namespace {
 
 // What the dialogue would report for txt, in the verdict's words.
 std::string outcome(KMP& kmp, const std::string& txt) {
-    std::ostream quiet(nullptr);  // the compares line is not wanted here
+    Output quiet;  // the compares line is not wanted here
     const std::int64_t offset = kmp.search(txt, quiet);
     const std::string after = " after " + std::to_string(kmp.getCompares()) + " compares";
     if (offset == static_cast<std::int64_t>(txt.size())) return "no match" + after;
@@ -96,8 +96,8 @@ TEST(Verdict, RandomTablesAgainstBruteForce) {
             for (std::size_t changes = 1 + rng() % 3; changes > 0; --changes)
                 table[rng() % table.size()] = static_cast<std::int32_t>(rng() % (m + 4)) - 2;
 
-        std::ostringstream out;
-        const int status = verdict(pat, uniqs, table.data(), out);
+        Captured out;
+        const int status = verdict({pat, uniqs, table.data()}, out.out);
         const std::vector<std::string> said = lines(out.str());
         const std::string where = pat + " table " + ::testing::PrintToString(table);
         ASSERT_FALSE(said.empty()) << where;
@@ -173,8 +173,8 @@ TEST(Verdict, PairSearchBounds) {
     for (const auto& c : cases) {
         const std::string pat = std::string(c.m - 1, 'a') + "b";
         const std::vector<std::int32_t> cells = wanderer(c.m, c.mod);
-        std::ostringstream out;
-        EXPECT_EQ(verdict(pat, "ab", cells.data(), out), 1);
+        Captured out;
+        EXPECT_EQ(verdict({pat, "ab", cells.data()}, out.out), 1);
         const std::vector<std::string> said = lines(out.str());
         if (c.finds) {
             ASSERT_GE(said.size(), 3u);
@@ -199,8 +199,8 @@ TEST(Verdict, RenumberedLongPatternIsSearchedAlike) {
     std::vector<std::int32_t> perm(pat.size());
     for (std::size_t j = 1; j < perm.size(); ++j) perm[j] = static_cast<std::int32_t>(perm.size() - j);
     const std::vector<std::int32_t> table = renumbered(A, pat.size(), perm);
-    std::ostringstream out;
-    EXPECT_EQ(verdict(pat, "ab", table.data(), out), 1);
+    Captured out;
+    EXPECT_EQ(verdict({pat, "ab", table.data()}, out.out), 1);
     EXPECT_EQ(lines(out.str()).back(), "Every text is searched alike: the states are only renumbered.");
 }
 
