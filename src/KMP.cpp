@@ -55,7 +55,10 @@ void KMP::enter(Input& in, Output& out) {
             const Read r = in.readValue(row[j]);
             if (r != Read::taken) {
                 entered.stop = r;
-                if (r == Read::refused) entered.token = in.refusedToken();
+                if (r == Read::refused) {
+                    const std::string_view token = in.refusedToken();
+                    entered.tokenSize = token.copy(entered.token, sizeof entered.token);
+                }
                 entered.letter = uniqs[k];
                 entered.state = j;
                 break;

@@ -71,7 +71,11 @@ public:
         std::int64_t expected = 0;  // distinct letters times m
         char letter = 0;            // the letter and state of value read + 1
         std::int32_t state = 0;
-        std::string token;
+        // The token refused, held in place so that a refusal never needs
+        // memory.
+        char token[Input::shown + 1] = {};
+        std::size_t tokenSize = 0;
+        std::string_view refused() const { return {token, tokenSize}; }
     };
     const Entry& entry() const { return entered; }
 

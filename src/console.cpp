@@ -10,7 +10,6 @@
 #include <limits>
 #include <new>
 #include <ostream>
-#include <poll.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -112,16 +111,14 @@ Input::Input(std::streambuf& sb, Output* out, bool eachRead) : sb(&sb), out(out)
 
 Input::~Input() = default;
 
-// Returns the bytes read, 0 at end of input, -1 on an error (errno set), -2
-// when wait is false and nothing has arrived.
-std::ptrdiff_t Input::take(char* into, std::size_t space, bool wait) {
+// Returns the bytes read, 0 at end of input, -1 on an error (errno set).
+std::ptrdiff_t Input::take(char* into, std::size_t space) {
     if (sb) {
         // Whatever the buffer throws is a read error: the stream's own
         // guard is not there to turn it into a state.
         try {
             std::streamsize n = sb->in_avail();
             if (n <= 0) {
-                if (!wait) return -2;
                 if (std::streambuf::traits_type::eq_int_type(sb->sgetc(), std::streambuf::traits_type::eof())) return 0;
                 n = std::max<std::streamsize>(1, sb->in_avail());
             }
@@ -135,17 +132,13 @@ std::ptrdiff_t Input::take(char* into, std::size_t space, bool wait) {
         }
         return -1;
     }
-    if (!wait) {
-        pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, 0) <= 0 || !(p.revents & POLLIN)) return -2;
-    }
     for (;;) {
         const ssize_t got = ::read(fd, into, space);
         if (got >= 0 || errno != EINTR) return got;
     }
 }
 
-bool Input::refill(bool wait) {
+bool Input::refill(bool noteEnd) {
     if (ended || errorCode) return false;
     if (!storage) {
         storage.reset(new char[room]);
@@ -158,16 +151,13 @@ bool Input::refill(bool wait) {
     pos = storage.get();
     end = pos + keep;
     if (keep == room) return false;
-    if (wait && out) out->flush();
-    const std::ptrdiff_t got = take(end, room - keep, wait);
+    if (out) out->flush();
+    const std::ptrdiff_t got = take(end, room - keep);
     if (got > 0) {
         end += got;
         return true;
     }
-    // A look ahead without waiting records nothing: it is not a read the
-    // dialogue asked for.
-    if (!wait) return false;
-    if (got == 0) ended = true;
+    if (got == 0) ended = noteEnd;
     else errorCode = errno ? errno : EIO;
     return false;
 }
@@ -186,12 +176,20 @@ bool Input::tokenAhead() {
 }
 
 Read Input::readWord(Word& word) {
+    std::uint64_t length = 0;
+    return readWord(word, std::numeric_limits<std::size_t>::max(), length);
+}
+
+Read Input::readWord(Word& word, std::size_t most, std::uint64_t& length) {
     if (!tokenAhead()) return why();
     word.clear();
+    length = 0;
     for (;;) {
         const char* from = pos;
         pos += wordEnd(pos, end) - pos;
-        word.append(from, static_cast<std::size_t>(pos - from));
+        const auto n = static_cast<std::size_t>(pos - from);
+        length += n;
+        word.append(from, std::min(n, most - word.size()));
         if (pos < end) return Read::taken;
         if (!refill()) {
             if (ended) return Read::taken;  // the end of input ends the word too
@@ -202,14 +200,18 @@ Read Input::readWord(Word& word) {
 }
 
 void Input::noteToken(const char* consumed, std::size_t n) {
-    // The refused value's own bytes, then what follows it up to a blank,
-    // looking only at what has arrived: nothing more is going to be read.
-    token.assign(consumed, n);
-    for (std::size_t off = 0; token.size() <= shown;) {
+    // The refused value's own bytes, then what follows it up to a blank, the
+    // end of input or one byte past what is shown, waiting for them if need
+    // be, so that the quote does not depend on how the input was cut into
+    // reads. Nothing is consumed, and the end of input met here is not
+    // noted, as >> would not have met it; a read error is.
+    tokenSize = std::min(n, sizeof token);
+    std::memcpy(token, consumed, tokenSize);
+    for (std::size_t off = 0; tokenSize < sizeof token;) {
         if (pos + off == end && !refill(false)) break;
         const char c = pos[off++];
         if (isSpace(c)) break;
-        token += c;
+        token[tokenSize++] = c;
     }
 }
 

@@ -145,6 +145,9 @@ public:
     // Leaves word as it was unless the word is taken; a word cut short by a
     // read error is not. Throws std::bad_alloc when the word cannot be held.
     Read readWord(Word& word);
+    // The same, keeping at most `most` bytes of the word in word and its
+    // whole length in length.
+    Read readWord(Word& word, std::size_t most, std::uint64_t& length);
 
     // readValue extracts one value exactly as >> into a 32-bit int does:
     // blanks skipped, an optional sign, every digit that follows; 0 and a
@@ -154,10 +157,10 @@ public:
     Read readValue(std::int32_t& v);
 
     // The refused token of the last refusal: the bytes from where that value
-    // began up to the next blank, at most `shown` of them, taken from what
-    // has arrived without waiting for more.
+    // began up to the next blank or the end of input, at most one more than
+    // `shown` of them, so that a cut can be told.
     static constexpr std::size_t shown = 40;
-    const std::string& refusedToken() const { return token; }
+    std::string_view refusedToken() const { return {token, tokenSize}; }
 
     bool eof() const { return ended; }       // input ended (>>'s eofbit)
     bool fail() const { return failed; }     // a read extracted nothing
@@ -166,17 +169,16 @@ public:
     std::string_view buffered() const { return {pos, static_cast<std::size_t>(end - pos)}; }
 
 private:
-    // refill makes at least one more byte available; false when there is
-    // none (end or error, recorded). With wait false it only takes what has
-    // already arrived.
-    bool refill(bool wait = true);
+    // refill waits until at least one more byte is available; false when
+    // there is none (an error recorded, and the end when noteEnd).
+    bool refill(bool noteEnd = true);
     // tokenAhead does what >>'s sentry does before every extraction: nothing
     // once input has failed, ended or errored; otherwise the pending output
     // written (when each read flushes) and blanks skipped. True when a token
     // starts at pos; otherwise failed is set and why() says why not.
     bool tokenAhead();
     Read why() const { return errorCode ? Read::unreadable : Read::ended; }
-    std::ptrdiff_t take(char* into, std::size_t room, bool wait);
+    std::ptrdiff_t take(char* into, std::size_t room);
     void noteToken(const char* consumed, std::size_t n);
 
     int fd = -1;
@@ -191,7 +193,9 @@ private:
 
     bool ended = false, failed = false;
     int errorCode = 0;
-    std::string token;
+    // Held in place, so that a refusal never needs memory.
+    char token[shown + 1];
+    std::size_t tokenSize = 0;
 };
 
 #endif

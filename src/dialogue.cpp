@@ -93,7 +93,7 @@ int endOfInput(const KMP& kmp, Output& out) {
         }
     case Read::refused: {
         // A long token is cut, and the cut is shown outside the quotes.
-        const std::string_view token = e.token;
+        const std::string_view token = e.refused();
         out << "** DFA value " << e.read + 1 << " of " << e.expected << ", for letter '" << e.letter
             << "' at state " << e.state << ", is not a 32-bit integer: \"" << token.substr(0, Input::shown)
             << (token.size() > Input::shown ? "\"..." : "\"") << eol;
@@ -114,26 +114,26 @@ std::unique_ptr<KMP> startMatcher(Input& in, Output& out, int& status) {
     out << "\nwhat pattern are you searching for? ";
     // The word's bytes go once the matcher has its copy, before the table
     // is had.
+    // A pattern too long for the states is only counted past what they can
+    // hold, so that saying so costs no more memory than the longest that fits.
+    constexpr std::size_t most = std::numeric_limits<std::int32_t>::max();
+    std::uint64_t m = noPattern.size();
     std::string pat = needing("to read the pattern", [&] {
         Word word(noPattern);
-        const Read r = in.readWord(word);
-        return r == Read::unreadable ? std::string() : std::string(word.view());
+        const Read r = in.readWord(word, most, m);
+        return r == Read::taken && m <= most ? std::string(word.view()) : std::string(noPattern);
     });
     if (in.error()) {
         status = unreadable(in, "\n", out);
         return nullptr;
     }
-    const std::size_t m = pat.size();
-    std::unique_ptr<KMP> kmp;
-    try {
-        kmp = needing("for the DFA table of the pattern",
-                      [&] { return std::make_unique<KMP>(std::move(pat), in, out); });
-    } catch (const KMP::PatternTooLong&) {
-        out << "\n** the pattern has " << m << " characters; at most "
-            << std::numeric_limits<std::int32_t>::max() << " fit the 32-bit states" << eol;
+    if (m > most) {
+        out << "\n** the pattern has " << m << " characters; at most " << most << " fit the 32-bit states" << eol;
         status = trouble;
         return nullptr;
     }
+    std::unique_ptr<KMP> kmp =
+        needing("for the DFA table of the pattern", [&] { return std::make_unique<KMP>(std::move(pat), in, out); });
     if (kmp->entry().stop == Read::unreadable) {
         status = unreadable(in, "", out);
         return nullptr;
