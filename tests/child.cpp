@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <poll.h>
+#include <pty.h>
 #include <sstream>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -40,36 +41,122 @@ bool readSome(int fd, Deadline deadline, std::string& into) {
     return true;
 }
 
-ChildResult runChild(const std::string& input, const ChildOptions& opt) {
-    int in[2], out[2], err[2];
-    if (pipe2(in, O_CLOEXEC) || pipe2(out, O_CLOEXEC) || pipe2(err, O_CLOEXEC)) return {};
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(in[0], 0);
-        dup2(out[1], 1);
-        dup2(err[1], 2);
-        if (opt.addressSpace) {
-            const rlimit lim{opt.addressSpace, opt.addressSpace};
-            setrlimit(RLIMIT_AS, &lim);
-        }
-        if (opt.stack) {
-            const rlimit lim{opt.stack, opt.stack};
-            setrlimit(RLIMIT_STACK, &lim);
-        }
-        const rlimit noCore{0, 0};
-        setrlimit(RLIMIT_CORE, &noCore);
-        execl(KMP_DFA_EXE, KMP_DFA_EXE, static_cast<char*>(nullptr));
-        _exit(127);
+namespace {
+
+// What the child's descriptor k is made of, set up before the fork: the
+// child's end and the parent's end of a pipe, -1 where there is none.
+struct Ends {
+    int child = -1, parent = -1;
+};
+
+void closeFd(int& fd) {
+    if (fd >= 0) close(fd);
+    fd = -1;
+}
+
+// Makes the pipe that s asks for, as descriptor k of the child (0 reads,
+// 1 and 2 write), and preloads standard input. False when that fails.
+bool makePipe(const Stream& s, int k, Ends& e) {
+    if (s.kind != Stream::Kind::pipe && s.kind != Stream::Kind::noReader) return true;
+    int p[2];
+    if (pipe2(p, O_CLOEXEC)) return false;
+    e = k == 0 ? Ends{p[0], p[1]} : Ends{p[1], p[0]};
+    if (k == 0 && !s.preload.empty() &&
+        write(e.parent, s.preload.data(), s.preload.size()) != static_cast<ssize_t>(s.preload.size()))
+        return false;
+    if ((k == 0 && !s.keepOpen) || s.kind == Stream::Kind::noReader) closeFd(e.parent);
+    return true;
+}
+
+void setLimit(decltype(RLIMIT_AS) resource, rlim_t value) {
+    const rlimit lim{value, value};
+    setrlimit(resource, &lim);
+}
+
+// In the child, from the fork to the program: only calls that are safe there.
+[[noreturn]] void becomeProgram(const SpawnOptions& opts, char* const* argv) {
+    if (opts.limits.addressSpace) setLimit(RLIMIT_AS, opts.limits.addressSpace);
+    if (opts.limits.stack) setLimit(RLIMIT_STACK, opts.limits.stack);
+    if (opts.limits.noCore) setLimit(RLIMIT_CORE, 0);
+    for (const Disposition& d : opts.signals) {
+        struct sigaction a {};
+        a.sa_handler = d.handler;
+        sigaction(d.signal, &a, nullptr);
     }
-    close(in[0]);
-    close(out[1]);
-    close(err[1]);
-    fcntl(in[1], F_SETFL, O_NONBLOCK);
-    return collect(pid, {in[1], out[0], err[0]}, input, false, opt.timeoutSeconds);
+    execv(argv[0], argv);
+    _exit(127);
+}
+
+// In the child: makes descriptor k what s says, from the end made for it.
+void setUp(const Stream& s, int k, int end) {
+    int from = end;
+    if (s.kind == Stream::Kind::file) from = open(s.path.c_str(), s.flags | O_CLOEXEC);
+    if (s.kind == Stream::Kind::asStdout) from = 1;
+    if (s.kind == Stream::Kind::closed || from < 0) {
+        close(k);
+        return;
+    }
+    if (from == k)
+        fcntl(k, F_SETFD, 0);  // keep it across exec
+    else if (dup2(from, k) < 0)
+        close(k);  // standard error as a standard output that is closed
+    if (s.nonBlocking) fcntl(k, F_SETFL, fcntl(k, F_GETFL) | O_NONBLOCK);
+}
+
+}  // namespace
+
+Spawned spawn(const SpawnOptions& opts) {
+    std::vector<std::string> words{KMP_DFA_EXE};
+    words.insert(words.end(), opts.args.begin(), opts.args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+
+    Spawned sp;
+    if (opts.pty) {
+        int master = -1;
+        sp.pid = forkpty(&master, nullptr, nullptr, nullptr);
+        if (sp.pid == 0) becomeProgram(opts, argv.data());
+        if (sp.pid > 0) sp.pipes = {master, master, -1};
+        return sp;
+    }
+    const Stream* streams[3] = {&opts.in, &opts.out, &opts.err};
+    Ends ends[3];
+    auto closeAll = [&ends] {
+        for (Ends& e : ends) closeFd(e.child), closeFd(e.parent);
+    };
+    for (int k = 0; k < 3; ++k)
+        if (!makePipe(*streams[k], k, ends[k])) {
+            closeAll();
+            return sp;
+        }
+    sp.pid = fork();
+    if (sp.pid == 0) {
+        for (int k = 0; k < 3; ++k) setUp(*streams[k], k, ends[k].child);
+        becomeProgram(opts, argv.data());
+    }
+    if (sp.pid < 0) {
+        closeAll();
+        return sp;
+    }
+    for (Ends& e : ends) closeFd(e.child);
+    sp.pipes = {ends[0].parent, ends[1].parent, ends[2].parent};
+    return sp;
+}
+
+ChildResult runChild(const std::string& input, const ChildOptions& opt) {
+    SpawnOptions opts;
+    opts.limits = opt;  // the limits part of opt
+    opts.limits.noCore = true;
+    opts.args = opt.args;
+    const Spawned child = spawn(opts);
+    if (child.pid < 0) return {};
+    return collect(child.pid, child.pipes, input, false, opt.timeoutSeconds);
 }
 
 ChildResult collect(int pid, ChildPipes pipes, const std::string& input, bool endless, int timeoutSeconds) {
     std::signal(SIGPIPE, SIG_IGN);  // a child that stops reading must not end the test
+    if (pipes.in >= 0) fcntl(pipes.in, F_SETFL, fcntl(pipes.in, F_GETFL) | O_NONBLOCK);
     ChildResult r;
     std::size_t sent = 0;
     auto closeIn = [&pipes] {

@@ -6,9 +6,7 @@
 
 #include <csignal>
 #include <fcntl.h>
-#include <poll.h>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -30,68 +28,56 @@ struct Fault {
 // Starts the program with the streams the fault calls for, feeds an endless
 // input if asked, and collects what it writes, for at most ten seconds.
 ChildResult run(const Fault& f) {
-    int in[2], out[2], err[2];
-    if (pipe2(in, O_CLOEXEC) || pipe2(out, O_CLOEXEC) || pipe2(err, O_CLOEXEC)) return {};
+    SpawnOptions opts;
     // Small inputs fit the pipe, so they are all there before the program
     // reads; a stalling input keeps its write end open.
-    if (!f.input.empty() && write(in[1], f.input.data(), f.input.size()) != ssize_t(f.input.size())) return {};
-    if (f.in == In::given) close(in[1]);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        switch (f.in) {
-        case In::directory: {
-            const int d = open("/", O_RDONLY | O_DIRECTORY);
-            dup2(d, 0);
-            break;
-        }
-        case In::closed:
-            close(0);
-            break;
-        case In::stallsNonBlocking:
-            dup2(in[0], 0);
-            fcntl(0, F_SETFL, fcntl(0, F_GETFL) | O_NONBLOCK);
-            break;
-        default:
-            dup2(in[0], 0);
-        }
-        switch (f.out) {
-        case Out::full:
-            dup2(open("/dev/full", O_WRONLY), 1);
-            break;
-        case Out::closed:
-            close(1);
-            break;
-        case Out::nonBlockingUnread:
-            dup2(out[1], 1);
-            fcntl(1, F_SETFL, fcntl(1, F_GETFL) | O_NONBLOCK);
-            break;
-        default:
-            dup2(out[1], 1);
-        }
-        dup2(err[1], 2);
-        std::signal(SIGPIPE, f.out == Out::readerGoneIgnored ? SIG_IGN : SIG_DFL);
-        execl(KMP_DFA_EXE, KMP_DFA_EXE, static_cast<char*>(nullptr));
-        _exit(127);
+    opts.in.preload = f.input;
+    opts.in.keepOpen = f.in != In::given;
+    switch (f.in) {
+    case In::directory:
+        opts.in = Stream::file("/", O_RDONLY | O_DIRECTORY);
+        break;
+    case In::closed:
+        opts.in = Stream::of(Stream::Kind::closed);
+        break;
+    case In::stallsNonBlocking:
+        opts.in.nonBlocking = true;
+        break;
+    default:
+        break;
     }
-    close(in[0]);
-    close(out[1]);
-    close(err[1]);
-    std::signal(SIGPIPE, SIG_IGN);  // the endless input outlives the program
-    const bool readOut = f.out == Out::pipe;
-    if (!readOut && f.out != Out::nonBlockingUnread) close(out[0]);  // a reader gone, or never there
-    if (f.in == In::endless) fcntl(in[1], F_SETFL, O_NONBLOCK);
+    switch (f.out) {
+    case Out::full:
+        opts.out = Stream::file("/dev/full", O_WRONLY);
+        break;
+    case Out::closed:
+        opts.out = Stream::of(Stream::Kind::closed);
+        break;
+    case Out::readerGone:
+    case Out::readerGoneIgnored:
+        opts.out = Stream::of(Stream::Kind::noReader);  // a reader gone, or never there
+        break;
+    case Out::nonBlockingUnread:
+        opts.out.nonBlocking = true;
+        break;
+    default:
+        break;
+    }
+    opts.signals = {{SIGPIPE, f.out == Out::readerGoneIgnored ? SIG_IGN : SIG_DFL}};
+    const Spawned child = spawn(opts);
+    if (child.pid < 0) return {};
+    const bool endlessIn = f.in == In::endless, readOut = f.out == Out::pipe;
 
     // The pattern, its value, then text after text.
     std::string endless;
     while (endless.size() < (1 << 16)) endless += "1\n";
-    const ChildResult r = collect(pid, {f.in == In::endless ? in[1] : -1, readOut ? out[0] : -1, err[0]}, endless,
-                                  f.in == In::endless, 10);
+    const ChildResult r = collect(child.pid, {endlessIn ? child.pipes.in : -1, readOut ? child.pipes.out : -1,
+                                              child.pipes.err}, endless, endlessIn, 10);
     // A stalling input, and an output never read, stay open to the end.
-    if (f.in != In::endless && f.in != In::given) close(in[1]);
-    if (f.out == Out::nonBlockingUnread) close(out[0]);
+    for (const int fd : {endlessIn ? -1 : child.pipes.in, readOut ? -1 : child.pipes.out})
+        if (fd >= 0) close(fd);
     return r;
 }
-
 
 const std::string table = "ab\n1 1 0 2\n";
 const std::string cannotRead = "** cannot read standard input: ";

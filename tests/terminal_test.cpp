@@ -7,8 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fcntl.h>
-#include <pty.h>
+#include <csignal>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,29 +19,13 @@ enum class Link { pty, pipes };
 class Terminal {
 public:
     explicit Terminal(Link link) : link(link) {
-        if (link == Link::pty) {
-            pid = forkpty(&master, nullptr, nullptr, nullptr);
-            if (pid == 0) {
-                execl(KMP_DFA_EXE, KMP_DFA_EXE, static_cast<char*>(nullptr));
-                _exit(127);
-            }
-            keys = master;
-            return;
-        }
-        int in[2], out[2];
-        if (pipe2(in, O_CLOEXEC) || pipe2(out, O_CLOEXEC)) return;
-        pid = fork();
-        if (pid == 0) {
-            dup2(in[0], 0);
-            dup2(out[1], 1);
-            dup2(out[1], 2);
-            execl(KMP_DFA_EXE, KMP_DFA_EXE, static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(in[0]);
-        close(out[1]);
-        keys = in[1];
-        master = out[0];
+        SpawnOptions opts;
+        opts.pty = link == Link::pty;
+        opts.err = Stream::of(Stream::Kind::asStdout);
+        const Spawned child = spawn(opts);
+        pid = child.pid;
+        keys = child.pipes.in;
+        master = child.pipes.out;
     }
     ~Terminal() {
         if (pid > 0 && !reaped) {

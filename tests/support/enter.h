@@ -1,5 +1,5 @@
 // A matcher built the way a user builds one, its table typed row by row, and
-// the random words the property tests feed it.
+// the words the tests feed it: random ones and repeated ones.
 #ifndef KMP_DFA_TESTS_ENTER_H
 #define KMP_DFA_TESTS_ENTER_H
 
@@ -48,6 +48,13 @@ inline std::string randomWord(std::mt19937& rng, const std::string& sigma, std::
     std::string w;
     for (std::size_t k = 0; k < len; ++k) w += sigma[rng() % sigma.size()];
     return w;
+}
+
+// repeat returns s, k times over.
+inline std::string repeat(const std::string& s, std::size_t k) {
+    std::string r;
+    for (std::size_t x = 0; x < k; ++x) r += s;
+    return r;
 }
 
 #endif

@@ -1,0 +1,91 @@
+// The textbook path held against the plain walk: on a correct table the scan
+// and the walk it hands over to must give the walk's offset, compares and
+// report; any other table is walked.
+#include "KMP.h"
+#include "enter.h"
+#include "oracle.h"
+#include "outcome.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+
+namespace {
+
+// The textbook path against the walk over correct tables, on texts built to
+// make the scan work hard: the rarest byte everywhere, near misses, and texts
+// long enough that it gives up and the walk finishes from where it stopped.
+TEST(TextbookPath, AgreesWithWalkOnCorrectTables) {
+    std::mt19937 rng(20261223);
+    const std::string alphabets[] = {"ab", "abc", "a\x80\xff", "abcdefghijklmnopqrstuvwxyz"};
+    for (int round = 0; round < 600; ++round) {
+        const std::string& sigma = alphabets[round % 4];
+        auto word = [&](std::size_t len) { return randomWord(rng, sigma, len); };
+        const std::string pat = word(1 + rng() % 40);
+        KMP kmp = enter(pat, correctTable(pat));
+        ASSERT_TRUE(kmp.supports(KMP::Path::textbook)) << pat;
+        std::string nearMiss = pat;
+        nearMiss.back() = nearMiss.back() == sigma[0] ? sigma[1] : sigma[0];
+        const std::string texts[] = {
+            word(rng() % 300),
+            word(rng() % 300) + pat + word(rng() % 50),
+            repeat(nearMiss, 1 + rng() % 2000),                         // almost there, at every period
+            repeat(nearMiss, 1 + rng() % 2000) + pat + nearMiss,        // and then there
+            repeat(pat.substr(0, pat.size() - 1), 1 + rng() % 3000),  // the pattern's prefix, over and over
+        };
+        for (const std::string& txt : texts) {
+            const Searched walked = run(kmp, txt, KMP::Path::walk);
+            ASSERT_EQ(run(kmp, txt, KMP::Path::textbook), walked) << pat << " in " << txt.size();
+            ASSERT_EQ(run(kmp, txt, KMP::Path::best), walked) << pat << " in " << txt.size();
+        }
+    }
+}
+
+TEST(TextbookPath, AgreesWithWalkWhereTheScanGivesUp) {
+    const std::string a999(999, 'a'), ab200 = repeat("ab", 200);
+    const struct {
+        std::string pat, txt;
+    } cases[] = {
+        {a999 + "a", repeat(a999 + "c", 1000)},             // a^m in (a^(m-1)c)^k: none
+        {a999 + "a", repeat(a999 + "c", 1000) + a999 + "a"},  // found only by the walk after it
+        {"ab", std::string(1 << 20, 'a') + "ab"},            // a hit at every position
+        {ab200 + "b", repeat("ab", 1 << 19) + ab200 + "b"},  // long compares at every other one
+        {"aab", repeat("a", 100000) + "b"},                  // the first candidate is at the end
+    };
+    for (const auto& c : cases) {
+        KMP kmp = enter(c.pat, correctTable(c.pat));
+        ASSERT_TRUE(kmp.supports(KMP::Path::textbook));
+        EXPECT_EQ(run(kmp, c.txt, KMP::Path::textbook), run(kmp, c.txt, KMP::Path::walk)) << c.pat.size();
+    }
+}
+
+// A table that is not the automaton is never scanned: the path falls back
+// to the walk, whose outcome differs from the pattern's first occurrence.
+TEST(TextbookPath, OtherTablesAreWalked) {
+    const struct {
+        Table table;
+        std::string txt;
+        std::int64_t offset, compares;
+    } cases[] = {
+        // The worked table with c at state 0 sent to 1: a c at state 0
+        // now counts as the pattern's first character.
+        {{{1, 1, 3, 1, 5, 1}, {0, 2, 0, 4, 0, 4}, {1, 0, 0, 0, 0, 6}}, repeat("x", 300) + "cbabac", 300, 306},
+        // Accepting one step early.
+        {{{1, 1, 3, 1, 6, 1}, {0, 2, 0, 4, 0, 4}, {0, 0, 0, 0, 0, 6}}, repeat("x", 300) + "ababa", 299, 305},
+        // A stray state ends the walk without a match.
+        {{{1, 1, 3, 1, 5, 1}, {0, 2, 0, 4, 0, -1}, {0, 0, 0, 0, 0, 6}}, repeat("ab", 300) + "ababac", 606, 6},
+    };
+    for (const auto& c : cases) {
+        KMP kmp = enter("ababac", c.table);
+        EXPECT_FALSE(kmp.supports(KMP::Path::textbook));
+        for (auto path : {KMP::Path::textbook, KMP::Path::best, KMP::Path::walk}) {
+            const Searched o = run(kmp, c.txt, path);
+            EXPECT_EQ(o.offset, c.offset);
+            EXPECT_EQ(o.compares, c.compares);
+        }
+    }
+}
+
+}  // namespace
