@@ -77,6 +77,7 @@ void setLimit(decltype(RLIMIT_AS) resource, rlim_t value) {
 [[noreturn]] void becomeProgram(const SpawnOptions& opts, char* const* argv) {
     if (opts.limits.addressSpace) setLimit(RLIMIT_AS, opts.limits.addressSpace);
     if (opts.limits.stack) setLimit(RLIMIT_STACK, opts.limits.stack);
+    if (opts.limits.fileSize) setLimit(RLIMIT_FSIZE, opts.limits.fileSize);
     if (opts.limits.noCore) setLimit(RLIMIT_CORE, 0);
     for (const Disposition& d : opts.signals) {
         struct sigaction a {};
@@ -106,7 +107,7 @@ void setUp(const Stream& s, int k, int end) {
 }  // namespace
 
 Spawned spawn(const SpawnOptions& opts) {
-    std::vector<std::string> words{KMP_DFA_EXE};
+    std::vector<std::string> words{opts.program.empty() ? KMP_DFA_EXE : opts.program};
     words.insert(words.end(), opts.args.begin(), opts.args.end());
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());

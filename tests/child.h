@@ -19,6 +19,7 @@ struct ChildResult {
 struct Limits {
     std::uint64_t addressSpace = 0;  // RLIMIT_AS in bytes; 0 leaves it alone
     std::uint64_t stack = 0;         // RLIMIT_STACK in bytes; 0 leaves it alone
+    std::uint64_t fileSize = 0;      // RLIMIT_FSIZE in bytes; 0 leaves it alone
     bool noCore = false;             // RLIMIT_CORE 0: a crash leaves no core file
 };
 
@@ -78,6 +79,7 @@ struct SpawnOptions {
     Limits limits;
     std::vector<Disposition> signals;
     std::vector<std::string> args;  // after the program's name
+    std::string program;            // what runs; empty for kmp-dfa itself
 };
 
 // Standard streams of a child already started: in is the write end of its

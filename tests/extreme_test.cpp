@@ -214,3 +214,26 @@ TEST(HugePattern, TooLongForThirtyTwoBitStates) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HugePattern, TooLongIsCountedNotHeld) {
+    // 2^31 characters through a pipe, under an address space that holds one
+    // copy of the longest pattern that fits but not two: past 2^31 - 1 the
+    // pattern is only counted, so the line is the one about the states, not
+    // one about memory.
+    SpawnOptions opts;
+    opts.program = "/bin/sh";
+    opts.args = {"-c", "{ head -c 2147483648 /dev/zero | tr '\\0' a; printf '\\n1\\n'; } | exec " KMP_DFA_EXE};
+    opts.limits.addressSpace = 3500000ull << 10;
+    opts.limits.noCore = true;
+    const Spawned child = spawn(opts);
+    ASSERT_GT(child.pid, 0);
+    const ChildResult r = collect(child.pid, child.pipes, "", false, 300);
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(lastLine(r.out), "** the pattern has 2147483648 characters; at most 2147483647 fit the 32-bit states");
+}
+
+}  // namespace

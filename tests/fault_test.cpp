@@ -4,15 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 namespace {
 
 enum class In { given, stalls, stallsNonBlocking, directory, closed, endless };
-enum class Out { pipe, full, closed, readerGone, readerGoneIgnored, nonBlockingUnread };
+enum class Out { pipe, full, closed, readerGone, readerGoneIgnored, nonBlockingUnread, fileLimitedBy5 };
 
 struct Fault {
     const char* what;
@@ -25,9 +28,19 @@ struct Fault {
     int signal = 0;
 };
 
+// A file of the test's own, removed when it goes.
+struct TempFile {
+    std::string path = testing::TempDir() + "kmp-dfa-fault-XXXXXX";
+    TempFile() { close(mkstemp(path.data())); }
+    ~TempFile() { unlink(path.c_str()); }
+};
+
+const std::string worked = slurp(KMP_DFA_EXAMPLES "/worked.in");
+const std::string workedOut = slurp(KMP_DFA_EXAMPLES "/worked.out");
+
 // Starts the program with the streams the fault calls for, feeds an endless
 // input if asked, and collects what it writes, for at most ten seconds.
-ChildResult run(const Fault& f) {
+ChildResult run(const Fault& f, const TempFile& file = TempFile()) {
     SpawnOptions opts;
     // Small inputs fit the pipe, so they are all there before the program
     // reads; a stalling input keeps its write end open.
@@ -59,6 +72,11 @@ ChildResult run(const Fault& f) {
         break;
     case Out::nonBlockingUnread:
         opts.out.nonBlocking = true;
+        break;
+    case Out::fileLimitedBy5:
+        // Every write but the last fits: the one at exit fails.
+        opts.out = Stream::file(file.path, O_WRONLY | O_TRUNC);
+        opts.limits.fileSize = workedOut.size() - 5;
         break;
     default:
         break;
@@ -111,6 +129,9 @@ TEST(StreamFaults, EachEndsTheSessionWithItsLineAndStatus) {
         {"endless input, reader gone", In::endless, "", Out::readerGoneIgnored, "", cannotWrite + "Broken pipe\n", 2},
         {"endless input, nobody reads a non-blocking stdout", In::endless, "", Out::nonBlockingUnread, "",
          cannotWrite + "Resource temporarily unavailable\n", 2},
+        // A file-size limit fails the write instead of killing the program
+        // by SIGXFSZ, even when only the last write crosses it.
+        {"only the write at exit fails", In::given, worked, Out::fileLimitedBy5, "", cannotWrite + "File too large\n", 2},
     };
     for (const Fault& f : faults) {
         const ChildResult r = run(f);
@@ -147,6 +168,52 @@ TEST(StreamFaults, WhatComesBeforeTheReadError) {
         EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail) << c.input;
         EXPECT_EQ(r.status, 2) << c.input;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StreamFaults, LastWriteFailingLeavesTheRestWritten) {
+    const TempFile file;
+    const ChildResult r = run({"", In::given, worked, Out::fileLimitedBy5, "", "", 2}, file);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(slurp(file.path), workedOut.substr(0, workedOut.size() - 5));
+}
+
+// kmp-dfa < f >> f would read its own reports back as texts and grow f
+// until the disk is full: it refuses before writing anything, as cat does.
+TEST(StreamFaults, StandardInputIsStandardOutput) {
+    const TempFile file;
+    {
+        std::FILE* f = std::fopen(file.path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(worked.data(), 1, worked.size(), f);
+        std::fclose(f);
+    }
+    SpawnOptions opts;
+    opts.in = Stream::file(file.path, O_RDONLY);
+    opts.out = Stream::file(file.path, O_WRONLY | O_APPEND);
+    opts.limits.fileSize = 1 << 20;  // a program that reads on stops soon
+    const Spawned child = spawn(opts);
+    ASSERT_GT(child.pid, 0);
+    const ChildResult r = collect(child.pid, child.pipes, "", false, 10);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "kmp-dfa: standard input is standard output\n");
+    EXPECT_EQ(slurp(file.path), worked);
+}
+
+// The refused token is quoted up to the next blank however the input was
+// cut into reads: here its last byte comes a while after the rest.
+TEST(StreamFaults, RefusedTokenDoesNotDependOnTiming) {
+    SpawnOptions opts;
+    opts.in.preload = "a xy";
+    const Spawned child = spawn(opts);
+    ASSERT_GT(child.pid, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const ChildResult r = collect(child.pid, child.pipes, "z\n", false, 10);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(lastLine(r.out), "** DFA value 1 of 1, for letter 'a' at state 0, is not a 32-bit integer: \"xyz\"");
 }
 
 }  // namespace

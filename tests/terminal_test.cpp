@@ -18,9 +18,15 @@ enum class Link { pty, pipes };
 
 class Terminal {
 public:
-    explicit Terminal(Link link) : link(link) {
+    // With a command, the terminal runs sh -c command instead of the
+    // program alone.
+    explicit Terminal(Link link, const std::string& command = "") : link(link) {
         SpawnOptions opts;
         opts.pty = link == Link::pty;
+        if (!command.empty()) {
+            opts.program = "/bin/sh";
+            opts.args = {"-c", command};
+        }
         opts.err = Stream::of(Stream::Kind::asStdout);
         const Spawned child = spawn(opts);
         pid = child.pid;
@@ -120,6 +126,28 @@ TEST(Terminal, ShortTableEndsWithStatusTwo) {
         ASSERT_TRUE(t.waitFor("** input ended after 2 of the 4 DFA values")) << t.screen;
         EXPECT_EQ(t.exitStatus(), 2) << t.screen;
     }
+}
+
+// A session that ends while a paste is still pending drops the rest of it,
+// which the shell would otherwise run as commands: cat, run after the
+// program on the same terminal, must not see the lines pasted after the
+// refused value, only what is typed once it runs.
+TEST(Terminal, PasteLeftOverWhenTheSessionEndsIsDropped) {
+    Terminal t(Link::pty, std::string(KMP_DFA_EXE) + "; echo cat-starts; exec cat");
+    ASSERT_TRUE(t.waitFor("what pattern are you searching for? ")) << t.screen;
+    t.type("ab\na: 1 1\nb: 0 2\nleftover line\n");
+    ASSERT_TRUE(t.waitFor("is not a 32-bit integer: \"a:\"")) << t.screen;
+    ASSERT_TRUE(t.waitFor("cat-starts")) << t.screen;
+    // Typed now, a line shows twice: the terminal's echo, then cat's copy.
+    t.type("typed after\n");
+    ASSERT_TRUE(t.waitFor("typed after")) << t.screen;
+    ASSERT_TRUE(t.waitFor("typed after")) << t.screen;
+    t.endInput();
+    EXPECT_EQ(t.exitStatus(), 0) << t.screen;
+    // The pasted line was echoed as it was typed, and never again.
+    const std::size_t first = t.screen.find("leftover line");
+    ASSERT_NE(first, std::string::npos) << t.screen;
+    EXPECT_EQ(t.screen.find("leftover line", first + 1), std::string::npos) << t.screen;
 }
 
 }  // namespace
