@@ -9,6 +9,7 @@
 #include <chrono>
 #include <csignal>
 #include <string>
+#include <vector>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -88,29 +89,45 @@ private:
     bool reaped = false;
 };
 
+// One turn of a conversation: what is typed (nothing for a turn that only
+// waits), then what must show on the screen after it. endInput as typed
+// text ends the input instead.
+struct Turn {
+    std::string type, expect;
+};
+const std::string endInput = "<end of input>";
+
+// play takes the turns in order, stopping at the first screen that does not
+// show what it should.
+void play(Terminal& t, const std::vector<Turn>& turns) {
+    for (const Turn& turn : turns) {
+        if (turn.type == endInput) t.endInput();
+        else if (!turn.type.empty()) t.type(turn.type);
+        ASSERT_TRUE(t.waitFor(turn.expect)) << "waiting for " << turn.expect << " in\n" << t.screen;
+    }
+}
+
 TEST(Terminal, EachPromptIsShownBeforeTheRead) {
     for (const Link link : {Link::pty, Link::pipes}) {
         SCOPED_TRACE(link == Link::pty ? "pty" : "pipes");
         Terminal t(link);
-        ASSERT_TRUE(t.waitFor("what pattern are you searching for? ")) << t.screen;
-        t.type("ababac\n");
-        ASSERT_TRUE(t.waitFor("Unique letters in pattern are: abc")) << t.screen;
-        ASSERT_TRUE(t.waitFor("each separated by a space: ")) << t.screen;
-        // The values in two pieces: the program waits in the middle of the table.
-        t.type("1 1 3 1 5 1\n0 2 0 4 ");
-        t.type("0 4\n0 0 0 0 0 6\n");
-        ASSERT_TRUE(t.waitFor("c:     0  0  0  0  0  6 ")) << t.screen;
-        ASSERT_TRUE(t.waitFor("using that patttern? ")) << t.screen;
-        t.type("abababac\n");
-        ASSERT_TRUE(t.waitFor("Your M+N worse case limit was = 14")) << t.screen;
-        ASSERT_TRUE(t.waitFor("using that patttern? ")) << t.screen;
-        // Two texts on one line: both reports, then the third prompt.
-        t.type("xq ababac\n");
-        ASSERT_TRUE(t.waitFor("in text xq")) << t.screen;
-        ASSERT_TRUE(t.waitFor("Your M+N worse case limit was = 12")) << t.screen;
-        ASSERT_TRUE(t.waitFor("using that patttern? ")) << t.screen;
-        t.endInput();  // end of input at the text prompt ends the session
-        ASSERT_TRUE(t.waitFor("The DFA matrix is the KMP automaton of ababac.")) << t.screen;
+        play(t, {
+                    {"", "what pattern are you searching for? "},
+                    {"ababac\n", "Unique letters in pattern are: abc"},
+                    {"", "each separated by a space: "},
+                    // The values in two pieces: the program waits in the middle of the table.
+                    {"1 1 3 1 5 1\n0 2 0 4 ", ""},
+                    {"0 4\n0 0 0 0 0 6\n", "c:     0  0  0  0  0  6 "},
+                    {"", "using that patttern? "},
+                    {"abababac\n", "Your M+N worse case limit was = 14"},
+                    {"", "using that patttern? "},
+                    // Two texts on one line: both reports, then the third prompt.
+                    {"xq ababac\n", "in text xq"},
+                    {"", "Your M+N worse case limit was = 12"},
+                    {"", "using that patttern? "},
+                    // End of input at the text prompt ends the session.
+                    {endInput, "The DFA matrix is the KMP automaton of ababac."},
+                });
         EXPECT_EQ(t.exitStatus(), 0) << t.screen;
     }
 }
@@ -119,11 +136,11 @@ TEST(Terminal, ShortTableEndsWithStatusTwo) {
     for (const Link link : {Link::pty, Link::pipes}) {
         SCOPED_TRACE(link == Link::pty ? "pty" : "pipes");
         Terminal t(link);
-        ASSERT_TRUE(t.waitFor("what pattern are you searching for? ")) << t.screen;
-        t.type("ab\n1 1\n");
-        ASSERT_TRUE(t.waitFor("each separated by a space: ")) << t.screen;
-        t.endInput();
-        ASSERT_TRUE(t.waitFor("** input ended after 2 of the 4 DFA values")) << t.screen;
+        play(t, {
+                    {"", "what pattern are you searching for? "},
+                    {"ab\n1 1\n", "each separated by a space: "},
+                    {endInput, "** input ended after 2 of the 4 DFA values"},
+                });
         EXPECT_EQ(t.exitStatus(), 2) << t.screen;
     }
 }
@@ -134,15 +151,15 @@ TEST(Terminal, ShortTableEndsWithStatusTwo) {
 // refused value, only what is typed once it runs.
 TEST(Terminal, PasteLeftOverWhenTheSessionEndsIsDropped) {
     Terminal t(Link::pty, std::string(KMP_DFA_EXE) + "; echo cat-starts; exec cat");
-    ASSERT_TRUE(t.waitFor("what pattern are you searching for? ")) << t.screen;
-    t.type("ab\na: 1 1\nb: 0 2\nleftover line\n");
-    ASSERT_TRUE(t.waitFor("is not a 32-bit integer: \"a:\"")) << t.screen;
-    ASSERT_TRUE(t.waitFor("cat-starts")) << t.screen;
-    // Typed now, a line shows twice: the terminal's echo, then cat's copy.
-    t.type("typed after\n");
-    ASSERT_TRUE(t.waitFor("typed after")) << t.screen;
-    ASSERT_TRUE(t.waitFor("typed after")) << t.screen;
-    t.endInput();
+    play(t, {
+                {"", "what pattern are you searching for? "},
+                {"ab\na: 1 1\nb: 0 2\nleftover line\n", "is not a 32-bit integer: \"a:\""},
+                {"", "cat-starts"},
+                // Typed now, a line shows twice: the terminal's echo, then cat's copy.
+                {"typed after\n", "typed after"},
+                {"", "typed after"},
+                {endInput, ""},
+            });
     EXPECT_EQ(t.exitStatus(), 0) << t.screen;
     // The pasted line was echoed as it was typed, and never again.
     const std::size_t first = t.screen.find("leftover line");
