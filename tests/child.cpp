@@ -43,6 +43,10 @@ bool readSome(int fd, Deadline deadline, std::string& into) {
 ChildResult runChild(const std::string& input, const ChildOptions& opt) {
     int in[2], out[2], err[2];
     if (pipe2(in, O_CLOEXEC) || pipe2(out, O_CLOEXEC) || pipe2(err, O_CLOEXEC)) return {};
+    // Made before the fork: the child only execs.
+    std::vector<char*> argv{const_cast<char*>(KMP_DFA_EXE)};
+    for (const std::string& a : opt.args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
         dup2(in[0], 0);
@@ -58,7 +62,7 @@ ChildResult runChild(const std::string& input, const ChildOptions& opt) {
         }
         const rlimit noCore{0, 0};
         setrlimit(RLIMIT_CORE, &noCore);
-        execl(KMP_DFA_EXE, KMP_DFA_EXE, static_cast<char*>(nullptr));
+        execv(KMP_DFA_EXE, argv.data());
         _exit(127);
     }
     close(in[0]);

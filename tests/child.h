@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct ChildResult {
     std::string out, err;
@@ -18,6 +19,7 @@ struct ChildOptions {
     std::uint64_t addressSpace = 0;  // RLIMIT_AS in bytes; 0 leaves it alone
     std::uint64_t stack = 0;         // RLIMIT_STACK in bytes; 0 leaves it alone
     int timeoutSeconds = 60;
+    std::vector<std::string> args;   // the arguments after the program's name
 };
 
 ChildResult runChild(const std::string& input, const ChildOptions& opt = {});
