@@ -46,8 +46,10 @@ constexpr std::string_view helpText =
     "\n"
     "A FILE holds a table's values only, row by row, one row per distinct\n"
     "letter; - or no FILE is standard input. A PATTERN that starts with -\n"
-    "goes after --. Exit status: 0 every table is the KMP automaton (or the\n"
-    "output is done), 1 a table differs, 2 trouble. See kmp-dfa(1).\n";
+    "goes after --.\n"
+    "\n"
+    "Exit status: 0 when every table is the KMP automaton (for the other\n"
+    "forms, when done), 1 when a table differs, 2 on trouble. See kmp-dfa(1).\n";
 
 // The C locale's whitespace, which ends a word of the dialogue.
 bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
@@ -63,6 +65,29 @@ int finished(Output& out, Mode mode) {
     } catch (const Output::Gone&) {
         return trouble;  // out.error() says why
     }
+}
+
+// had: whether make got the memory it allocates.
+template <class Make>
+bool had(Make make) {
+    try {
+        make();
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+// What memory could not be had for, in the words of a trouble line.
+constexpr std::string_view forTable = "for the DFA table of the pattern",
+                           forAutomaton = "for the KMP automaton of the pattern";
+
+// noMemory writes the trouble line on the table named name (no name for
+// none) for which memory could not be had, and returns trouble.
+int noMemory(std::string_view name, std::string_view what, Output& out) {
+    if (!name.empty()) out << name << ": ";
+    out << "** not enough memory " << what << eol;
+    return trouble;
 }
 
 // A file's table, read into cells (letters x m of them, sized already).
@@ -128,12 +153,7 @@ void writeDifference(const TableView& t, const Comparison& c, Output& out) {
 // status.
 int judge(const TableView& t, std::string_view name, Output& out) {
     Comparison c;
-    try {
-        c = compare(t);
-    } catch (const std::bad_alloc&) {
-        out << name << ": ** not enough memory to compare the table with the KMP automaton" << eol;
-        return trouble;
-    }
+    if (!had([&] { c = compare(t); })) return noMemory(name, "to compare the table with the KMP automaton", out);
     out << name << ": ";
     if (c.result == Comparison::Result::automaton) {
         out << "the KMP automaton" << eol;
@@ -141,30 +161,6 @@ int judge(const TableView& t, std::string_view name, Output& out) {
     }
     writeDifference(t, c, out);
     return differs;
-}
-
-// Where a table has the room for its values, or a line that says it has
-// none.
-bool tableRoom(std::size_t entries, std::vector<std::int32_t>& cells, Output& out) {
-    try {
-        cells.assign(entries, 0);
-        return true;
-    } catch (const std::bad_alloc&) {
-        out << "** not enough memory for the DFA table of the pattern" << eol;
-        return false;
-    }
-}
-
-// automatonOf makes A the KMP automaton of pat, or returns false after a
-// line that says there was no memory for it.
-bool automatonOf(std::string_view pat, std::string_view letters, std::vector<std::int32_t>& A, Output& out) {
-    try {
-        A = kmpAutomaton(pat, letters);
-        return true;
-    } catch (const std::bad_alloc&) {
-        out << "** not enough memory for the KMP automaton of the pattern" << eol;
-        return false;
-    }
 }
 
 // writeLetter writes byte c as a DOT string shows it: a printable ASCII
@@ -266,7 +262,8 @@ std::string patternTrouble(std::string_view pat) {
 int checkInput(std::string_view pat, std::string_view name, Input& in, Output& out) {
     const std::string letters = KMP::getDistinct(pat);
     std::vector<std::int32_t> cells;
-    if (!tableRoom(letters.size() * pat.size(), cells, out) || !readTable(in, name, cells, out)) return trouble;
+    if (!had([&] { cells.assign(letters.size() * pat.size(), 0); })) return noMemory(name, forTable, out);
+    if (!readTable(in, name, cells, out)) return trouble;
     return judge({pat, letters, cells.data()}, name, out);
 }
 
@@ -275,10 +272,12 @@ int checkTables(std::string_view pat, const std::vector<std::string>& files, Out
         const std::string letters = KMP::getDistinct(pat);
         // One buffer serves every file: the tables are all of one size.
         std::vector<std::int32_t> cells;
-        if (!tableRoom(letters.size() * pat.size(), cells, out)) return trouble;
+        const bool room = had([&] { cells.assign(letters.size() * pat.size(), 0); });
         int status = isAutomaton;
         for (const std::string& name : files.empty() ? std::vector<std::string>{"-"} : files) {
-            const int one = loadTable(name, cells, out) ? judge({pat, letters, cells.data()}, name, out) : trouble;
+            int one = trouble;
+            if (!room) noMemory(name, forTable, out);
+            else if (loadTable(name, cells, out)) one = judge({pat, letters, cells.data()}, name, out);
             status = std::max(status, one);
         }
         return status;
@@ -289,7 +288,7 @@ int printAutomaton(std::string_view pat, Output& out) {
     return finished(out, [&] {
         const std::string letters = KMP::getDistinct(pat);
         std::vector<std::int32_t> A;
-        if (!automatonOf(pat, letters, A, out)) return trouble;
+        if (!had([&] { A = kmpAutomaton(pat, letters); })) return noMemory("", forAutomaton, out);
         const std::size_t m = pat.size();
         for (std::size_t k = 0; k < letters.size(); ++k) {
             for (std::size_t j = 0; j < m; ++j) (j ? out << ' ' : out) << A[k * m + j];
@@ -303,8 +302,9 @@ int drawTable(std::string_view pat, const std::string& file, Output& out) {
     return finished(out, [&] {
         const std::string letters = KMP::getDistinct(pat);
         std::vector<std::int32_t> cells, A;
-        if (!tableRoom(letters.size() * pat.size(), cells, out) || !loadTable(file, cells, out)) return trouble;
-        if (!automatonOf(pat, letters, A, out)) return trouble;
+        if (!had([&] { cells.assign(letters.size() * pat.size(), 0); })) return noMemory(file, forTable, out);
+        if (!loadTable(file, cells, out)) return trouble;
+        if (!had([&] { A = kmpAutomaton(pat, letters); })) return noMemory(file, forAutomaton, out);
         drawGraph({pat, letters, cells.data()}, A, out);
         return isAutomaton;
     });

@@ -16,6 +16,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <sys/wait.h>
 #include <vector>
 
 namespace {
@@ -125,6 +126,47 @@ TEST(Cli, Arguments) {
         else EXPECT_EQ(r.out, out) << where;
         // A usage error is its line and the hint, on standard error only.
         EXPECT_EQ(r.err, c.err.empty() ? "" : c.err + hint) << where;
+    }
+}
+
+TEST(Cli, OutputThatCannotBeWritten) {
+    Scratch s;
+    const std::string table = s.put("ab", "1 1 0 2\n"), err = s.dir + "/err";
+    const char* const forms[] = {"--check ab", "--automaton ab", "--dot ab", "--help", "--version"};
+    for (const char* form : forms) {
+        const std::string run = std::string(KMP_DFA_EXE) + " " + form + " <" + table + " >/dev/full 2>" + err;
+        const int status = std::system(run.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << form;
+        EXPECT_EQ(slurp(err), "kmp-dfa: cannot write standard output: No space left on device\n") << form;
+    }
+}
+
+TEST(Cli, MemoryThatCannotBeHad) {
+#ifdef KMP_DFA_SANITIZED
+    GTEST_SKIP() << "the sanitizers' shadow memory does not fit an address-space limit";
+#endif
+    // 120,000 characters over 223 letters: a table of about 107 MB, under a
+    // 64 MiB address-space limit.
+    std::string pat;
+    for (int k = 0; pat.size() < 120'000; ++k) pat += static_cast<char>(33 + k % 223);
+    const std::string table = " ** not enough memory for the DFA table of the pattern\n";
+    const struct {
+        std::vector<std::string> args;
+        std::string out;
+    } cases[] = {
+        {{"--check", pat}, "-:" + table},
+        {{"--check", pat, "one", "two"}, "one:" + table + "two:" + table},
+        {{"--dot", pat}, "-:" + table},
+        {{"--automaton", pat}, "** not enough memory for the KMP automaton of the pattern\n"},
+    };
+    for (const auto& c : cases) {
+        ChildOptions opt;
+        opt.args = c.args;
+        opt.addressSpace = 64ull << 20;
+        const ChildResult r = runChild("", opt);
+        EXPECT_EQ(r.out, c.out) << c.args[0];
+        EXPECT_EQ(r.status, 2) << c.args[0];
+        EXPECT_EQ(r.err, "") << c.args[0];
     }
 }
 
