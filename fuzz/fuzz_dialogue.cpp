@@ -5,11 +5,14 @@
 // correct table, so every reported offset must agree with std::string::find.
 // An input whose first byte is '!' is fed in small pieces with a read error
 // at a byte it chooses: once the dialogue reaches that byte, its last line
-// must say that input could not be read, and its status must be 2. Any other
-// input is fed as it stands. Either way the transcript must start with the
-// banner, end with a whole line, every compares figure must be at most its
-// text's length, and the exit status must match the verdict.
+// must say that input could not be read, and its status must be 2. An input
+// whose first byte is '%' feeds the reader of --check instead (see
+// checkReader). Any other input is fed as it stands. Either way the
+// transcript must start with the banner, end with a whole line, every
+// compares figure must be at most its text's length, and the exit status
+// must match the verdict.
 #include "dialogue.h"
+#include "modes.h"
 #include "oracle.h"
 #include "session.h"
 
@@ -106,9 +109,38 @@ std::string firstWord(const std::string& input) {
     return w;
 }
 
+// checkReader: data[1] gives a pattern's length, its bytes follow, and the
+// rest is a table file for --check. The check must write one whole line
+// that names the file, say trouble exactly when its status is 2, and give a
+// table it takes whole the status the dialogue gives it.
+int checkReader(const std::uint8_t* data, std::size_t size) {
+    const std::string sigma = std::string("ab\x80\xff") + "c";
+    std::string pat;
+    std::size_t k = 2;
+    for (const std::size_t m = 1 + data[1] % 8; pat.size() < m; ++k) pat += sigma[k < size ? data[k] % sigma.size() : 0];
+    const std::string file(reinterpret_cast<const char*>(data) + std::min(k, size), size - std::min(k, size));
+    std::istringstream in(file);
+    std::ostringstream written;
+    int status;
+    {
+        Output out(*written.rdbuf());
+        Input input(*in.rdbuf(), &out, false);
+        status = checkInput(pat, "-", input, out);
+        out.flush();
+    }
+    const std::string line = written.str();
+    check(line.rfind("-: ", 0) == 0, "the line names the file");
+    check(line.find('\n') == line.size() - 1, "one whole line");
+    check((status == 2) == (line.rfind("-: ** ", 0) == 0), "status 2 exactly with trouble");
+    check((status == 0) == (line == "-: the KMP automaton\n"), "status 0 exactly with the automaton");
+    if (status != 2) check(converse(pat + "\n" + file).status == status, "the dialogue's verdict agrees");
+    return 0;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size >= 2 && data[0] == '%') return checkReader(data, size);
     std::string input(reinterpret_cast<const char*>(data), size);
     const bool recipe = size >= 3 && data[0] == '#';
     const bool faulty = size >= 4 && data[0] == '!';

@@ -24,7 +24,9 @@ walk took and the M+N bound a KMP search must stay within. When input ends it
 says whether the matrix is the pattern's KMP automaton and, if not, which
 entries differ, why, and a shortest text the matrix searches wrongly; the exit
 status says the same. Everything goes to standard output, so a session can be
-compared byte for byte with an expected transcript.")
+compared byte for byte with an expected transcript. On the command line it
+also checks many table files at once, prints the automaton as an answer key,
+and draws a table as a Graphviz graph with its wrong entries marked.")
 set(CPACK_GENERATOR TGZ)
 set(CPACK_STRIP_FILES TRUE)
 # The whole tree but what git and the builds put there.

@@ -337,3 +337,7 @@ Output& Output::fill(char c, std::int64_t count) {
     for (; count > 0; count -= piece) *this << std::string_view(block, static_cast<std::size_t>(std::min(count, piece)));
     return *this;
 }
+
+Output& operator<<(Output& out, Refused r) {
+    return out << '"' << r.token.substr(0, Input::shown) << (r.token.size() > Input::shown ? "\"..." : "\"");
+}

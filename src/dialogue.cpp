@@ -91,14 +91,10 @@ int endOfInput(const KMP& kmp, Output& out) {
             out << "** not enough memory to compare the table with the KMP automaton" << eol;
             return trouble;
         }
-    case Read::refused: {
-        // A long token is cut, and the cut is shown outside the quotes.
-        const std::string_view token = e.refused();
+    case Read::refused:
         out << "** DFA value " << e.read + 1 << " of " << e.expected << ", for letter '" << e.letter
-            << "' at state " << e.state << ", is not a 32-bit integer: \"" << token.substr(0, Input::shown)
-            << (token.size() > Input::shown ? "\"..." : "\"") << eol;
+            << "' at state " << e.state << ", is not a 32-bit integer: " << Refused{e.refused()} << eol;
         return trouble;
-    }
     case Read::ended:
     case Read::unreadable:  // said as soon as it happens, never here
         break;

@@ -1,0 +1,60 @@
+// modes: the command-line forms beside the dialogue: tables in files checked
+// against the KMP automaton, the automaton printed as a table, a table drawn
+// as a Graphviz digraph, the help and the version.
+//
+// A table file holds a table's values only, read exactly as the dialogue
+// reads them (Input::readValue), row by row, one row of m values per distinct
+// letter of the pattern. It must hold exactly letters x m of them and nothing
+// else: a count off by one, a word after the last value or a value beyond 32
+// bits is that file's trouble, said on its own line, and never searched. So
+// every line a mode writes goes to standard output, and the mode returns the
+// process's exit status; arguments are the entry point's to parse.
+#ifndef KMP_DFA_MODES_H
+#define KMP_DFA_MODES_H
+
+#include "console.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// patternTrouble: why pat cannot be a PATTERN argument, as the line of a
+// usage error, or empty when it can: a pattern is one word of the dialogue,
+// so it is not empty, holds no whitespace, and fits the 32-bit states.
+std::string patternTrouble(std::string_view pat);
+
+// checkTables: one line per file, in order, on the table it holds (a name
+// of "-" is standard input; no name at all is "-"): "NAME: the KMP
+// automaton", "NAME: differs in ..." with every differing entry and the
+// verdict's shortest text, "NAME: renumbered; ...", or "NAME: ** ..." for
+// trouble (a file that cannot be opened or read among them; the others are
+// still checked). Flushes out. Returns 0 when every table is the automaton,
+// 1 when some differ and none had trouble, 2 on any trouble, a failed write
+// of out included (out.error() then says why).
+int checkTables(std::string_view pat, const std::vector<std::string>& files, Output& out);
+
+// checkInput: the line of checkTables on the table read from in, named
+// name; returns that table's status. Throws Output::Gone when out fails.
+int checkInput(std::string_view pat, std::string_view name, Input& in, Output& out);
+
+// printAutomaton: the KMP automaton of pat as the dialogue takes its
+// values: one line per distinct letter, ascending, the m values separated
+// by one blank. Flushes out. Returns 0, or 2 when memory ran out (said on a
+// "** " line) or out failed.
+int printAutomaton(std::string_view pat, Output& out);
+
+// drawTable: the table in file (as for checkTables) as a Graphviz digraph,
+// with every entry that differs from the KMP automaton of pat drawn red and
+// the automaton's entry beside it dashed green. Flushes out. Returns 0 when
+// it is drawn, 2 on trouble with the file (its "NAME: ** " line instead of
+// the graph), memory or out.
+int drawTable(std::string_view pat, const std::string& file, Output& out);
+
+// printHelp: the short usage. Flushes out; returns 0, or 2 when out failed.
+int printHelp(Output& out);
+
+// printVersion: "kmp-dfa VERSION", the project's version. Flushes out;
+// returns 0, or 2 when out failed.
+int printVersion(Output& out);
+
+#endif

@@ -1,0 +1,518 @@
+// The command line through the real executable: which arguments are taken
+// and which are usage errors, --check's lines and statuses held against the
+// dialogue's verdict, --automaton as an answer key, and --dot's graphs.
+#include "automaton.h"
+#include "child.h"
+#include "enter.h"
+#include "session.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <numeric>
+#include <random>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+ChildResult kmpDfa(const std::vector<std::string>& args, const std::string& input = "") {
+    ChildOptions opt;
+    opt.args = args;
+    return runChild(input, opt);
+}
+
+// A directory of files made for one test, removed with it.
+class Scratch {
+public:
+    Scratch() {
+        std::string name = (fs::temp_directory_path() / "kmp-dfa-cli-XXXXXX").string();
+        if (mkdtemp(name.data())) dir = name;
+    }
+    ~Scratch() {
+        std::error_code ignored;
+        fs::remove_all(dir, ignored);
+    }
+    // put writes bytes to the file name and returns its path.
+    std::string put(const std::string& name, const std::string& bytes) const {
+        const std::string path = dir + "/" + name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+    std::string dir;
+};
+
+// The values of a table as a file holds them, row by row on lines.
+std::string values(const std::vector<std::int32_t>& cells, std::size_t m) {
+    std::string s;
+    for (std::size_t e = 0; e < cells.size(); ++e) (s += std::to_string(cells[e])) += (e + 1) % m ? " " : "\n";
+    return s;
+}
+
+std::vector<std::int32_t> automatonOf(const std::string& pat) { return kmpAutomaton(pat, KMP::getDistinct(pat)); }
+
+const std::string hint = "Try 'kmp-dfa --help' for more information.\n";
+
+TEST(Cli, Arguments) {
+    const std::string ab = "1 1 0 2\n";  // the automaton of ab
+    const struct {
+        std::vector<std::string> args;
+        std::string input;
+        int status;
+        std::string out;    // the whole output, or its start when prefix
+        bool prefix;        // out is only the output's start
+        std::string err;
+        bool dialogue;      // the output is the dialogue's on input
+    } cases[] = {
+        {{}, "ab\n" + ab, 0, "", false, "", true},
+        {{"--"}, "ab\n" + ab, 0, "", false, "", true},
+        {{"--help"}, "", 0, "usage: kmp-dfa\n       kmp-dfa --check PATTERN [FILE...]\n", true, "", false},
+        {{"--version"}, "", 0, "kmp-dfa " KMP_DFA_VERSION "\n", false, "", false},
+        {{"--automaton", "ababac"}, "", 0, "1 1 3 1 5 1\n0 2 0 4 0 4\n0 0 0 0 0 6\n", false, "", false},
+        {{"--check", "ab"}, ab, 0, "-: the KMP automaton\n", false, "", false},
+        {{"--check", "ab", "-"}, ab, 0, "-: the KMP automaton\n", false, "", false},
+        {{"--ch", "ab"}, ab, 0, "-: the KMP automaton\n", false, "", false},
+        {{"--check", "ab"}, "1 1 0 0\n", 1, "-: differs in 1 of 4 entries: b at 1 is 0, should be 2; shortest text ab\n",
+         false, "", false},
+        {{"--dot", "ab"}, ab, 0, "digraph kmp {\n", true, "", false},
+        {{"--dot", "ab", "-"}, ab, 0, "digraph kmp {\n", true, "", false},
+        {{"--dot", "ab"}, "1 1 0", 2, "-: ** 3 values, the table has 4\n", false, "", false},
+        // A PATTERN that starts with '-', after "--": the letters - and a.
+        {{"--check", "--", "-a"}, "1 1\n0 2\n", 0, "-: the KMP automaton\n", false, "", false},
+        {{"--automaton", "--", "-a"}, "", 0, "1 1\n0 2\n", false, "", false},
+        // Options end at the PATTERN: what follows it is a FILE.
+        {{"--check", "ab", "--version"}, "", 2, "--version: ** cannot read: No such file or directory\n", false, "",
+         false},
+        {{"aaabbaaaabbb"}, "", 2, "", false,
+         "kmp-dfa: unexpected argument 'aaabbaaaabbb' (to check a table: kmp-dfa --check aaabbaaaabbb FILE)\n", false},
+        {{"--", "-ab"}, "", 2, "", false,
+         "kmp-dfa: unexpected argument '-ab' (to check a table: kmp-dfa --check -- -ab FILE)\n", false},
+        {{"--check"}, "", 2, "", false, "kmp-dfa: --check needs a PATTERN\n", false},
+        {{"--automaton"}, "", 2, "", false, "kmp-dfa: --automaton needs a PATTERN\n", false},
+        {{"--dot"}, "", 2, "", false, "kmp-dfa: --dot needs a PATTERN\n", false},
+        {{"--check", "-ab"}, "", 2, "", false,
+         "kmp-dfa: unknown option '-ab' (a PATTERN that starts with '-' goes after '--')\n", false},
+        {{"-x"}, "", 2, "", false, "kmp-dfa: unknown option '-x' (a PATTERN that starts with '-' goes after '--')\n",
+         false},
+        {{"--frobnicate"}, "", 2, "", false, "kmp-dfa: unknown option '--frobnicate'\n", false},
+        {{"--check=ab"}, "", 2, "", false, "kmp-dfa: option '--check' takes no value\n", false},
+        {{"--check", "--dot", "ab"}, "", 2, "", false,
+         "kmp-dfa: only one of --check, --automaton, --dot, --help and --version may be given\n", false},
+        {{"--help", "--help"}, "", 2, "", false,
+         "kmp-dfa: only one of --check, --automaton, --dot, --help and --version may be given\n", false},
+        {{"--automaton", "ab", "c"}, "", 2, "", false,
+         "kmp-dfa: unexpected argument 'c' (--automaton takes a PATTERN only)\n", false},
+        {{"--dot", "ab", "f", "g"}, "", 2, "", false,
+         "kmp-dfa: unexpected argument 'g' (--dot takes a PATTERN and at most one FILE)\n", false},
+        {{"--version", "x"}, "", 2, "", false, "kmp-dfa: unexpected argument 'x' (--version takes no argument)\n",
+         false},
+        {{"--check", ""}, "", 2, "", false, "kmp-dfa: the PATTERN is empty\n", false},
+        {{"--automaton", "a b"}, "", 2, "", false, "kmp-dfa: the PATTERN 'a b' holds whitespace; a pattern is one word\n",
+         false},
+    };
+    for (const auto& c : cases) {
+        const std::string where = ::testing::PrintToString(c.args);
+        const ChildResult r = kmpDfa(c.args, c.input);
+        EXPECT_EQ(r.status, c.status) << where;
+        const std::string out = c.dialogue ? converse(c.input).out : c.out;
+        if (c.prefix) EXPECT_EQ(r.out.substr(0, out.size()), out) << where;
+        else EXPECT_EQ(r.out, out) << where;
+        // A usage error is its line and the hint, on standard error only.
+        EXPECT_EQ(r.err, c.err.empty() ? "" : c.err + hint) << where;
+    }
+}
+
+TEST(Cli, OutputThatCannotBeWritten) {
+    Scratch s;
+    const std::string table = s.put("ab", "1 1 0 2\n"), err = s.dir + "/err";
+    const char* const forms[] = {"--check ab", "--automaton ab", "--dot ab", "--help", "--version"};
+    for (const char* form : forms) {
+        const std::string run = std::string(KMP_DFA_EXE) + " " + form + " <" + table + " >/dev/full 2>" + err;
+        const int status = std::system(run.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << form;
+        EXPECT_EQ(slurp(err), "kmp-dfa: cannot write standard output: No space left on device\n") << form;
+    }
+}
+
+TEST(Cli, MemoryThatCannotBeHad) {
+#ifdef KMP_DFA_SANITIZED
+    GTEST_SKIP() << "the sanitizers' shadow memory does not fit an address-space limit";
+#endif
+    // 120,000 characters over 223 letters: a table of about 107 MB, under a
+    // 64 MiB address-space limit.
+    std::string pat;
+    for (int k = 0; pat.size() < 120'000; ++k) pat += static_cast<char>(33 + k % 223);
+    const std::string table = " ** not enough memory for the DFA table of the pattern\n";
+    const struct {
+        std::vector<std::string> args;
+        std::string out;
+    } cases[] = {
+        {{"--check", pat}, "-:" + table},
+        {{"--check", pat, "one", "two"}, "one:" + table + "two:" + table},
+        {{"--dot", pat}, "-:" + table},
+        {{"--automaton", pat}, "** not enough memory for the KMP automaton of the pattern\n"},
+    };
+    for (const auto& c : cases) {
+        ChildOptions opt;
+        opt.args = c.args;
+        opt.addressSpace = 64ull << 20;
+        const ChildResult r = runChild("", opt);
+        EXPECT_EQ(r.out, c.out) << c.args[0];
+        EXPECT_EQ(r.status, 2) << c.args[0];
+        EXPECT_EQ(r.err, "") << c.args[0];
+    }
+}
+
+// The file tables of the line kinds, for the pattern each names.
+struct Kind {
+    const char* name;
+    std::string pat, content;
+    std::string line;  // after "PATH: "
+    int status;
+};
+
+std::vector<Kind> kinds() {
+    const std::string right = values(automatonOf("ababac"), 6);
+    const std::string x50(50, 'x');
+    return {
+        {"right", "ababac", right, "the KMP automaton", 0},
+        {"one_mistake", "ababac", "1 1 3 1 5 1\n0 2 0 0 0 4\n0 0 0 0 0 6\n",
+         "differs in 1 of 18 entries: b at 3 is 0, should be 4; shortest text ababac", 1},
+        {"short", "ababac", right.substr(0, right.size() - 2), "** 17 values, the table has 18", 2},
+        {"over", "ababac", right + "0\n", "** 19 values, the table has 18", 2},
+        {"one_value", "ababac", "1\n", "** 1 value, the table has 18", 2},
+        {"empty", "ababac", "", "** 0 values, the table has 18", 2},
+        {"word", "ababac", "1 1 3 x1 5 1\n", "** value 4 is not a 32-bit integer: \"x1\"", 2},
+        {"trailer", "ababac", right + "# done\n", "** value 19 is not a 32-bit integer: \"#\"", 2},
+        {"beyond", "ababac", "2147483648 " + right, "** value 1 is not a 32-bit integer: \"2147483648\"", 2},
+        {"long_word", "ababac", "1 " + x50, "** value 2 is not a 32-bit integer: \"" + x50.substr(0, 40) + "\"...", 2},
+        // Every differing entry is listed, more than the dialogue's ten.
+        {"zeros", "abcdef", values(std::vector<std::int32_t>(36, 0), 6),
+         "differs in 11 of 36 entries: a at 0 is 0, should be 1; a at 1 is 0, should be 1; a at 2 is 0, should be 1; "
+         "a at 3 is 0, should be 1; a at 4 is 0, should be 1; a at 5 is 0, should be 1; b at 1 is 0, should be 2; "
+         "c at 2 is 0, should be 3; d at 3 is 0, should be 4; e at 4 is 0, should be 5; f at 5 is 0, should be 6; "
+         "shortest text abcdef",
+         1},
+        {"renumbered", "aab", "2 1 1\n0 3 0\n", "renumbered; every text is searched alike", 1},
+        {"stray", "ab", "1 7 0 2\n", "differs in 1 of 4 entries: a at 1 is 7, should be 1; shortest text aaa", 1},
+    };
+}
+
+TEST(Cli, CheckLineKinds) {
+    Scratch s;
+    for (const Kind& k : kinds()) {
+        const std::string path = s.put(k.name, k.content);
+        const ChildResult r = kmpDfa({"--check", k.pat, path});
+        EXPECT_EQ(r.out, path + ": " + k.line + "\n") << k.name;
+        EXPECT_EQ(r.status, k.status) << k.name;
+        EXPECT_EQ(r.err, "") << k.name;
+    }
+}
+
+TEST(Cli, CheckUnreadableFilesAmongGoodOnes) {
+    Scratch s;
+    const std::string right = s.put("right", values(automatonOf("ababac"), 6));
+    const std::string missing = s.dir + "/missing";
+    const ChildResult r = kmpDfa({"--check", "ababac", right, missing, s.dir, right});
+    EXPECT_EQ(r.out, right + ": the KMP automaton\n" + missing + ": ** cannot read: No such file or directory\n" + s.dir +
+                         ": ** cannot read: Is a directory\n" + right + ": the KMP automaton\n");
+    EXPECT_EQ(r.status, 2);
+}
+
+TEST(Cli, CheckStatusOverMixedFiles) {
+    Scratch s;
+    std::map<std::string, std::string> path;
+    std::string allLines;
+    std::vector<std::string> all;
+    for (const Kind& k : kinds()) {
+        if (k.pat != "ababac") continue;
+        path[k.name] = s.put(k.name, k.content);
+        all.push_back(path[k.name]);
+        allLines += path[k.name] + ": " + k.line + "\n";
+    }
+    const struct {
+        std::vector<std::string> files;
+        int status;
+    } cases[] = {
+        {{"right", "right"}, 0},
+        {{"right", "one_mistake", "right"}, 1},
+        {{"one_mistake", "one_mistake"}, 1},
+        {{"right", "short"}, 2},
+        {{"one_mistake", "trailer", "right"}, 2},
+        {{"word"}, 2},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{"--check", "ababac"};
+        for (const std::string& f : c.files) args.push_back(path[f]);
+        const ChildResult r = kmpDfa(args);
+        EXPECT_EQ(r.status, c.status) << ::testing::PrintToString(c.files);
+        EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), static_cast<long>(c.files.size()));
+    }
+    // Every kind at once: the lines in argument order.
+    std::vector<std::string> args{"--check", "ababac"};
+    args.insert(args.end(), all.begin(), all.end());
+    const ChildResult r = kmpDfa(args);
+    EXPECT_EQ(r.out, allLines);
+    EXPECT_EQ(r.status, 2);
+}
+
+TEST(Cli, CheckGivesUpWithEveryEntryListed) {
+    // The table that counts a's and doubles on b (see the verdict's tests):
+    // too many pairs for the search of a shortest text.
+    const std::size_t m = 3000, mod = 2999;
+    const std::string pat = std::string(m - 1, 'a') + "b";
+    std::vector<std::int32_t> cells(2 * m);
+    for (std::size_t j = 0; j < m; ++j) {
+        cells[j] = static_cast<std::int32_t>((j + 1) % mod);
+        cells[m + j] = static_cast<std::int32_t>(2 * j % mod);
+    }
+    const std::vector<std::int32_t> A = kmpAutomaton(pat, "ab");
+    std::string entries;
+    std::size_t k = 0;
+    for (std::size_t e = 0; e < cells.size(); ++e) {
+        if (cells[e] == A[e]) continue;
+        entries += std::string(1, "ab"[e / m]) + " at " + std::to_string(e % m) + " is " + std::to_string(cells[e]) +
+                   ", should be " + std::to_string(A[e]) + "; ";
+        ++k;
+    }
+    const ChildResult r = kmpDfa({"--check", pat}, values(cells, m));
+    EXPECT_EQ(r.out, "-: differs in " + std::to_string(k) + " of 6000 entries: " + entries + "no shortest text found\n");
+    EXPECT_EQ(r.status, 1);
+}
+
+// The verdict of a dialogue on a table, in the words of a --check line.
+struct Said {
+    int status;
+    std::string head;                 // "the KMP automaton", "renumbered; ...", or "differs in K of N entries"
+    std::vector<std::string> listed;  // the entries named, as --check names them
+    std::string ending;               // "shortest text w" or "no shortest text found"
+};
+
+Said dialogueSays(const std::string& pat, const std::string& table) {
+    const Session s = converse(pat + "\n" + table);
+    std::istringstream in(s.out.substr(s.out.find("\nThe DFA matrix ") + 1));
+    Said said{s.status, "", {}, ""};
+    std::string line;
+    std::getline(in, line);
+    if (line == "The DFA matrix is the KMP automaton of " + pat + ".") {
+        said.head = "the KMP automaton";
+        return said;
+    }
+    const std::string lead = "The DFA matrix differs from the KMP automaton of " + pat + " in ";
+    const std::size_t of = line.find(" of its ", lead.size());
+    said.head = "differs in " + line.substr(lead.size(), of - lead.size()) + " of " +
+                line.substr(of + 8, line.size() - of - 8 - std::string(" entries:").size()) + " entries";
+    while (std::getline(in, line) && line.rfind("  ", 0) == 0 && line.rfind("  and ", 0) != 0) {
+        // "  c at state j: v, should be t (why)" as "c at j is v, should be t".
+        const std::size_t colon = line.find(": ", 2), paren = line.find(" (");
+        const std::string value = line.substr(colon + 2, (paren == std::string::npos ? line.size() : paren) - colon - 2);
+        said.listed.push_back(line.substr(2, line.find(" state ") - 2) + " " +
+                              line.substr(line.find(" state ") + 7, colon - line.find(" state ") - 7) + " is " + value);
+    }
+    if (line.rfind("  and ", 0) == 0) std::getline(in, line);
+    if (line == "Every text is searched alike: the states are only renumbered.") {
+        said.head = "renumbered; every text is searched alike";  // its entries go unnamed
+        said.listed.clear();
+    }
+    else if (line.rfind("Shortest text searched differently: ", 0) == 0) said.ending = "shortest text " + line.substr(36);
+    else said.ending = "no shortest text found";
+    return said;
+}
+
+Said checkSays(const std::string& line, int status) {
+    Said said{status, "", {}, ""};
+    const std::size_t colon = line.find(": ");
+    if (line.compare(colon + 2, std::string::npos, "the KMP automaton") == 0 ||
+        line.compare(colon + 2, std::string::npos, "renumbered; every text is searched alike") == 0) {
+        said.head = line.substr(colon + 2);
+        return said;
+    }
+    const std::size_t list = line.find(" entries: ");
+    said.head = line.substr(colon + 2, list + 8 - colon - 2);
+    std::vector<std::string> pieces;
+    for (std::size_t from = list + 10;;) {
+        const std::size_t to = line.find("; ", from);
+        pieces.push_back(line.substr(from, to == std::string::npos ? std::string::npos : to - from));
+        if (to == std::string::npos) break;
+        from = to + 2;
+    }
+    said.ending = pieces.back();
+    pieces.pop_back();
+    said.listed = pieces;
+    return said;
+}
+
+// Random tables as the verdict's tests make them: automata, renumbered ones,
+// and either with a few entries or many set to states from -2 to m + 1.
+std::vector<std::int32_t> randomTable(std::mt19937& rng, const std::string& pat) {
+    const std::size_t m = pat.size();
+    std::vector<std::int32_t> table = automatonOf(pat);
+    const int kind = static_cast<int>(rng() % 4);
+    if (kind >= 2) {
+        std::vector<std::int32_t> perm(m);
+        std::iota(perm.begin(), perm.end(), 0);
+        std::shuffle(perm.begin() + 1, perm.end(), rng);
+        const std::vector<std::int32_t> A = table;
+        auto name = [&](std::int32_t s) { return s == static_cast<std::int32_t>(m) ? s : perm[static_cast<std::size_t>(s)]; };
+        for (std::size_t e = 0; e < A.size(); ++e)
+            table[e / m * m + static_cast<std::size_t>(name(static_cast<std::int32_t>(e % m)))] = name(A[e]);
+    }
+    const std::size_t changes = kind == 3 ? 0 : kind == 1 ? table.size() : 1 + rng() % 3;
+    for (std::size_t c = 0; c < changes; ++c)
+        table[rng() % table.size()] = static_cast<std::int32_t>(rng() % (m + 4)) - 2;
+    return table;
+}
+
+TEST(Cli, CheckAgreesWithTheDialoguesVerdict) {
+    std::mt19937 rng(16);
+    const std::string alphabets[] = {"ab", "abc", "a\x80\xff", "xyz!"};
+    Scratch s;
+    int kinds[3] = {};  // automaton, differs, renumbered
+    for (int round = 0; round < 40; ++round) {
+        const std::string pat = randomWord(rng, alphabets[round % 4], 1 + rng() % 8);
+        std::vector<std::string> args{"--check", pat};
+        std::vector<std::string> tables;
+        for (int t = 0; t < 10; ++t) {
+            tables.push_back(values(randomTable(rng, pat), pat.size()));
+            args.push_back(s.put(std::to_string(round) + "_" + std::to_string(t), tables.back()));
+        }
+        const ChildResult r = kmpDfa(args);
+        std::istringstream lines(r.out);
+        int worst = 0;
+        for (const std::string& table : tables) {
+            std::string line;
+            ASSERT_TRUE(std::getline(lines, line)) << pat;
+            const Said dialogue = dialogueSays(pat, table);
+            const Said check = checkSays(line, dialogue.status);
+            const std::string where = pat + ": " + table;
+            worst = std::max(worst, dialogue.status);
+            EXPECT_EQ(check.head, dialogue.head) << where;
+            EXPECT_EQ(check.ending, dialogue.ending) << where;
+            // The dialogue names the first ten; --check names every one.
+            ASSERT_GE(check.listed.size(), dialogue.listed.size()) << where;
+            EXPECT_EQ(std::vector<std::string>(check.listed.begin(), check.listed.begin() + static_cast<long>(dialogue.listed.size())),
+                      dialogue.listed)
+                << where;
+            kinds[dialogue.head == "the KMP automaton" ? 0 : dialogue.head.rfind("differs", 0) == 0 ? 1 : 2]++;
+        }
+        EXPECT_EQ(r.status, worst) << pat;
+    }
+    EXPECT_GT(kinds[0], 20);
+    EXPECT_GT(kinds[1], 200);
+    EXPECT_GT(kinds[2], 5);
+}
+
+TEST(Cli, AutomatonIsTheAnswerKey) {
+    std::mt19937 rng(11);
+    const std::string alphabets[] = {"ab", "abcd", "a\x80\xff", "-\"\\;,"};
+    Scratch s;
+    for (int round = 0; round < 24; ++round) {
+        const std::string pat = randomWord(rng, alphabets[round % 4], 1 + rng() % 30);
+        const ChildResult key = kmpDfa({"--automaton", "--", pat});
+        ASSERT_EQ(key.status, 0) << pat;
+        // One line per distinct letter, values separated by one blank.
+        std::istringstream rows(key.out);
+        std::size_t lines = 0;
+        for (std::string row; std::getline(rows, row); ++lines) {
+            EXPECT_EQ(std::count(row.begin(), row.end(), ' '), static_cast<long>(pat.size() - 1)) << pat;
+            EXPECT_EQ(row.find("  "), std::string::npos) << pat;
+        }
+        EXPECT_EQ(lines, KMP::getDistinct(pat).size()) << pat;
+        const std::string path = s.put("key", key.out);
+        const ChildResult check = kmpDfa({"--check", "--", pat, path});
+        EXPECT_EQ(check.out, path + ": the KMP automaton\n") << pat;
+        EXPECT_EQ(check.status, 0) << pat;
+        const Session session = converse(pat + "\n" + key.out);
+        EXPECT_EQ(session.status, 0) << pat;
+        EXPECT_EQ(lastLine(session.out), "The DFA matrix is the KMP automaton of " + pat + ".") << pat;
+    }
+}
+
+TEST(Cli, DotOfTheOneMistakeExample) {
+    // The example's table: the lines between its pattern and its text.
+    const std::string session = slurp(KMP_DFA_EXAMPLES "/one_mistake.in");
+    const std::size_t from = session.find('\n') + 1, to = session.rfind("ababac");
+    const ChildResult r = kmpDfa({"--dot", "ababac"}, session.substr(from, to - from));
+    EXPECT_EQ(r.out, slurp(KMP_DFA_EXAMPLES "/one_mistake.dot"));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+}
+
+TEST(Cli, DotDrawsStraysWrongEdgesAndEscapedLetters) {
+    // Letters " \ a and byte 0x80, rows in that order.
+    const std::string pat = "a\"\\\x80";
+    const ChildResult r = kmpDfa({"--dot", pat}, "1 9 -3 0\n2 3 0 0\n0 0 0 0\n0 0 0 4\n");
+    EXPECT_EQ(r.status, 0);
+    const std::string lines[] = {
+        "  label=\"a\\\"\\\\0x80: edges to state 0 are left out but for wrong entries\";\n",
+        "  \"4\" [shape=doublecircle];\n",
+        "  \"-3\" [shape=box, color=red, fontcolor=red];\n",
+        "  \"9\" [shape=box, color=red, fontcolor=red];\n",
+        // a at 0 should be 1: drawn red to 0, and dashed green, weighted, to 1.
+        "  \"0\" -> \"0\" [label=\"a\", color=red, fontcolor=red];\n",
+        "  \"0\" -> \"1\" [label=\"a\", style=dashed, color=darkgreen, fontcolor=darkgreen, weight=10];\n",
+        "  \"0\" -> \"0\" [label=\"\\\",\\\\\", style=dashed, color=darkgreen, fontcolor=darkgreen];\n",
+        "  \"2\" -> \"-3\" [label=\"\\\"\", color=red, fontcolor=red];\n",
+        "  \"3\" -> \"4\" [label=\"0x80\", weight=10];\n",
+    };
+    for (const std::string& line : lines) EXPECT_NE(r.out.find(line), std::string::npos) << line << r.out;
+    // A right entry to 0 is left out.
+    EXPECT_EQ(r.out.find("\"3\" -> \"0\" [label=\"\\\"\""), std::string::npos) << r.out;
+}
+
+// Why graph is not the DOT this program writes, or empty: ASCII only, one
+// digraph, braces balanced outside strings, strings closed on their line,
+// every statement ended.
+std::string malformed(const std::string& graph) {
+    if (graph.rfind("digraph kmp {\n", 0) != 0) return "does not start the digraph";
+    if (graph.size() < 2 || graph.compare(graph.size() - 2, 2, "}\n") != 0) return "does not end the digraph";
+    int depth = 0;
+    bool quoted = false;
+    for (std::size_t i = 0; i < graph.size(); ++i) {
+        const char c = graph[i];
+        if ((c < 0x20 || c > 0x7e) && c != '\n') return "a byte that is not printable ASCII at " + std::to_string(i);
+        if (quoted) {
+            if (c == '\n') return "a string open at a line end at " + std::to_string(i);
+            if (c == '\\') ++i;
+            else if (c == '"') quoted = false;
+            continue;
+        }
+        if (c == '"') quoted = true;
+        if (c == '{') ++depth;
+        if (c == '}' && --depth < 0) return "an unbalanced } at " + std::to_string(i);
+        if (c == '\n' && depth == 1 && graph[i - 1] != ';' && graph[i - 1] != '{') return "a statement without ;";
+    }
+    return depth == 0 ? "" : "unbalanced braces";
+}
+
+TEST(Cli, DotOfRandomTablesIsValid) {
+    std::mt19937 rng(7);
+    const std::string alphabets[] = {"ab", "a\x80\xff", "\"\\x\x01", "abc"};
+    std::string all;  // every graph, for one run of dot
+    for (int round = 0; round < 40; ++round) {
+        const std::string pat = randomWord(rng, alphabets[round % 4], 1 + rng() % 10);
+        std::vector<std::int32_t> table = randomTable(rng, pat);
+        // Strays: targets below 0 and past m, far ones too.
+        for (int k = 0; k < 2; ++k) table[rng() % table.size()] = rng() % 2 ? -1000 - static_cast<int>(rng() % 9) : 2000;
+        const ChildResult r = kmpDfa({"--dot", pat}, values(table, pat.size()));
+        ASSERT_EQ(r.status, 0) << pat;
+        EXPECT_EQ(malformed(r.out), "") << r.out;
+        EXPECT_NE(r.out.find("[shape=box, color=red, fontcolor=red];\n"), std::string::npos) << r.out;
+        all += r.out;
+    }
+    if (std::system("command -v dot >/dev/null 2>&1") != 0) GTEST_SKIP() << "Graphviz's dot is not installed";
+    Scratch s;
+    const std::string graphs = s.put("all.dot", all);
+    EXPECT_EQ(std::system(("dot -Tsvg " + graphs + " >/dev/null 2>" + s.dir + "/err").c_str()), 0)
+        << slurp(s.dir + "/err");
+    EXPECT_EQ(slurp(s.dir + "/err"), "");
+}
+
+}  // namespace
