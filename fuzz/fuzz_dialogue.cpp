@@ -9,8 +9,9 @@
 // whose first byte is '%' feeds the reader of --check instead (see
 // checkReader). Any other input is fed as it stands. Either way the
 // transcript must start with the banner, end with a whole line, every
-// compares figure must be at most its text's length, and the exit status
-// must match the verdict.
+// compares figure must be at most its text's length, the exit status must
+// match the verdict, and a shortest text must come with the step where the
+// two walks of it part.
 #include "dialogue.h"
 #include "modes.h"
 #include "oracle.h"
@@ -197,6 +198,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check((status == 0) == (o.size() >= is.size() && o.compare(o.size() - is.size(), is.size(), is) == 0),
           "status 0 exactly with the automaton's verdict");
     check((status == 1) == (o.find(differs) != std::string::npos), "status 1 exactly with the differing verdict");
+    // Two walks that report differently have parted, so a shortest text
+    // always comes with the step where they did, right after its outcomes.
+    const std::size_t text = o.find("\nShortest text searched differently: ");
+    const std::size_t part = o.find("\n  They part at letter ");
+    check((text == std::string::npos) == (part == std::string::npos), "a part line exactly with a shortest text");
+    if (part != std::string::npos) {
+        const std::size_t outcome = o.rfind("\n  the automaton: ", part);
+        check(outcome != std::string::npos && outcome > text && o.find('\n', part + 1) == o.size() - 1,
+              "the part line follows the outcomes and ends the verdict");
+    }
     const std::vector<Search> found = searches(o, pat);
     for (const Search& s : found) check(s.compares <= s.txt.size(), "compares at most n");
 

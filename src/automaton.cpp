@@ -1,27 +1,22 @@
 // automaton: the textbook KMP automaton, built and checked column by column.
 #include "automaton.h"
 
-#include <array>
-
-namespace {
-
-// The table row of every byte of uniqs; other bytes are never asked for.
-std::array<std::size_t, 256> rowsOf(std::string_view uniqs) {
+std::array<std::size_t, 256> letterRows(std::string_view uniqs) {
     std::array<std::size_t, 256> row{};
     for (std::size_t k = 0; k < uniqs.size(); ++k) row[static_cast<unsigned char>(uniqs[k])] = k;
     return row;
 }
 
-}  // namespace
-
-std::vector<std::int32_t> kmpAutomaton(std::string_view pat, std::string_view uniqs) {
+std::vector<std::int32_t> kmpAutomaton(std::string_view pat, std::string_view uniqs, std::vector<std::int32_t>* restarts) {
     const std::size_t m = pat.size(), letters = uniqs.size();
     std::vector<std::int32_t> cells(letters * m, 0);
+    if (restarts) restarts->assign(m, 0);
     if (m == 0) return cells;
-    const std::array<std::size_t, 256> row = rowsOf(uniqs);
+    const std::array<std::size_t, 256> row = letterRows(uniqs);
     cells[row[static_cast<unsigned char>(pat[0])] * m] = 1;
     std::size_t X = 0;
     for (std::size_t j = 1; j < m; ++j) {
+        if (restarts) (*restarts)[j] = static_cast<std::int32_t>(X);
         for (std::size_t k = 0; k < letters; ++k) cells[k * m + j] = cells[k * m + X];
         const std::size_t p = row[static_cast<unsigned char>(pat[j])] * m;
         cells[p + j] = static_cast<std::int32_t>(j + 1);
@@ -35,7 +30,7 @@ bool isKmpAutomaton(const TableView& table) {
     const std::int32_t* cells = table.cells;
     const std::size_t m = pat.size(), letters = uniqs.size();
     if (m == 0) return true;
-    const std::array<std::size_t, 256> row = rowsOf(uniqs);
+    const std::array<std::size_t, 256> row = letterRows(uniqs);
     const std::size_t first = row[static_cast<unsigned char>(pat[0])];
     for (std::size_t k = 0; k < letters; ++k)
         if (cells[k * m] != (k == first ? 1 : 0)) return false;

@@ -13,18 +13,26 @@
 // first of the shortest texts. Every pair is a running state of both (a
 // pair that has both matched is alike for ever and is dropped), so there are
 // at most m x m of them, each expanded over the letters once.
+//
+// What the verdict says of the differences is said in the terms a table is
+// made by hand in: each entry by the rule of its column (a match moves on, a
+// mismatch copies the restart column X), the text by the step where the
+// walks part, and a table wrong all over by the one typing slip that made
+// it, if one did. Each slip is tested in one pass over the entries against
+// A, so naming it costs no table of its own.
 #include "verdict.h"
 
 #include "automaton.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
 namespace {
 
 constexpr std::size_t shownEntries = 10;
-constexpr std::size_t reasonsUpTo = 40;   // states j with j + 1 <= this get their reason
+constexpr std::size_t reasonsUpTo = 40;   // states j with j + 1 <= this get their suffix as a reason
 
 // Bounds of the pair search. With letters x m x m <= 2^22 there are at most
 // 2^21 pairs when letters >= 2 (and at most m with one letter, where the
@@ -168,6 +176,89 @@ std::string said(const Outcome& o) {
     return o.found ? "found at " + std::to_string(o.offset) + after : "no match" + after;
 }
 
+// Where the walks of text over A and M part (Parting): the reference walk,
+// in the one state both are in until then, stopped at the first letter on
+// which they go apart.
+Parting partingOf(const std::int32_t* A, const std::int32_t* M, std::size_t m, const std::vector<std::size_t>& text) {
+    Parting p;
+    const auto um = static_cast<std::uint32_t>(m);
+    std::uint32_t j = 0;
+    walkFrom(0, static_cast<std::int64_t>(text.size()), j, um, [&](std::int64_t i, std::uint32_t s) {
+        const std::size_t k = text[static_cast<std::size_t>(i)], e = k * m + s;
+        if (M[e] == A[e]) return M[e];
+        p = {static_cast<std::size_t>(i) + 1, k, static_cast<std::int32_t>(s), M[e], A[e]};
+        return static_cast<std::int32_t>(um);  // ends the walk: the rest is not the shared one
+    });
+    return p;
+}
+
+// The rows of A that the rows of M are, if every row of M is one and no two
+// the same one; else none. A row of A holds j + 1 exactly at the states j
+// where pat[j] is its letter, so the first j where a row of M holds j + 1
+// names the one row of A it can be.
+std::vector<std::size_t> rowsOfA(const TableView& M, const std::int32_t* A) {
+    const std::size_t m = M.m(), letters = M.letters.size();
+    const std::array<std::size_t, 256> row = letterRows(M.letters);
+    std::vector<std::size_t> rows;
+    std::vector<bool> taken(letters, false);
+    for (std::size_t k = 0; k < letters; ++k) {
+        const std::int32_t* Mk = M.cells + k * m;
+        std::size_t j = 0;
+        while (j < m && Mk[j] != static_cast<std::int32_t>(j + 1)) ++j;
+        if (j == m) return {};
+        const std::size_t r = row[static_cast<unsigned char>(M.pat[j])];
+        if (taken[r] || !std::equal(Mk, Mk + m, A + r * m)) return {};
+        taken[r] = true;
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+// Whether M holds A's values in the order state by state.
+bool stateByState(const TableView& M, const std::int32_t* A) {
+    const std::size_t m = M.m(), letters = M.letters.size();
+    for (std::size_t q = 0; q < M.entries(); ++q)
+        if (M.cells[q] != A[q % letters * m + q / letters]) return false;
+    return true;
+}
+
+// Whether every value of M from from on is A's value before it, when late
+// (from >= 1), or else A's value after it, for as long as A has one.
+bool shiftedFrom(const TableView& M, const std::int32_t* A, std::size_t from, bool late) {
+    const std::size_t L = M.entries();
+    for (std::size_t q = from; q < L; ++q) {
+        const std::size_t source = late ? q - 1 : q + 1;
+        if (source < L && M.cells[q] != A[source]) return false;
+    }
+    return true;
+}
+
+// The slip of M against A (Slip), its kinds tried in the order they are
+// listed there.
+Slip slipOf(const TableView& M, const std::vector<std::int32_t>& A, std::uint64_t differing) {
+    using Kind = Slip::Kind;
+    Slip slip;
+    const std::size_t letters = M.letters.size();
+    if (differing < 2) return slip;
+    if (letters >= 2) {
+        slip.rows = rowsOfA(M, A.data());
+        if (!slip.rows.empty()) {
+            slip.kind = Kind::rowsPermuted;  // not the identity: entries differ
+            return slip;
+        }
+        if (M.m() >= 2 && stateByState(M, A.data())) {
+            slip.kind = Kind::stateByState;
+            return slip;
+        }
+    }
+    std::size_t p = 0;
+    while (M.cells[p] == A[p]) ++p;  // there is a differing entry
+    slip.at = p;
+    if (shiftedFrom(M, A.data(), p + 1, true)) slip.kind = Kind::oneTooMany;
+    else if (shiftedFrom(M, A.data(), p, false)) slip.kind = Kind::oneMissing;
+    return slip;
+}
+
 }  // namespace
 
 Outcome searchLetters(const std::int32_t* cells, std::size_t m, const std::vector<std::size_t>& text) {
@@ -184,54 +275,114 @@ Comparison compare(const TableView& table) {
     Comparison c;
     if (isKmpAutomaton(table)) return c;
     const std::size_t m = table.m(), letters = table.letters.size();
-    c.A = kmpAutomaton(table.pat, table.letters);
+    c.A = kmpAutomaton(table.pat, table.letters, &c.restart);
     for (std::size_t e = 0; e < table.entries(); ++e) c.differing += table.cells[e] != c.A[e];
+    c.slip = slipOf(table, c.A, c.differing);
     Difference d = shortestDifference(c.A.data(), table.cells, m, letters);
     c.result = d.result;
     c.text = std::move(d.text);
+    if (c.result == Result::found) c.part = partingOf(c.A.data(), table.cells, m, c.text);
     return c;
 }
 
+namespace {
+
+// The line of the slip, if there is one; "" if not.
+std::string slipLine(const TableView& table, const Slip& slip) {
+    const std::string_view uniqs = table.letters;
+    const std::string looks = "  It looks like ";
+    auto entry = [&](std::size_t e) {
+        return "value " + std::to_string(e + 1) + " (" + uniqs[e / table.m()] + " at state " +
+               std::to_string(e % table.m()) + ")";
+    };
+    const std::string shifted = "; the values after it are shifted by one.";
+    switch (slip.kind) {
+        case Slip::Kind::none:
+            return "";
+        case Slip::Kind::rowsPermuted: {
+            std::string order;
+            for (const std::size_t r : slip.rows) order += uniqs[r];
+            return looks + "the rows were entered in the letter order " + order + "; they go in the order " +
+                   std::string(uniqs) + ".";
+        }
+        case Slip::Kind::stateByState:
+            return looks + "the values were entered state by state; they go letter by letter, a row of " +
+                   std::to_string(table.m()) + " values for each letter.";
+        case Slip::Kind::oneTooMany:
+            return looks + "one value too many was typed as " + entry(slip.at) + shifted;
+        case Slip::Kind::oneMissing:
+            return looks + "a value is missing at " + entry(slip.at) + shifted;
+    }
+    return "";
+}
+
+// Why entry e should be t = A[e]: for states below 40 the suffix that t is,
+// then the rule of column j that gives t.
+std::string reason(const TableView& table, const Comparison& c, std::size_t e) {
+    const std::string_view pat = table.pat;
+    const std::size_t j = e % table.m();
+    const char letter = table.letters[e / table.m()];
+    std::string why;
+    if (j + 1 <= reasonsUpTo) {
+        const auto t = static_cast<std::size_t>(c.A[e]);
+        why = "\"" + std::string(pat.substr(0, j)) + letter + "\" ends with " +
+              (t == 0 ? std::string("no prefix") : "\"" + std::string(pat.substr(0, t)) + "\"") + "; ";
+    }
+    if (letter == pat[j]) return why + letter + " continues the match";
+    if (j == 0) return why + "state 0 stays on a mismatch";
+    return why + "as at restart state " + std::to_string(c.restart[j]);
+}
+
+// The line of differing entry e.
+std::string entryLine(const TableView& table, const Comparison& c, std::size_t e) {
+    const std::size_t m = table.m();
+    return "  " + std::string(1, table.letters[e / m]) + " at state " + std::to_string(e % m) + ": " +
+           std::to_string(table.cells[e]) + ", should be " + std::to_string(c.A[e]) + " (" + reason(table, c, e) +
+           ")";
+}
+
+// The last lines: how the comparison ended and, with a text, what the two
+// searches of it report and where their walks part.
+std::vector<std::string> ending(const TableView& table, const Comparison& c) {
+    if (c.result == Result::alike) return {"Every text is searched alike: the states are only renumbered."};
+    if (c.result == Result::gaveUp)
+        return {"No text searched differently was found: the pattern is too long for the search."};
+    const std::string_view uniqs = table.letters;
+    std::string text;
+    for (const std::size_t k : c.text) text += uniqs[k];
+    std::vector<std::string> lines = {"Shortest text searched differently: " + text,
+                                      "  this matrix:   " + said(searchLetters(table.cells, table.m(), c.text)),
+                                      "  the automaton: " + said(searchLetters(c.A.data(), table.m(), c.text))};
+    const Parting& p = c.part;
+    if (p.i != 0)
+        lines.push_back("  They part at letter " + std::to_string(p.i) + " of the text, " + uniqs[p.k] + " at state " +
+                        std::to_string(p.j) + ": this matrix goes to " + std::to_string(p.v) +
+                        ", the automaton to " + std::to_string(p.t) + ".");
+    return lines;
+}
+
+}  // namespace
+
 int verdict(const TableView& table, Output& out) {
     const Comparison c = compare(table);
-    const std::string_view pat = table.pat, uniqs = table.letters;
     if (c.result == Result::automaton) {
-        out << "The DFA matrix is the KMP automaton of " << pat << '.' << eol;
+        out << "The DFA matrix is the KMP automaton of " << table.pat << '.' << eol;
         return 0;
     }
-    const std::size_t m = table.m(), entries = table.entries();
-    const std::int32_t* cells = table.cells;
-    // The last lines are made first: nothing is written before the memory
-    // for them is had.
-    std::vector<std::string> ending;
-    if (c.result == Result::alike) ending = {"Every text is searched alike: the states are only renumbered."};
-    if (c.result == Result::gaveUp)
-        ending = {"No text searched differently was found: the pattern is too long for the search."};
-    if (c.result == Result::found) {
-        std::string text;
-        for (const std::size_t k : c.text) text += uniqs[k];
-        ending = {"Shortest text searched differently: " + text, "  this matrix:   " + said(searchLetters(cells, m, c.text)),
-                  "  the automaton: " + said(searchLetters(c.A.data(), m, c.text))};
-    }
-    out << "The DFA matrix differs from the KMP automaton of " << pat << " in " << c.differing << " of its "
-        << entries << " entries:" << eol;
-    std::size_t shown = 0;
-    for (std::size_t e = 0; e < entries && shown < shownEntries; ++e) {
-        if (cells[e] == c.A[e]) continue;
+    const std::size_t entries = table.entries();
+    // The lines are made first: nothing is written before the memory for
+    // them is had.
+    std::vector<std::string> lines = {"The DFA matrix differs from the KMP automaton of " + std::string(table.pat) +
+                                      " in " + std::to_string(c.differing) + " of its " + std::to_string(entries) +
+                                      " entries:"};
+    if (std::string hint = slipLine(table, c.slip); !hint.empty()) lines.push_back(std::move(hint));
+    for (std::size_t e = 0, shown = 0; e < entries && shown < shownEntries; ++e) {
+        if (table.cells[e] == c.A[e]) continue;
         ++shown;
-        const char letter = uniqs[e / m];
-        const std::size_t j = e % m;
-        const std::int32_t should = c.A[e];
-        out << "  " << letter << " at state " << j << ": " << cells[e] << ", should be " << should;
-        if (j + 1 <= reasonsUpTo) {
-            out << " (\"" << pat.substr(0, j) << letter << "\" ends with ";
-            if (should == 0) out << "no prefix)";
-            else out << '"' << pat.substr(0, static_cast<std::size_t>(should)) << "\")";
-        }
-        out << eol;
+        lines.push_back(entryLine(table, c, e));
     }
-    if (c.differing > shownEntries) out << "  and " << c.differing - shownEntries << " more" << eol;
-
-    for (const std::string& line : ending) out << line << eol;
+    if (c.differing > shownEntries) lines.push_back("  and " + std::to_string(c.differing - shownEntries) + " more");
+    for (std::string& line : ending(table, c)) lines.push_back(std::move(line));
+    for (const std::string& line : lines) out << line << eol;
     return 1;
 }

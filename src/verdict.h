@@ -9,6 +9,32 @@
 #include <cstdint>
 #include <vector>
 
+// Slip: one slip in typing the values that explains every differing entry
+// at once. Values are counted in the order they are typed, row by row (the
+// index of an entry in a TableView).
+struct Slip {
+    // none: no slip below explains them, or fewer than two entries differ.
+    // rowsPermuted: row k of the table is row rows[k] of the automaton, rows
+    // a permutation other than the identity. stateByState: the table holds
+    // the automaton's values read state by state, each state's letters in
+    // turn. oneTooMany: value at is the first that differs, and every later
+    // one is the automaton's value before it. oneMissing: value at is the
+    // first that differs, and it and every later one but the last is the
+    // automaton's value after it.
+    enum class Kind { none, rowsPermuted, stateByState, oneTooMany, oneMissing } kind = Kind::none;
+    std::vector<std::size_t> rows;  // when rowsPermuted
+    std::size_t at = 0;             // when oneTooMany or oneMissing
+};
+
+// Parting: the first step of a walk of a text at which the matrix and the
+// automaton go to different states: both were in state j when they read
+// letter number k, the i-th letter of the text (from 1), and the matrix went
+// to v, the automaton to t. i is 0 when the walks never part.
+struct Parting {
+    std::size_t i = 0, k = 0;
+    std::int32_t j = 0, v = 0, t = 0;
+};
+
 // Comparison: a table held against the KMP automaton of its pattern.
 struct Comparison {
     // automaton: the table is the automaton, and nothing else is filled in.
@@ -17,9 +43,12 @@ struct Comparison {
     // states are only renumbered). gaveUp: the search for a text stopped at
     // its bounds.
     enum class Result { automaton, found, alike, gaveUp } result = Result::automaton;
-    std::vector<std::int32_t> A;    // the automaton, in the table's layout
-    std::uint64_t differing = 0;    // entries of the table that differ from A
-    std::vector<std::size_t> text;  // letter numbers, when found
+    std::vector<std::int32_t> A;        // the automaton, in the table's layout
+    std::uint64_t differing = 0;        // entries of the table that differ from A
+    std::vector<std::size_t> text;      // letter numbers, when found
+    std::vector<std::int32_t> restart;  // X(j) of every column j (kmpAutomaton)
+    Slip slip;                          // the typing slip the differences show, if one does
+    Parting part;                       // where the walks of text part, when found
 };
 
 // compare: holds table against the automaton of its pattern. The search for
@@ -28,7 +57,9 @@ struct Comparison {
 // where pairs are hashed). Texts are drawn from the pattern's letters only:
 // any other letter sends both walks back to state 0 and so never tells them
 // apart sooner. Throws std::bad_alloc when the memory for the comparison
-// cannot be had. A correct table costs nothing beyond itself.
+// cannot be had. A correct table costs nothing beyond itself; a wrong one
+// costs A and the m restart states, and the slip costs a pass over the
+// entries for each kind tried and no table beyond A.
 Comparison compare(const TableView& table);
 
 // Outcome: what a search of a text reports: found (at offset) or not, after
@@ -43,10 +74,12 @@ struct Outcome {
 Outcome searchLetters(const std::int32_t* cells, std::size_t m, const std::vector<std::size_t>& text);
 
 // verdict: writes the verdict lines on table and returns 0 when it is the
-// automaton, 1 otherwise. A differing table gets its differing entries (the
-// first ten) with what each should be and, for states below 40, why, then
-// the ending of its comparison. Throws std::bad_alloc, before writing
-// anything, as compare does.
+// automaton, 1 otherwise. A differing table gets the slip that explains its
+// differences, if one does, its differing entries (the first ten) with what
+// each should be and why (for states below 40 as a suffix too) by the rule
+// the automaton is built with, then the ending of its comparison: a
+// shortest text gets the step where the two walks of it part. Throws
+// std::bad_alloc, before writing anything, as compare does.
 int verdict(const TableView& table, Output& out);
 
 #endif

@@ -310,6 +310,7 @@ Said dialogueSays(const std::string& pat, const std::string& table) {
     said.head = "differs in " + line.substr(lead.size(), of - lead.size()) + " of " +
                 line.substr(of + 8, line.size() - of - 8 - std::string(" entries:").size()) + " entries";
     while (std::getline(in, line) && line.rfind("  ", 0) == 0 && line.rfind("  and ", 0) != 0) {
+        if (line.rfind("  It looks like ", 0) == 0) continue;  // a layout hint, not an entry
         // "  c at state j: v, should be t (why)" as "c at j is v, should be t".
         const std::size_t colon = line.find(": ", 2), paren = line.find(" (");
         const std::string value = line.substr(colon + 2, (paren == std::string::npos ? line.size() : paren) - colon - 2);

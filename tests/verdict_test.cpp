@@ -1,14 +1,18 @@
 // The verdict's endings, held against brute force: the text it prints is the
 // first of the shortest texts that the matcher searches differently with the
-// entered table and with the automaton, and "searched alike" comes exactly
-// when no text up to length 2m tells them apart.
+// entered table and with the automaton, the step where their walks part is
+// the first at which they go apart, and "searched alike" comes exactly when
+// no text up to length 2m tells them apart. Then the lines that teach: the
+// rule given for each entry, and the one typing slip named.
 #include "KMP.h"
 #include "automaton.h"
 #include "enter.h"
+#include "oracle.h"
 #include "verdict.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numeric>
 #include <optional>
 #include <random>
@@ -63,6 +67,32 @@ std::vector<std::int32_t> renumbered(const std::vector<std::int32_t>& A, std::si
     return T;
 }
 
+// The part line for txt, walked here over both tables in step: "" when the
+// walks never go apart before one of them stops.
+std::string partLine(const std::string& uniqs, const std::vector<std::int32_t>& A, const std::vector<std::int32_t>& M,
+                     std::size_t m, const std::string& txt) {
+    std::int32_t j = 0;  // the state of both, while they agree
+    for (std::size_t i = 0; i < txt.size(); ++i) {
+        const std::size_t e = uniqs.find(txt[i]) * m + static_cast<std::size_t>(j);
+        if (A[e] != M[e])
+            return "  They part at letter " + std::to_string(i + 1) + " of the text, " + txt[i] + " at state " +
+                   std::to_string(j) + ": this matrix goes to " + std::to_string(M[e]) + ", the automaton to " +
+                   std::to_string(A[e]) + ".";
+        j = A[e];
+        if (j == static_cast<std::int32_t>(m)) break;
+    }
+    return "";
+}
+
+// The longest proper border of w, by trying every length.
+std::size_t border(const std::string& w) {
+    for (std::size_t t = w.size() - 1; t > 0; --t)
+        if (w.compare(0, t, w, w.size() - t, t) == 0) return t;
+    return 0;
+}
+
+const std::string looksLike = "  It looks like ";
+
 TEST(Verdict, RandomTablesAgainstBruteForce) {
     std::mt19937 rng(2024);
     // Pattern lengths keep letters^(2m) texts within reach of brute force.
@@ -70,7 +100,7 @@ TEST(Verdict, RandomTablesAgainstBruteForce) {
         std::string sigma;
         std::size_t maxM;
     } alphabets[] = {{"a", 8}, {"ab", 6}, {"abc", 4}, {"a\x80\xff", 4}};
-    int automaton = 0, found = 0, strayFound = 0, alike = 0;
+    int automaton = 0, found = 0, strayFound = 0, strayPart = 0, alike = 0, restarts = 0;
     for (int round = 0; round < 2000; ++round) {
         const auto& a = alphabets[round % 4];
         std::string pat;
@@ -114,20 +144,41 @@ TEST(Verdict, RandomTablesAgainstBruteForce) {
         EXPECT_EQ(said[0], "The DFA matrix differs from the KMP automaton of " + pat + " in " + std::to_string(differ) +
                                " of its " + std::to_string(A.size()) + " entries:")
             << where;
-        ASSERT_EQ(said.size(), 1 + std::min<std::size_t>(differ, 10) + (differ > 10) + (said.back()[0] == ' ' ? 3 : 1))
+        const bool hint = said.size() > 1 && said[1].rfind(looksLike, 0) == 0;
+        const bool withText = said.back().rfind("  They part", 0) == 0;
+        ASSERT_EQ(said.size(), 1 + hint + std::min<std::size_t>(differ, 10) + (differ > 10) + (withText ? 4 : 1))
             << where;
+        // Each mismatch's restart state is the longest border of the
+        // pattern's first j letters, and the entry there is the one due.
+        for (std::size_t l = 1 + hint; l < 1 + hint + std::min<std::size_t>(differ, 10); ++l) {
+            const std::size_t rule = said[l].find("as at restart state ");
+            if (rule == std::string::npos) continue;
+            const std::size_t j = std::stoul(said[l].substr(said[l].find(" at state ") + 10));
+            const std::size_t X = std::stoul(said[l].substr(rule + 20));
+            EXPECT_EQ(X, border(pat.substr(0, j))) << where << " line " << said[l];
+            const std::size_t e = uniqs.find(said[l][2]) * m;
+            EXPECT_EQ(A[e + X], A[e + j]) << where << " line " << said[l];
+            ++restarts;
+        }
 
         KMP entered = enter(pat, table), truth = enter(pat, A);
         const std::optional<std::string> first = firstDifference(entered, truth, uniqs, 2 * m);
         const std::string shortest = "Shortest text searched differently: ";
         if (first) {
             // The printed text is searched differently, exactly as the two
-            // outcome lines say, and no shorter or earlier text is.
-            ASSERT_EQ(said[said.size() - 3], shortest + *first) << where;
+            // outcome lines say, and no shorter or earlier text is; the
+            // walks of it part where a walk here finds them part.
+            ASSERT_TRUE(withText) << where;
+            ASSERT_EQ(said[said.size() - 4], shortest + *first) << where;
             const std::string mine = outcome(entered, *first), theirs = outcome(truth, *first);
             EXPECT_NE(mine, theirs) << where;
-            EXPECT_EQ(said[said.size() - 2], "  this matrix:   " + mine) << where;
-            EXPECT_EQ(said[said.size() - 1], "  the automaton: " + theirs) << where;
+            EXPECT_EQ(said[said.size() - 3], "  this matrix:   " + mine) << where;
+            EXPECT_EQ(said[said.size() - 2], "  the automaton: " + theirs) << where;
+            const std::string part = partLine(uniqs, A, table, m, *first);
+            ASSERT_NE(part, "") << where;
+            EXPECT_EQ(said.back(), part) << where;
+            strayPart += part.find("matrix goes to -") != std::string::npos ||
+                         part.find("matrix goes to " + std::to_string(m + 1) + ",") != std::string::npos;
             ++found;
             // A stray stop shows one letter late: the matrix stopped short
             // of the text's end without a match.
@@ -144,7 +195,149 @@ TEST(Verdict, RandomTablesAgainstBruteForce) {
     EXPECT_GT(automaton, 50);
     EXPECT_GT(found, 500);
     EXPECT_GT(strayFound, 50);
+    EXPECT_GT(strayPart, 50);
     EXPECT_GT(alike, 100);
+    EXPECT_GT(restarts, 300);
+}
+
+// The automaton of pat as the values are typed, row by row.
+std::vector<std::int32_t> typed(const std::string& pat) {
+    std::vector<std::int32_t> values;
+    for (const auto& row : correctTable(pat)) values.insert(values.end(), row.begin(), row.end());
+    return values;
+}
+
+// The verdict's lines on pat's automaton typed as values.
+std::vector<std::string> verdictOn(const std::string& pat, const std::vector<std::int32_t>& values) {
+    const std::string uniqs = KMP::getDistinct(pat);
+    Captured out;
+    verdict({pat, uniqs, values.data()}, out.out);
+    return lines(out.str());
+}
+
+TEST(Verdict, EachEntryGetsTheRuleOfItsColumn) {
+    const std::string ab45 = "ababababababababababababababababababababababc";  // 45 states
+    const struct {
+        std::string pat;
+        char letter;
+        std::size_t j;
+        std::int32_t value;
+        std::string line;
+    } cases[] = {
+        // A match, at state 0 and beyond.
+        {"ababac", 'a', 0, 5, "  a at state 0: 5, should be 1 (\"a\" ends with \"a\"; a continues the match)"},
+        {"ababac", 'b', 3, 0, "  b at state 3: 0, should be 4 (\"abab\" ends with \"abab\"; b continues the match)"},
+        // A mismatch at state 0, and past it with restart state 0.
+        {"ababac", 'b', 0, 1, "  b at state 0: 1, should be 0 (\"b\" ends with no prefix; state 0 stays on a mismatch)"},
+        {"aaabbaaaabbb", 'a', 4, 2, "  a at state 4: 2, should be 1 (\"aaaba\" ends with \"a\"; as at restart state 0)"},
+        // Restart states other than 0, with entries 0 and not.
+        {"ababac", 'b', 5, 0, "  b at state 5: 0, should be 4 (\"ababab\" ends with \"abab\"; as at restart state 3)"},
+        {"ababac", 'c', 4, 6, "  c at state 4: 6, should be 0 (\"ababc\" ends with no prefix; as at restart state 2)"},
+        {"aaabbaaaabbb", 'a', 9, 0,
+         "  a at state 9: 0, should be 3 (\"aaabbaaaaa\" ends with \"aaa\"; as at restart state 3)"},
+        // The suffix up to state 39, the rule alone from 40.
+        {ab45, 'a', 39, 0,
+         "  a at state 39: 0, should be 1 (\"abababababababababababababababababababaa\" ends with \"a\"; "
+         "as at restart state 37)"},
+        {ab45, 'b', 40, -1, "  b at state 40: -1, should be 0 (as at restart state 38)"},
+        {ab45, 'b', 41, 0, "  b at state 41: 0, should be 42 (b continues the match)"},
+        {ab45, 'a', 43, 46, "  a at state 43: 46, should be 1 (as at restart state 41)"},
+        {ab45, 'c', 44, 0, "  c at state 44: 0, should be 45 (c continues the match)"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::int32_t> values = typed(c.pat);
+        values[KMP::getDistinct(c.pat).find(c.letter) * c.pat.size() + c.j] = c.value;
+        const std::vector<std::string> said = verdictOn(c.pat, values);
+        ASSERT_GE(said.size(), 2u) << c.line;
+        EXPECT_EQ(said[1], c.line);
+    }
+}
+
+// pat's automaton typed with the value at index at dropped (one missing,
+// the last value then 0) or a value v put in before it (one too many, the
+// last value then dropped).
+std::vector<std::int32_t> shifted(const std::string& pat, std::size_t at, bool missing, std::int32_t v = 0) {
+    std::vector<std::int32_t> values = typed(pat);
+    if (missing) {
+        values.erase(values.begin() + static_cast<std::ptrdiff_t>(at));
+        values.push_back(0);
+    } else {
+        values.insert(values.begin() + static_cast<std::ptrdiff_t>(at), v);
+        values.pop_back();
+    }
+    return values;
+}
+
+// pat's automaton typed with its rows in the order of rows, each the row of
+// that letter number.
+std::vector<std::int32_t> inRows(const std::string& pat, const std::vector<std::size_t>& rows) {
+    const auto table = correctTable(pat);
+    std::vector<std::int32_t> values;
+    for (const std::size_t r : rows) values.insert(values.end(), table[r].begin(), table[r].end());
+    return values;
+}
+
+// pat's automaton typed state by state.
+std::vector<std::int32_t> byState(const std::string& pat) {
+    const auto table = correctTable(pat);
+    std::vector<std::int32_t> values;
+    for (std::size_t j = 0; j < pat.size(); ++j)
+        for (const auto& row : table) values.push_back(row[j]);
+    return values;
+}
+
+// values with the value at index e set to v.
+std::vector<std::int32_t> with(std::vector<std::int32_t> values, std::size_t e, std::int32_t v) {
+    values[e] = v;
+    return values;
+}
+
+TEST(Verdict, OneTypingSlipIsNamedOnce) {
+    const std::string a12 = "aaabbaaaabbb";
+    const std::string tooMany = "; the values after it are shifted by one.";
+    const struct {
+        const char* what;
+        std::string pat;
+        std::vector<std::int32_t> values;
+        std::string hint;  // "" for none
+    } cases[] = {
+        {"two rows swapped", a12, inRows(a12, {1, 0}),
+         "the rows were entered in the letter order ba; they go in the order ab."},
+        {"three rows turned", "ababac", inRows("ababac", {2, 0, 1}),
+         "the rows were entered in the letter order cab; they go in the order abc."},
+        {"state by state", a12, byState(a12),
+         "the values were entered state by state; they go letter by letter, a row of 12 values for each letter."},
+        {"state by state, three letters", "ababac", byState("ababac"),
+         "the values were entered state by state; they go letter by letter, a row of 6 values for each letter."},
+        {"one too many", a12, shifted(a12, 5, false, 7), "one value too many was typed as value 6 (a at state 5)" + tooMany},
+        {"one too many in the second row", "ababac", shifted("ababac", 9, false, 2),
+         "one value too many was typed as value 10 (b at state 3)" + tooMany},
+        {"one too many, one letter", "aaaa", shifted("aaaa", 1, false, 1),
+         "one value too many was typed as value 2 (a at state 1)" + tooMany},
+        {"one missing", a12, shifted(a12, 4, true), "a value is missing at value 5 (a at state 4)" + tooMany},
+        // The dropped 0 at b's state 0 is no different from the next one:
+        // the first value that differs is named.
+        {"one missing, equal neighbours", a12, shifted(a12, 12, true), "a value is missing at value 15 (b at state 2)" + tooMany},
+        // Near misses: one slip does not explain every difference.
+        {"one entry differs", a12, with(typed(a12), 23, 0), ""},
+        {"rows swapped and one more change", a12, with(inRows(a12, {1, 0}), 7, 1), ""},
+        {"two rows the same", "ab", {1, 1, 1, 1}, ""},
+        {"state by state and one more change", a12, with(byState(a12), 20, 2), ""},
+        {"one too many and one more change", a12, with(shifted(a12, 5, false, 7), 16, 9), ""},
+        {"one missing and one more change", a12, with(shifted(a12, 4, true), 9, 5), ""},
+    };
+    for (const auto& c : cases) {
+        const std::vector<std::string> said = verdictOn(c.pat, c.values);
+        ASSERT_GE(said.size(), 3u) << c.what;
+        if (c.hint.empty()) {
+            for (const std::string& l : said) EXPECT_NE(l.rfind(looksLike, 0), 0u) << c.what << ": " << l;
+            continue;
+        }
+        // The hint comes between the count and the entries, which follow
+        // as ever.
+        EXPECT_EQ(said[1], looksLike + c.hint) << c.what;
+        EXPECT_EQ(said[2].find(" at state "), 3u) << c.what;
+    }
 }
 
 // Pattern a^(m-1) b against a table that counts a's and doubles on b modulo
@@ -177,11 +370,17 @@ TEST(Verdict, PairSearchBounds) {
         EXPECT_EQ(verdict({pat, "ab", cells.data()}, out.out), 1);
         const std::vector<std::string> said = lines(out.str());
         if (c.finds) {
-            ASSERT_GE(said.size(), 3u);
+            ASSERT_GE(said.size(), 4u);
             const std::string m = std::to_string(c.m);
-            EXPECT_EQ(said[said.size() - 3], "Shortest text searched differently: " + pat) << c.m;
-            EXPECT_EQ(said[said.size() - 2], "  this matrix:   no match after " + m + " compares") << c.m;
-            EXPECT_EQ(said[said.size() - 1], "  the automaton: found at 0 after " + m + " compares") << c.m;
+            EXPECT_EQ(said[said.size() - 4], "Shortest text searched differently: " + pat) << c.m;
+            EXPECT_EQ(said[said.size() - 3], "  this matrix:   no match after " + m + " compares") << c.m;
+            EXPECT_EQ(said[said.size() - 2], "  the automaton: found at 0 after " + m + " compares") << c.m;
+            // The matrix counts a's modulo mod, back to 0 where the
+            // automaton goes on to mod.
+            const std::string j = std::to_string(c.mod - 1), mod = std::to_string(c.mod);
+            EXPECT_EQ(said.back(), "  They part at letter " + mod + " of the text, a at state " + j +
+                                       ": this matrix goes to 0, the automaton to " + mod + ".")
+                << c.m;
         } else {
             EXPECT_EQ(said.back(), "No text searched differently was found: the pattern is too long for the search.")
                 << c.m;
