@@ -64,9 +64,9 @@ protected:
     }
 };
 
-// What the sink must have written after each piece: a piece that does not
-// fit what is left of the buffer writes what is buffered first, and on a
-// terminal a line end writes the line.
+// What the sink must have written after each piece, for pieces smaller than
+// the buffer: a piece that does not fit what is left of it writes what is
+// buffered first, and on a terminal a line end writes the line.
 struct Policy {
     std::uint64_t size;  // of the buffer
     bool eachLine;
