@@ -16,6 +16,7 @@
 #include "modes.h"
 #include "oracle.h"
 #include "session.h"
+#include "streams.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -73,33 +74,6 @@ std::vector<Search> searches(const std::string& out, const std::string& pat) {
     }
     return all;
 }
-
-// Serves its bytes in pieces of a few bytes, and fails with EIO, as a stream
-// buffer can only fail, by throwing, when asked for the byte at failAt.
-class FailingSource : public std::streambuf {
-public:
-    FailingSource(std::string bytes, std::size_t failAt, std::size_t piece)
-        : bytes(std::move(bytes)), failAt(failAt), piece(piece) {}
-    bool failed = false;
-
-protected:
-    int_type underflow() override {
-        if (next == failAt) {
-            failed = true;
-            throw std::ios_base::failure("injected", std::error_code(EIO, std::system_category()));
-        }
-        if (next == bytes.size()) return traits_type::eof();
-        const std::size_t n = std::min({piece, bytes.size() - next, failAt - next});
-        char* p = bytes.data() + next;
-        setg(p, p, p + n);
-        next += n;
-        return traits_type::to_int_type(*p);
-    }
-
-private:
-    std::string bytes;
-    std::size_t failAt, piece, next = 0;
-};
 
 // The pattern the dialogue settled on, from its letters line: the first
 // word of the input, or foo.

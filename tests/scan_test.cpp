@@ -28,6 +28,7 @@ TEST(FirstOccurrence, Table) {
         {"abababab", "ababac", npos},    // the rare byte never turns up
         {"cababab", "ababac", npos},     // only where no window fits before it
         {"ababa", "ababac", npos},       // pattern longer than the text
+        {"ababac", "ababac", 0},         // the text is the pattern
         {"abc", "", 0},                  // the empty pattern occurs at once
         {"aabaab", "aab", 0},            // b is rare, at the pattern's end
         {"babbab", "bab", 0},            // a is rare, inside the pattern

@@ -3,6 +3,7 @@
 // report; any other table is walked.
 #include "KMP.h"
 #include "enter.h"
+#include "first_occurrence.h"
 #include "oracle.h"
 #include "outcome.h"
 
@@ -45,6 +46,14 @@ TEST(TextbookPath, AgreesWithWalkOnCorrectTables) {
 
 TEST(TextbookPath, AgreesWithWalkWhereTheScanGivesUp) {
     const std::string a999(999, 'a'), ab200 = repeat("ab", 200);
+    // The scan of a^n for ab gives up at the candidate g; with a b after
+    // that a, the candidate it gave up at is the occurrence, which the walk
+    // must start from.
+    const std::size_t g = firstOccurrence(std::string(1 << 20, 'a'), "ab", rarestByte("ab")).at;
+    const std::string atTheCut = std::string(g + 1, 'a') + "b";
+    const Scan cut = firstOccurrence(atTheCut, "ab", rarestByte("ab"));
+    ASSERT_FALSE(cut.settled);
+    ASSERT_EQ(cut.at, g);
     const struct {
         std::string pat, txt;
     } cases[] = {
@@ -53,6 +62,7 @@ TEST(TextbookPath, AgreesWithWalkWhereTheScanGivesUp) {
         {"ab", std::string(1 << 20, 'a') + "ab"},            // a hit at every position
         {ab200 + "b", repeat("ab", 1 << 19) + ab200 + "b"},  // long compares at every other one
         {"aab", repeat("a", 100000) + "b"},                  // the first candidate is at the end
+        {"ab", atTheCut},                                    // the scan gives up at the occurrence
     };
     for (const auto& c : cases) {
         KMP kmp = enter(c.pat, correctTable(c.pat));

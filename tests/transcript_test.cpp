@@ -4,6 +4,7 @@
 // the real executable.
 #include "child.h"
 #include "session.h"
+#include "streams.h"
 
 #include <gtest/gtest.h>
 
@@ -121,6 +122,32 @@ TEST(Transcripts, InputEndingAtEveryByte) {
                 EXPECT_EQ(o.substr(o.size() - std::min(o.size(), last.size())), last) << f.name << " cut at " << k;
             }
         }
+    }
+}
+
+// A read error in each phase, in-process: what comes before its line. The
+// prompt open when it happens is closed; inside the table none is open, and
+// the matrix comes first, without a line of its own before the error.
+TEST(Transcripts, WhatComesBeforeAReadError) {
+    const std::string table = "ab\n1 1 0 2\n", matrix = "a:     1  1 \nb:     0  2 \n";
+    const std::string prompt = "What text you would like to search for using that patttern? \n";
+    const struct {
+        std::string input, before;  // the bytes before the error, the output's end before its line
+    } cases[] = {
+        {"abc", "what pattern are you searching for? \n"},  // a pattern cut short is not taken
+        {"ab\n12", "------------\na:     1  0 \n"},          // nor a value: the guessed 1 stands
+        {"ab\n7 ", "------------\na:     7  0 \n"},          // the first value stored, the second never came
+        {table, matrix + prompt},                          // at the first text prompt
+        {table + "ab", matrix + prompt},                   // a text cut short is not searched
+        {table + "abab\n", "Your M+N worse case limit was = 6\n" + prompt},
+    };
+    for (const auto& c : cases) {
+        FailingSource in(c.input, c.input.size(), c.input.size());
+        std::ostringstream out;
+        EXPECT_EQ(dialogue(in, *out.rdbuf()), 2) << c.input;
+        const std::string tail = c.before + "** cannot read standard input: Input/output error\n", o = out.str();
+        ASSERT_GE(o.size(), tail.size()) << c.input;
+        EXPECT_EQ(o.substr(o.size() - tail.size()), tail) << c.input;
     }
 }
 

@@ -404,3 +404,95 @@ TEST(Verdict, RenumberedLongPatternIsSearchedAlike) {
 }
 
 }  // namespace
+
+// Tables whose shortest differing text is known by construction, over the
+// pattern a^(m-1) b. Past 8192 states the pairs met are hashed, with a cap of
+// 2^20 pairs.
+namespace {
+namespace built {
+
+std::string pattern(std::size_t m) { return std::string(m - 1, 'a') + "b"; }
+
+// The automaton of a^(m-1) b, except that b at states 1..k stays put: after
+// a^j b, j <= k, the matrix stays in state j while the automaton is back in
+// 0, and the two then move on j apart. So the search meets about (k + 1) x m
+// pairs, and the shortest texts that tell them apart are a^j b a^(m-1-j) b,
+// the first in letter order with j = k.
+std::vector<std::int32_t> staysPut(std::size_t m, std::size_t k) {
+    std::vector<std::int32_t> cells = kmpAutomaton(pattern(m), "ab");
+    for (std::size_t j = 1; j <= k; ++j) cells[m + j] = static_cast<std::int32_t>(j);
+    return cells;
+}
+
+// A binary trie of the given depth: a from node v to 2v + 1, b to 2v + 2, and
+// every leaf back to 0, except that the all-b leaf accepts on one more b. The
+// matrix accepts b^(depth+1) and nothing shorter, while the automaton stays
+// in state 0 on every b: half the trie's nodes pair with that one state.
+std::vector<std::int32_t> trie(std::size_t m, std::size_t depth) {
+    std::vector<std::int32_t> cells(2 * m, 0);
+    const std::size_t inner = (std::size_t{1} << depth) - 1, leaves = inner + 1;
+    for (std::size_t v = 0; v < inner; ++v) {
+        cells[v] = static_cast<std::int32_t>(2 * v + 1);
+        cells[m + v] = static_cast<std::int32_t>(2 * v + 2);
+    }
+    cells[m + inner + leaves - 1] = static_cast<std::int32_t>(m);
+    return cells;
+}
+
+// The verdict's last lines for a text found that the matrix accepts after n
+// letters, at offset n - m, and the automaton does not; the walks part at
+// letter i, on b at state j, where the matrix goes to v and the automaton
+// to 0.
+std::string found(const std::string& text, std::size_t m, std::size_t i, std::size_t j, std::size_t v) {
+    const std::string n = std::to_string(text.size());
+    return "Shortest text searched differently: " + text + "\n  this matrix:   found at " +
+           std::to_string(static_cast<std::int64_t>(text.size()) - static_cast<std::int64_t>(m)) + " after " + n +
+           " compares\n  the automaton: no match after " + n + " compares\n  They part at letter " +
+           std::to_string(i) + " of the text, b at state " + std::to_string(j) + ": this matrix goes to " +
+           std::to_string(v) + ", the automaton to 0.\n";
+}
+
+// The entry line of b at state j, below 40, which stays put. Its restart
+// state is j - 1, the longest border of a^j.
+std::string stays(std::size_t j) {
+    const std::string J = std::to_string(j);
+    return "  b at state " + J + ": " + J + ", should be 0 (\"" + std::string(j, 'a') +
+           "b\" ends with no prefix; as at restart state " + std::to_string(j - 1) + ")\n";
+}
+
+// n letters a.
+std::string as(std::size_t n) { return std::string(n, 'a'); }
+
+TEST(Verdict, ShortestTextOfBuiltTables) {
+    const std::string gaveUp = "No text searched differently was found: the pattern is too long for the search.\n";
+    const struct {
+        const char* what;
+        std::size_t m;
+        std::vector<std::int32_t> cells;
+        std::string tail;  // the last lines of the verdict
+    } cases[] = {
+        // Ten entries differ: all are listed, and no "more" line follows.
+        // Ten texts of 14 letters tie; letter order picks j = 10.
+        {"10 differ", 13, staysPut(13, 10), stays(10) + found(as(10) + "b" + as(2) + "b", 13, 11, 10, 10)},
+        {"11 differ", 13, staysPut(13, 11), stays(10) + "  and 1 more\n" + found(as(11) + "bab", 13, 12, 11, 11)},
+        // Hashed: the trie's 8191 nodes pair with 13 automaton states, half
+        // of them with state 0.
+        {"trie", 8200, trie(8200, 12), found(std::string(13, 'b'), 8200, 1, 0, 2)},
+        // Hashed, at the cap: 1,041,472 pairs, 99.3% of 2^20, then
+        // 1,049,544, just past it.
+        {"127 stay", 8200, staysPut(8200, 127),
+         stays(10) + "  and 117 more\n" + found(as(127) + "b" + as(8072) + "b", 8200, 128, 127, 127)},
+        {"128 stay", 8200, staysPut(8200, 128), stays(10) + "  and 118 more\n" + gaveUp},
+    };
+    for (const auto& c : cases) {
+        const std::string pat = pattern(c.m);
+        Captured out;
+        EXPECT_EQ(verdict({pat, "ab", c.cells.data()}, out.out), 1) << c.what;
+        const std::string said = out.str();
+        ASSERT_GE(said.size(), c.tail.size()) << c.what;
+        EXPECT_EQ(said.substr(said.size() - c.tail.size()), c.tail) << c.what;
+    }
+}
+
+}  // namespace built
+}  // namespace

@@ -1,12 +1,17 @@
 // Stream buffers for dialogues too large to hold: an input made of pieces,
 // some repeated many times, and an output that keeps each line's length and
-// only its first bytes.
+// only its first bytes; and an input that fails partway.
 #ifndef KMP_DFA_TESTS_STREAMS_H
 #define KMP_DFA_TESTS_STREAMS_H
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
+#include <ios>
 #include <streambuf>
 #include <string>
+#include <system_error>
+#include <utility>
 #include <vector>
 
 class PieceSource : public std::streambuf {
@@ -96,6 +101,33 @@ private:
     }
     std::vector<Line> done;
     Line current;
+};
+
+// Serves its bytes in pieces of at most piece bytes, and fails with EIO, as a
+// stream buffer can only fail, by throwing, when asked for the byte at failAt.
+class FailingSource : public std::streambuf {
+public:
+    FailingSource(std::string bytes, std::size_t failAt, std::size_t piece)
+        : bytes(std::move(bytes)), failAt(failAt), piece(piece) {}
+    bool failed = false;
+
+protected:
+    int_type underflow() override {
+        if (next == failAt) {
+            failed = true;
+            throw std::ios_base::failure("injected", std::error_code(EIO, std::system_category()));
+        }
+        if (next == bytes.size()) return traits_type::eof();
+        const std::size_t n = std::min({piece, bytes.size() - next, failAt - next});
+        char* p = bytes.data() + next;
+        setg(p, p, p + n);
+        next += n;
+        return traits_type::to_int_type(*p);
+    }
+
+private:
+    std::string bytes;
+    std::size_t failAt, piece, next = 0;
 };
 
 #endif
