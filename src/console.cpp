@@ -15,8 +15,6 @@
 
 namespace {
 
-// The C locale's whitespace: blank, and \t \n \v \f \r, which are adjacent.
-bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // digitsAhead reads the run of 1 to 7 decimal digits at p when at least 8

@@ -102,6 +102,10 @@ private:
 // eol: the line end, as in out << "text" << eol.
 inline Output& eol(Output& out) { return out.lineEnd(); }
 
+// isSpace: whether c is whitespace in the C locale (blank, and \t \n \v \f
+// \r, which are adjacent): what ends a word of the input.
+inline bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
 // Word: a byte string grown by realloc, its capacity never far above its
 // size. append throws std::bad_alloc when the bytes cannot be held.
 class Word {

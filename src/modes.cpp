@@ -51,9 +51,6 @@ constexpr std::string_view helpText =
     "Exit status: 0 when every table is the KMP automaton (for the other\n"
     "forms, when done), 1 when a table differs, 2 on trouble. See kmp-dfa(1).\n";
 
-// The C locale's whitespace, which ends a word of the dialogue.
-bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
 // finished flushes out and returns status, or trouble when out has failed:
 // the end of every mode.
 template <class Mode>
