@@ -159,7 +159,7 @@ bool KMP::canShuffle() const { return m >= 1 && m <= 15 && hasShuffle(); }
 bool KMP::isTextbook() {
     if (textbook == Known::unknown) {
         textbook = isKmpAutomaton(table()) ? Known::yes : Known::no;
-        if (textbook == Known::yes) rarePos = rarestByte(pat);
+        if (textbook == Known::yes) probe = rareProbe(pat);
     }
     return textbook == Known::yes;
 }
@@ -216,7 +216,8 @@ std::int64_t KMP::search(std::string_view txt, Output& out, Path path) {
         // and stays below m through a text without one. Where the scan gives
         // up, no occurrence starts before s.at, so a walk from state 0 there
         // ends where the walk from the start would.
-        const Scan s = firstOccurrence(txt, pat, rarePos);
+        Filter f;
+        const Scan s = bestFilter(f) ? firstOccurrence(txt, pat, probe, f) : firstOccurrence(txt, pat, probe.k1);
         if (!s.settled) {
             const auto from = static_cast<std::int64_t>(s.at);
             i = walk(txt, from, j, n - from >= shortText && canShuffle());

@@ -21,6 +21,7 @@
 #define KMP_DFA_KMP_H
 
 #include "console.h"
+#include "first_occurrence.h"
 #include "table.h"
 
 #include <cstdint>
@@ -116,7 +117,7 @@ private:
     // up to enough characters to repay it.
     enum class Known : std::uint8_t { unknown, no, yes };
     Known textbook = Known::unknown;
-    std::size_t rarePos = 0;    // where in pat the scan's byte is, once textbook
+    Probe probe{0, 0};          // where in pat the scan's bytes are, once textbook
     std::int64_t searched = 0;  // characters of the texts searched while unknown
 
     bool canShuffle() const;
