@@ -4,6 +4,7 @@
 #include "automaton.h"
 #include "console.h"
 #include "first_occurrence.h"
+#include "lanes.h"
 
 #include <algorithm>
 #include <array>
@@ -168,6 +169,8 @@ bool KMP::supports(Path path) const {
     switch (path) {
     case Path::shuffle:
         return canShuffle();
+    case Path::lanes:
+        return true;
     case Path::textbook:
         return textbook == Known::unknown ? isKmpAutomaton(table()) : textbook == Known::yes;
     default:
@@ -183,14 +186,16 @@ KMP::Path KMP::choose(std::int64_t n) {
         searched += n;
         if (searched / checkFrom >= static_cast<std::int64_t>(uniqs.size()) * m) isTextbook();
     }
-    return textbook == Known::yes ? Path::textbook : Path::shuffle;
+    return textbook == Known::yes ? Path::textbook : fastWalk();
 }
 
-std::int64_t KMP::walk(std::string_view txt, std::int64_t i, std::uint32_t& j, bool shuffle) {
+std::int64_t KMP::walk(std::string_view txt, std::int64_t i, std::uint32_t& j, Path path) {
     const auto n = static_cast<std::int64_t>(txt.size());
     const auto um = static_cast<std::uint32_t>(m);
     const auto* t = reinterpret_cast<const unsigned char*>(txt.data());
-    if (shuffle && j < um) {
+    const auto next = [this, t](std::int64_t at, std::uint32_t s) { return dfa[t[at]][s]; };
+    if (path == Path::lanes) return lanesFrom(i, n, j, um, next);
+    if (path == Path::shuffle && canShuffle() && j < um) {
         if (maps.empty()) {
             // A live state s < m keeps its lane; every state that stops the
             // walk (m, beyond m, negative) shares lane m, which maps to itself.
@@ -203,7 +208,7 @@ std::int64_t KMP::walk(std::string_view txt, std::int64_t i, std::uint32_t& j, b
         }
         i += shuffleBlocks(maps[0].to, t + i, n - i, j, um);
     }
-    return walkFrom(i, n, j, um, [this, t](std::int64_t at, std::uint32_t s) { return dfa[t[at]][s]; });
+    return walkFrom(i, n, j, um, next);
 }
 
 std::int64_t KMP::search(std::string_view txt, Output& out, Path path) {
@@ -220,7 +225,7 @@ std::int64_t KMP::search(std::string_view txt, Output& out, Path path) {
         const Scan s = bestFilter(f) ? firstOccurrence(txt, pat, probe, f) : firstOccurrence(txt, pat, probe.k1);
         if (!s.settled) {
             const auto from = static_cast<std::int64_t>(s.at);
-            i = walk(txt, from, j, n - from >= shortText && canShuffle());
+            i = walk(txt, from, j, n - from >= shortText ? fastWalk() : Path::walk);
         } else if (s.at == std::string_view::npos) {
             i = n;
         } else {
@@ -228,7 +233,7 @@ std::int64_t KMP::search(std::string_view txt, Output& out, Path path) {
             j = static_cast<std::uint32_t>(m);
         }
     } else {
-        i = walk(txt, 0, j, path == Path::shuffle && canShuffle());
+        i = walk(txt, 0, j, path);
     }
     compareCount = i;  // one table step per character consumed
     out << "KMP::search(): performed " << compareCount << " compares." << eol;

@@ -10,13 +10,15 @@
 // other state outside 0..m-1, or at the end of the text. The walk never looks
 // back in the text, so it takes at most n steps, one table lookup each.
 //
-// Two faster paths give the walk's outcome exactly. A small table (m <= 15)
+// Three faster paths give the walk's outcome exactly. A small table (m <= 15)
 // fits a 16-byte register: one byte shuffle per character moves every state
 // at once, so a block of text composes into one map from the state before it
 // to the state after it, and the walk no longer waits on one load per
-// character. A table that is the pattern's own KMP automaton stops at the end
-// of the first occurrence of the pattern, so that occurrence is found by
-// scanning the text at memory speed instead.
+// character. A larger table is walked over eight stretches of the text side
+// by side, whose loads do not wait on each other (lanes.h). A table that is
+// the pattern's own KMP automaton stops at the end of the first occurrence
+// of the pattern, so that occurrence is found by scanning the text at memory
+// speed instead.
 #ifndef KMP_DFA_KMP_H
 #define KMP_DFA_KMP_H
 
@@ -82,11 +84,13 @@ public:
     // For the tests and benchmarks that hold the search paths against each
     // other. All give the same result and count: walk is the reference walk;
     // shuffle walks 64 characters at a time (m <= 15, on a CPU with SSSE3);
-    // textbook scans for the first occurrence (the table must be the
-    // pattern's KMP automaton); best picks the fastest that applies. A path
-    // that does not apply falls back to the walk; supports says whether it
-    // applies, without changing what search will choose.
-    enum class Path { best, walk, shuffle, textbook };
+    // lanes walks eight stretches of 4096 characters side by side (any
+    // table, texts of 32 KiB on); textbook scans for the first occurrence
+    // (the table must be the pattern's KMP automaton); best picks the
+    // fastest that applies. A path that does not apply falls back to the
+    // walk; supports says whether it applies, without changing what search
+    // will choose.
+    enum class Path { best, walk, shuffle, lanes, textbook };
     std::int64_t search(std::string_view txt, Output& out, Path path);
     bool supports(Path path) const;
 
@@ -123,7 +127,11 @@ private:
     bool canShuffle() const;
     bool isTextbook();
     Path choose(std::int64_t n);
-    std::int64_t walk(std::string_view txt, std::int64_t i, std::uint32_t& j, bool shuffle);
+    // The fastest walk for this table: shuffle where it applies, else lanes.
+    Path fastWalk() const { return canShuffle() ? Path::shuffle : Path::lanes; }
+    // walk walks txt from character i in state j by path: shuffle, lanes or,
+    // for any other, the plain walk.
+    std::int64_t walk(std::string_view txt, std::int64_t i, std::uint32_t& j, Path path);
 };
 
 #endif
