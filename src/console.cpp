@@ -310,7 +310,7 @@ bool Output::room(std::size_t n) {
     return size >= n;
 }
 
-Output& Output::operator<<(std::string_view s) {
+Output& Output::put(std::string_view s) {
     if (room(s.size())) {
         std::memcpy(pos, s.data(), s.size());
         pos += s.size();
@@ -320,18 +320,30 @@ Output& Output::operator<<(std::string_view s) {
     return *this;
 }
 
-Output& Output::lineEnd() {
-    *this << '\n';
-    if (eachLine) flush();
-    return *this;
-}
-
 Output& Output::fill(char c, std::int64_t count) {
-    // Static, not on the stack: the program runs on a small stack.
-    static char block[1 << 16];
-    const std::int64_t piece = std::min<std::int64_t>(count, sizeof block);
-    if (piece <= 0) return *this;
-    std::fill_n(block, piece, c);
-    for (; count > 0; count -= piece) *this << std::string_view(block, static_cast<std::size_t>(std::min(count, piece)));
-    return *this;
+    if (count <= 0) return *this;
+    auto left = static_cast<std::uint64_t>(count);
+    if (size == 0) {
+        // Without a buffer, from a block of its own. Static, not on the
+        // stack: the program runs on a small stack.
+        static char block[1 << 12];
+        std::fill_n(block, sizeof block, c);
+        for (; left > 0; left -= std::min<std::uint64_t>(left, sizeof block))
+            writeAll(block, static_cast<std::size_t>(std::min<std::uint64_t>(left, sizeof block)));
+        return *this;
+    }
+    // A run longer than the buffer fills the whole buffer once and writes it
+    // as often as it takes, so that W1's 100 MB of blanks cost a copy of
+    // 1 MiB, not of all of them.
+    for (;;) {
+        const auto piece = static_cast<std::size_t>(std::min<std::uint64_t>(left, static_cast<std::size_t>(limit - pos)));
+        std::memset(pos, c, piece);
+        pos += piece;
+        left -= piece;
+        if (left == 0) return *this;
+        flush();
+        if (left < size) continue;
+        std::memset(pos, c, size);
+        for (; left >= size; left -= size) writeAll(pos, size);
+    }
 }

@@ -31,6 +31,7 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <streambuf>
 #include <string>
@@ -54,7 +55,17 @@ public:
     // Thrown by the write that fails and by every write after it.
     struct Gone {};
 
-    Output& operator<<(std::string_view s);
+    // Most of what the report writes is short and fits the buffer: that
+    // copy is inline, where a literal's length is known and its copy a few
+    // moves; the rest goes through put. With lineEnd inline too, W3 (200,000
+    // texts, output to a file) went from 2.77 to 2.21 times the floor; the
+    // price is a larger dialogue, each write site holding its own copy.
+    Output& operator<<(std::string_view s) {
+        if (s.size() >= static_cast<std::size_t>(limit - pos)) return put(s);
+        std::memcpy(pos, s.data(), s.size());
+        pos += s.size();
+        return *this;
+    }
     Output& operator<<(char c) {
         if (pos == limit) return *this << std::string_view(&c, 1);
         *pos++ = c;
@@ -71,7 +82,11 @@ public:
     Output& operator<<(Output& (*manipulator)(Output&)) { return manipulator(*this); }
 
     // lineEnd writes a line end, and on a terminal the buffered line.
-    Output& lineEnd();
+    Output& lineEnd() {
+        *this << '\n';
+        if (eachLine) flush();
+        return *this;
+    }
     // fill writes c count times (nothing when count <= 0).
     Output& fill(char c, std::int64_t count);
     // flush writes every buffered byte.
@@ -85,6 +100,7 @@ private:
         char digits[24];
         return *this << std::string_view(digits, static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, v).ptr - digits));
     }
+    Output& put(std::string_view s);
     void writeAll(const char* s, std::size_t n);
     // room makes at least n bytes free in the buffer, when it has that many.
     bool room(std::size_t n);
