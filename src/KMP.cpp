@@ -40,7 +40,7 @@ void KMP::enter(Input& in, Output& out) {
     // One block: a row per distinct letter, then the shared zero row. It is
     // had before anything is printed, so a refusal leaves the dialogue at the
     // pattern prompt.
-    store.assign(static_cast<std::size_t>(letters + 1) * m, 0);
+    store.reset(static_cast<std::size_t>(letters + 1) * m);
     std::fill(std::begin(dfa), std::end(dfa), store.data() + static_cast<std::size_t>(letters) * m);
     for (std::int32_t k = 0; k < letters; ++k)
         dfa[static_cast<unsigned char>(uniqs[k])] = store.data() + static_cast<std::size_t>(k) * m;

@@ -24,6 +24,7 @@
 
 #include "console.h"
 #include "first_occurrence.h"
+#include "pages.h"
 #include "table.h"
 
 #include <cstdint>
@@ -106,7 +107,7 @@ private:
 
     std::int32_t m;
     std::string uniqs;                // the distinct letters, one row each
-    std::vector<std::int32_t> store;  // the letters' rows, then the shared zero row
+    Zeroed<std::int32_t> store;  // the letters' rows, then the shared zero row
     Entry entered;
 
     // One step of a table of up to 15 states on one byte, as a byte shuffle:

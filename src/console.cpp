@@ -1,6 +1,8 @@
 // console: descriptor and stream-buffer input, descriptor output; see console.h.
 #include "console.h"
 
+#include "pages.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cerrno>
@@ -13,6 +15,10 @@
 #include <poll.h>
 #include <system_error>
 #include <unistd.h>
+
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -54,19 +60,40 @@ Digits digitsAhead(const char* p, const char* end) {
 
 // The first whitespace byte in [p, end), or end. A word is most of what a
 // big input holds, and a byte at a time its scan was a quarter of reading a
-// 100 MB text; eight at a time it is a small share. Whitespace bytes are all
-// below 0x21, and (x - 0x21 in each byte) & ~x & 0x80 in each byte is nonzero
-// exactly when some byte of x is, so a block without one is skipped whole; a
-// block with one (whitespace, or another control byte) is looked at a byte
-// at a time.
-const char* wordEnd(const char* p, const char* end) {
+// 100 MB text. Whitespace bytes are all at most 0x20, so a block without
+// such a byte is skipped whole, and a block with one (whitespace, or another
+// control byte) is looked at a byte at a time. On x86-64 a block is 64
+// bytes, tested with SSE2 (min(x, 0x20) == x in a byte when it is at most
+// 0x20): W1's scan took 0.23 ns a byte eight bytes at a time and takes
+// about 0.04 so; elsewhere it is 8 bytes, tested with (x - 0x21 in each
+// byte) & ~x & 0x80 in each byte, which is nonzero exactly when some byte
+// of x is at most 0x20.
+bool blockHasLow(const char* p) {
+#if defined(__x86_64__)
+    const __m128i low = _mm_set1_epi8(0x20);
+    auto lows = [&](int k) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+        return _mm_cmpeq_epi8(_mm_min_epu8(x, low), x);
+    };
+    return _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(lows(0), lows(1)), _mm_or_si128(lows(2), lows(3)))) != 0;
+#else
     constexpr std::uint64_t bytes = 0x0101010101010101, highs = 0x8080808080808080;
+    std::uint64_t x;
+    std::memcpy(&x, p, 8);
+    return ((x - 0x21 * bytes) & ~x & highs) != 0;
+#endif
+}
+
+#if defined(__x86_64__)
+constexpr std::ptrdiff_t lowBlock = 64;
+#else
+constexpr std::ptrdiff_t lowBlock = 8;
+#endif
+
+const char* wordEnd(const char* p, const char* end) {
     for (;;) {
-        for (std::uint64_t x; end - p >= 8; p += 8) {
-            std::memcpy(&x, p, 8);
-            if ((x - 0x21 * bytes) & ~x & highs) break;
-        }
-        for (const char* stop = end - p >= 8 ? p + 8 : end; p < stop; ++p)
+        while (end - p >= lowBlock && !blockHasLow(p)) p += lowBlock;
+        for (const char* stop = end - p >= lowBlock ? p + lowBlock : end; p < stop; ++p)
             if (isSpace(*p)) return p;
         if (p == end) return end;
     }
@@ -74,7 +101,7 @@ const char* wordEnd(const char* p, const char* end) {
 
 }  // namespace
 
-Word::~Word() { std::free(data_); }
+Word::~Word() { freeBlock(data_, capacity_); }
 
 void Word::assign(std::string_view s) {
     clear();
@@ -90,10 +117,10 @@ void Word::append(const char* s, std::size_t n) {
         // exact need is tried before giving up.
         const std::size_t generous = need + std::min(need / 4, std::numeric_limits<std::size_t>::max() - need);
         std::size_t want = std::max<std::size_t>(generous, 64);
-        void* grown = std::realloc(data_, want);
+        void* grown = growBlock(data_, capacity_, want, size_);
         if (!grown) {
             want = need;
-            grown = std::realloc(data_, want);
+            grown = growBlock(data_, capacity_, want, size_);
         }
         if (!grown) throw std::bad_alloc();
         data_ = static_cast<char*>(grown);
