@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <cstring>
 #include <limits>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -52,27 +54,73 @@ void KMP::enter(Input& in, Output& out) {
     // The input flushes the prompt before it waits for the values.
     for (std::int32_t k = 0; k < letters && entered.stop == Read::taken; ++k) {
         std::int32_t* row = store.data() + static_cast<std::size_t>(k) * m;
-        for (std::int32_t j = 0; j < m; ++j) {
-            const Read r = in.readValue(row[j]);
-            if (r != Read::taken) {
-                entered.stop = r;
-                if (r == Read::refused) entered.token = in.refusedToken();
-                entered.letter = uniqs[k];
-                entered.state = j;
-                break;
-            }
-            ++entered.read;
+        std::size_t got = 0;
+        const Read r = in.readValues(row, static_cast<std::size_t>(m), got);
+        entered.read += static_cast<std::int64_t>(got);
+        if (r != Read::taken) {
+            entered.stop = r;
+            if (r == Read::refused) entered.token = in.refusedToken();
+            entered.letter = uniqs[k];
+            entered.state = static_cast<std::int32_t>(got);
         }
     }
     printDFA(R, m, out);
 }
 
 namespace {
+// decimal writes v in decimal at p and returns the end; it may write up to
+// 11 bytes past p whatever v's length. A matrix of a million states is three
+// million numbers of every length, and a branch per digit was wrong often
+// enough to cost 8 ns a number. A value below 10^8 is made eight digits at
+// once: the halves of four digits side by side in one word, split into
+// pairs by a multiply (x * 10486 >> 20 is x / 100 below 10^4), then into
+// digits (x * 103 >> 10 is x / 10 below 100), the first digit in the lowest
+// byte; the leading zeros are then shifted out. Anything else goes through
+// std::to_chars. W2 (a million states, output to a file) went from 4.14 to
+// 3.46 times the floor; the price is a formatter of our own beside the
+// standard one, held to std::to_string by the matrix tests.
+char* decimal(char* p, std::int32_t v) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    if (v >= 0 && v < 100000000) {
+        const auto u = static_cast<std::uint64_t>(v);
+        const std::uint64_t halves = u / 10000 | (u % 10000) << 32;
+        const std::uint64_t hundreds = (halves * 10486 >> 20) & 0x0000007F0000007F;
+        const std::uint64_t pairs = (halves - hundreds * 100) << 16 | hundreds;
+        const std::uint64_t tens = (pairs * 103 >> 10) & 0x000F000F000F000F;
+        const std::uint64_t digits = (pairs - tens * 10) << 8 | tens;
+        // The zero bytes before the first digit; a zero keeps its one.
+        const int zeros = digits == 0 ? 7 : __builtin_ctzll(digits) / 8;
+        const std::uint64_t text = (digits | 0x3030303030303030) >> (8 * zeros);
+        std::memcpy(p, &text, 8);
+        return p + 8 - zeros;
+    }
+#endif
+    return std::to_chars(p, p + 11, v).ptr;
+}
+
 // Writes the cells of a matrix line, " v " each, where v is cell(j) for the
-// states j = 0..cols-1.
+// states j = 0..cols-1: a batch of them at a time straight into the output
+// buffer when it has room for the longest. Written a piece at a time, each
+// piece checked the room and stored the buffer's position: with the batch,
+// W2 went from 4.15 to 3.89 times the floor.
 template <class Cell>
 void writeCells(Output& out, std::int32_t cols, Cell cell) {
-    for (std::int32_t j = 0; j < cols; ++j) out << ' ' << cell(j) << ' ';
+    constexpr std::int32_t batch = 1024;
+    constexpr std::size_t longest = sizeof " -2147483648 " - 1;  // decimal's 11 bytes, and two blanks
+    for (std::int32_t j = 0; j < cols;) {
+        const std::int32_t upto = cols - j < batch ? cols : j + batch;
+        char* p = out.claim(batch * longest);
+        if (p == nullptr) {
+            for (; j < upto; ++j) out << ' ' << cell(j) << ' ';
+            continue;
+        }
+        for (; j < upto; ++j) {
+            *p++ = ' ';
+            p = decimal(p, cell(j));
+            *p++ = ' ';
+        }
+        out.commit(p);
+    }
 }
 }  // namespace
 

@@ -240,6 +240,33 @@ void Input::noteToken(const char* consumed, std::size_t n) {
     }
 }
 
+inline bool Input::quickValue(std::int32_t& v) {
+    const bool sign = *pos == '-' || *pos == '+';
+    const Digits lead = digitsAhead(pos + sign, end);
+    if (lead.count == 0) return false;
+    v = static_cast<std::int32_t>(*pos == '-' ? -lead.value : lead.value);
+    pos += sign + lead.count;
+    return true;
+}
+
+Read Input::readValues(std::int32_t* v, std::size_t n, std::size_t& got) {
+    for (got = 0; got < n; ++got) {
+        // The sentry's part that the common value needs: blanks skipped
+        // within the buffer. A stream that has stopped, a read that must
+        // flush first, a buffer that runs out, and any other value are left
+        // to readValue.
+        if (!eachRead && !failed && !ended && errorCode == 0) {
+            const char* p = pos;
+            while (p < end && isSpace(*p)) ++p;
+            pos += p - pos;
+            if (pos < end && quickValue(v[got])) continue;
+        }
+        const Read r = readValue(v[got]);
+        if (r != Read::taken) return r;
+    }
+    return Read::taken;
+}
+
 Read Input::readValue(std::int32_t& v) {
     if (!tokenAhead()) return why();
     // Nearly every value is a number of at most seven digits that lies whole
@@ -248,12 +275,8 @@ Read Input::readValue(std::int32_t& v) {
     // time cost a third of reading a million-state table. Anything else (no
     // digits, eight or more, a buffer ending inside it) is left to the
     // general loop, which starts again from pos.
+    if (quickValue(v)) return Read::taken;
     const bool sign = *pos == '-' || *pos == '+';
-    if (const Digits lead = digitsAhead(pos + sign, end); lead.count) {
-        v = static_cast<std::int32_t>(*pos == '-' ? -lead.value : lead.value);
-        pos += sign + lead.count;
-        return Read::taken;
-    }
     // The first bytes of the value, kept for the message should it be
     // refused.
     char seen[shown + 1];

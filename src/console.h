@@ -81,6 +81,17 @@ public:
     }
     Output& operator<<(Output& (*manipulator)(Output&)) { return manipulator(*this); }
 
+    // claim returns room for n bytes straight in the buffer, after writing
+    // what is buffered if it must, or null when the buffer is smaller than
+    // n (or out is gone); commit(end) then takes the bytes written up to end.
+    // A long run of short pieces, the matrix's cells, is written through a
+    // local pointer this way, with no check and no store of pos per piece.
+    char* claim(std::size_t n) {
+        if (n < static_cast<std::size_t>(limit - pos)) return pos;
+        return room(n + 1) ? pos : nullptr;
+    }
+    void commit(char* end) { pos = end; }
+
     // lineEnd writes a line end, and on a terminal the buffered line.
     Output& lineEnd() {
         *this << '\n';
@@ -169,6 +180,14 @@ public:
     // value cut short by a read error is not stored.
     Read readValue(std::int32_t& v);
 
+    // readValues does readValue into v[0], v[1], ... for up to n values,
+    // stopping at the first that is not taken; got says how many were. A
+    // table is millions of values: the common one, short and whole in the
+    // buffer, is taken here without a call or the sentry's checks (W2, a
+    // million states: 3.35 to 3.12 times the floor). Every other value,
+    // and every value when each read flushes, is readValue's.
+    Read readValues(std::int32_t* v, std::size_t n, std::size_t& got);
+
     // The refused token of the last refusal: the bytes from where that value
     // began up to the next blank, at most `shown` of them, taken from what
     // has arrived without waiting for more.
@@ -193,6 +212,10 @@ private:
     bool tokenAhead();
     Read why() const { return errorCode ? Read::unreadable : Read::ended; }
     std::ptrdiff_t take(char* into, std::size_t room, bool wait);
+    // quickValue parses the value at pos when it is a number of up to seven
+    // digits that lies whole in the buffer with the byte after it: stored
+    // in v, consumed, and true; otherwise nothing is changed.
+    bool quickValue(std::int32_t& v);
     void noteToken(const char* consumed, std::size_t n);
 
     int fd = -1;
