@@ -70,8 +70,9 @@ TEST(ReadValue, RandomInputsAgreeWithTheStream) {
 TEST(ReadValues, AgreeWithReadValueOneAtATime) {
     std::mt19937 rng(1222);
     const std::string blanks[] = {" ", "\t", "\n", "\r\n", "  "};
-    const std::string values[] = {"0", "7", "42", "1234567", "12345678", "-3", "+9", "2147483647", "-0000001"};
-    const std::string refused[] = {"2147483648", "-2147483649", "99999999999", "x", "-", "\x80"};
+    const std::string values[] = {"0", "7", "42", "1234567", "12345678", "-3", "+9", "2147483647", "-0000001",
+                                  "3-4", "5+6"};  // two values each
+    const std::string refused[] = {"2147483648", "-2147483649", "99999999999", "x", "-", "\x80", "12x", "+-1"};
     for (int round = 0; round < 40; ++round) {
         // Long runs of values, so that they cross the buffer's ends, and in
         // most rounds one refusal somewhere among them; the others end.
