@@ -52,16 +52,27 @@ void KMP::enter(Input& in, Output& out) {
     out << "Please paste your 18 DFA values here, each separated by a space: ";
 
     // The input flushes the prompt before it waits for the values.
+    // A row is read a MiB of values at a time, each piece's pages asked for
+    // first (pages.h), so that an entry that ends early leaves the rest of
+    // the table untouched.
+    constexpr std::size_t piece = (std::size_t{1} << 20) / sizeof(std::int32_t);
+    const auto um = static_cast<std::size_t>(m);
     for (std::int32_t k = 0; k < letters && entered.stop == Read::taken; ++k) {
-        std::int32_t* row = store.data() + static_cast<std::size_t>(k) * m;
-        std::size_t got = 0;
-        const Read r = in.readValues(row, static_cast<std::size_t>(m), got);
-        entered.read += static_cast<std::int64_t>(got);
-        if (r != Read::taken) {
-            entered.stop = r;
-            if (r == Read::refused) entered.token = in.refusedToken();
-            entered.letter = uniqs[k];
-            entered.state = static_cast<std::int32_t>(got);
+        std::int32_t* row = store.data() + static_cast<std::size_t>(k) * um;
+        for (std::size_t j = 0; j < um;) {
+            const std::size_t n = std::min(um - j, piece);
+            if (n * sizeof *row >= prepareFrom) prepareBlock(row + j, n * sizeof *row);
+            std::size_t got = 0;
+            const Read r = in.readValues(row + j, n, got);
+            entered.read += static_cast<std::int64_t>(got);
+            j += got;
+            if (r != Read::taken) {
+                entered.stop = r;
+                if (r == Read::refused) entered.token = in.refusedToken();
+                entered.letter = uniqs[k];
+                entered.state = static_cast<std::int32_t>(j);
+                break;
+            }
         }
     }
     printDFA(R, m, out);

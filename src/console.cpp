@@ -64,8 +64,8 @@ Digits digitsAhead(const char* p, const char* end) {
 // such a byte is skipped whole, and a block with one (whitespace, or another
 // control byte) is looked at a byte at a time. On x86-64 a block is 64
 // bytes, tested with SSE2 (min(x, 0x20) == x in a byte when it is at most
-// 0x20): W1's scan took 0.23 ns a byte eight bytes at a time and takes
-// about 0.04 so; elsewhere it is 8 bytes, tested with (x - 0x21 in each
+// 0x20): eight bytes at a time the scan was 6% of W1 (0.23 ns a byte), so
+// it is 1.4%; elsewhere it is 8 bytes, tested with (x - 0x21 in each
 // byte) & ~x & 0x80 in each byte, which is nonzero exactly when some byte
 // of x is at most 0x20.
 bool blockHasLow(const char* p) {
@@ -101,7 +101,7 @@ const char* wordEnd(const char* p, const char* end) {
 
 }  // namespace
 
-Word::~Word() { freeBlock(data_, capacity_); }
+Word::~Word() { std::free(data_); }
 
 void Word::assign(std::string_view s) {
     clear();
@@ -117,15 +117,17 @@ void Word::append(const char* s, std::size_t n) {
         // exact need is tried before giving up.
         const std::size_t generous = need + std::min(need / 4, std::numeric_limits<std::size_t>::max() - need);
         std::size_t want = std::max<std::size_t>(generous, 64);
-        void* grown = growBlock(data_, capacity_, want, size_);
+        void* grown = std::realloc(data_, want);
         if (!grown) {
             want = need;
-            grown = growBlock(data_, capacity_, want, size_);
+            grown = std::realloc(data_, want);
         }
         if (!grown) throw std::bad_alloc();
         data_ = static_cast<char*>(grown);
         capacity_ = want;
     }
+    // A long word arrives a buffer of 1 MiB at a time, each into fresh pages.
+    if (n >= prepareFrom) prepareBlock(data_ + size_, n);
     if (n) std::memcpy(data_ + size_, s, n);
     size_ += n;
 }

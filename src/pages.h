@@ -1,55 +1,57 @@
-// pages: blocks of memory for the program's largest buffers, a long word and
-// a large table, backed by huge pages where the kernel gives them.
+// pages: the fresh pages of the program's largest buffers, a long word and a
+// large table, asked for in bulk.
 //
 // A fresh 4 KiB page costs a fault when it is first written, 3.6 to 4 us on
-// this program's machines: a 100 MB word paid about 90 ms for its pages,
-// more than its reading and copying together. Transparent huge pages, where
-// the kernel gives them on request (the "madvise" mode most distributions
-// ship), fault 2 MiB at a time for a fraction of that per byte. The request
-// holds for a whole mapping only, and mremap, which grows a block by moving
-// its pages rather than its bytes, works on a whole mapping only: so a block
-// of hugeFrom bytes or more is a mapping of its own, asked for huge pages as
-// a whole. Smaller blocks come from malloc. Elsewhere than on Linux every
-// block comes from malloc.
+// this program's machines: a 100 MB word paid 80 to 100 ms for its pages,
+// more than its reading and copying together. Asked for in one request
+// (madvise MADV_POPULATE_WRITE, Linux 5.14 on), the same pages take 50 to
+// 70 ms: the exception per page is gone, the page's allocation and clearing
+// stay. W1 (100 MB, output to a file) went from 1.23 to 1.11 times the
+// floor, medians of 12 rounds with the baseline among them.
+//
+// Transparent huge pages (madvise MADV_HUGEPAGE, in mappings of their own so
+// that the advice covers a whole mapping and mremap still grows it) were
+// measured too and left out: on these virtual machines a 2 MiB page fault
+// costs either a tenth of 512 small ones or as much, depending on whether
+// the host still backs the memory handed out (freed blocks of 2 MiB are
+// given back to the host), so W1 took 156 to 433 ms against 172 to 256 for
+// the bulk request, and its median was no better (1.09 to 1.40 times the
+// floor from run to run).
 #ifndef KMP_DFA_PAGES_H
 #define KMP_DFA_PAGES_H
 
 #include <cstddef>
+#include <cstdlib>
 #include <new>
 
-// Blocks from this size on are mappings of their own.
-constexpr std::size_t hugeFrom = std::size_t{4} << 20;
+// Fewer bytes than this are not worth a request of their own.
+constexpr std::size_t prepareFrom = std::size_t{64} << 10;
 
-// growBlock returns a block of n bytes that holds the first keep bytes of p,
-// a block of old bytes from growBlock (or null, with old 0), and gives p
-// back; or null, with p untouched, when the memory cannot be had.
-void* growBlock(void* p, std::size_t old, std::size_t n, std::size_t keep);
+// prepareBlock asks for the pages of the n bytes at p, memory of the
+// program's own about to be written whole, in one request. Only the whole
+// pages inside the bytes are asked for, so the bytes around them are never
+// touched; where the request is refused (another system, an older kernel),
+// the pages fault one by one as before.
+void prepareBlock(void* p, std::size_t n);
 
-// zeroedBlock returns a block of n zero bytes, or null.
-void* zeroedBlock(std::size_t n);
-
-// freeBlock gives back p, a block of n bytes (nothing for null).
-void freeBlock(void* p, std::size_t n);
-
-// Zeroed: values of T, all zero bits, in a block of their own; none until
-// reset, which throws std::bad_alloc when they cannot be had.
+// Zeroed: values of T, all zero bits, none until reset. A large block of
+// them comes from the system untouched, so that a page costs nothing until
+// it is written (or asked for), and one that is only ever read costs
+// nothing at all.
 template <class T>
 class Zeroed {
 public:
     Zeroed() = default;
     Zeroed(const Zeroed&) = delete;
     Zeroed& operator=(const Zeroed&) = delete;
-    ~Zeroed() { freeBlock(p, bytes); }
+    ~Zeroed() { std::free(p); }
 
-    // reset gives back the values held and holds n new ones.
+    // reset gives back the values held and holds n new ones. Throws
+    // std::bad_alloc when they cannot be had.
     void reset(std::size_t n) {
-        freeBlock(p, bytes);
-        p = nullptr;
-        bytes = 0;
-        if (n > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_alloc();
-        p = static_cast<T*>(zeroedBlock(n * sizeof(T)));
+        std::free(p);
+        p = static_cast<T*>(std::calloc(n, sizeof(T)));
         if (p == nullptr && n > 0) throw std::bad_alloc();
-        bytes = n * sizeof(T);
     }
 
     T* data() const { return p; }
@@ -57,7 +59,6 @@ public:
 
 private:
     T* p = nullptr;
-    std::size_t bytes = 0;
 };
 
 #endif
