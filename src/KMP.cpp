@@ -248,26 +248,29 @@ KMP::Path KMP::choose(std::int64_t n) {
     return textbook == Known::yes ? Path::textbook : fastWalk();
 }
 
-std::int64_t KMP::walk(std::string_view txt, std::int64_t i, std::uint32_t& j, Path path) {
+inline std::int64_t KMP::walk(std::string_view txt, std::int64_t i, std::uint32_t& j, Path path) {
     const auto n = static_cast<std::int64_t>(txt.size());
     const auto um = static_cast<std::uint32_t>(m);
     const auto* t = reinterpret_cast<const unsigned char*>(txt.data());
     const auto next = [this, t](std::int64_t at, std::uint32_t s) { return dfa[t[at]][s]; };
     if (path == Path::lanes) return lanesFrom(i, n, j, um, next);
-    if (path == Path::shuffle && canShuffle() && j < um) {
-        if (maps.empty()) {
-            // A live state s < m keeps its lane; every state that stops the
-            // walk (m, beyond m, negative) shares lane m, which maps to itself.
-            maps.resize(R);
-            for (int c = 0; c < R; ++c)
-                for (std::uint32_t s = 0; s < 16; ++s) {
-                    const auto to = s < um ? static_cast<std::uint32_t>(dfa[c][s]) : um;
-                    maps[c].to[s] = static_cast<std::uint8_t>(to < um ? to : um);
-                }
-        }
-        i += shuffleBlocks(maps[0].to, t + i, n - i, j, um);
-    }
+    if (path == Path::shuffle && canShuffle() && j < um) i += shuffleBlocks(shuffleMaps(), t + i, n - i, j, um);
     return walkFrom(i, n, j, um, next);
+}
+
+const std::uint8_t* KMP::shuffleMaps() {
+    if (maps.empty()) {
+        // A live state s < m keeps its lane; every state that stops the
+        // walk (m, beyond m, negative) shares lane m, which maps to itself.
+        const auto um = static_cast<std::uint32_t>(m);
+        maps.resize(R);
+        for (int c = 0; c < R; ++c)
+            for (std::uint32_t s = 0; s < 16; ++s) {
+                const auto to = s < um ? static_cast<std::uint32_t>(dfa[c][s]) : um;
+                maps[c].to[s] = static_cast<std::uint8_t>(to < um ? to : um);
+            }
+    }
+    return maps[0].to;
 }
 
 std::int64_t KMP::search(std::string_view txt, Output& out, Path path) {

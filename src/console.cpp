@@ -60,43 +60,40 @@ Digits digitsAhead(const char* p, const char* end) {
 
 // The first whitespace byte in [p, end), or end. A word is most of what a
 // big input holds, and a byte at a time its scan was a quarter of reading a
-// 100 MB text. Whitespace bytes are all at most 0x20, so a block without
-// such a byte is skipped whole, and a block with one (whitespace, or another
-// control byte) is looked at a byte at a time. On x86-64 a block is 64
-// bytes, tested with SSE2 (min(x, 0x20) == x in a byte when it is at most
-// 0x20): eight bytes at a time the scan was 6% of W1 (0.23 ns a byte), so
-// it is 1.4%; elsewhere it is 8 bytes, tested with (x - 0x21 in each
-// byte) & ~x & 0x80 in each byte, which is nonzero exactly when some byte
-// of x is at most 0x20.
-bool blockHasLow(const char* p) {
+// 100 MB text. On x86-64, 16 bytes are tested at once with SSE2: a byte is
+// whitespace when it is a blank or, less 9, at most 4 as an unsigned byte
+// (min(x, 4) == x), and the first one is the lowest bit of the mask; eight
+// bytes at a time the scan was 6% of W1 (0.23 ns a byte), so it is about 1%,
+// and a short word of W3's is done in one test (W3's user time, output to
+// /dev/null, 24.7 to 21.5 ms; the price is a loop of its own for other
+// CPUs; the tests hold both to >>). Elsewhere 8 bytes are
+// tested at once, (x - 0x21 in each byte) & ~x & 0x80 in each byte being
+// nonzero exactly when some byte of x is at most 0x20, and a block with one
+// is looked at a byte at a time.
+const char* wordEnd(const char* p, const char* end) {
 #if defined(__x86_64__)
-    const __m128i low = _mm_set1_epi8(0x20);
-    auto lows = [&](int k) {
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
-        return _mm_cmpeq_epi8(_mm_min_epu8(x, low), x);
-    };
-    return _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(lows(0), lows(1)), _mm_or_si128(lows(2), lows(3)))) != 0;
+    const __m128i blank = _mm_set1_epi8(' '), tab = _mm_set1_epi8('\t'), four = _mm_set1_epi8(4);
+    for (; end - p >= 16; p += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i control = _mm_sub_epi8(x, tab);
+        const __m128i space = _mm_or_si128(_mm_cmpeq_epi8(x, blank), _mm_cmpeq_epi8(_mm_min_epu8(control, four), control));
+        if (const int mask = _mm_movemask_epi8(space)) return p + __builtin_ctz(static_cast<unsigned>(mask));
+    }
+    for (; p < end; ++p)
+        if (isSpace(*p)) return p;
+    return end;
 #else
     constexpr std::uint64_t bytes = 0x0101010101010101, highs = 0x8080808080808080;
-    std::uint64_t x;
-    std::memcpy(&x, p, 8);
-    return ((x - 0x21 * bytes) & ~x & highs) != 0;
-#endif
-}
-
-#if defined(__x86_64__)
-constexpr std::ptrdiff_t lowBlock = 64;
-#else
-constexpr std::ptrdiff_t lowBlock = 8;
-#endif
-
-const char* wordEnd(const char* p, const char* end) {
     for (;;) {
-        while (end - p >= lowBlock && !blockHasLow(p)) p += lowBlock;
-        for (const char* stop = end - p >= lowBlock ? p + lowBlock : end; p < stop; ++p)
+        for (std::uint64_t x; end - p >= 8; p += 8) {
+            std::memcpy(&x, p, 8);
+            if ((x - 0x21 * bytes) & ~x & highs) break;
+        }
+        for (const char* stop = end - p >= 8 ? p + 8 : end; p < stop; ++p)
             if (isSpace(*p)) return p;
         if (p == end) return end;
     }
+#endif
 }
 
 }  // namespace
@@ -128,7 +125,7 @@ void Word::append(const char* s, std::size_t n) {
     }
     // A long word arrives a buffer of 1 MiB at a time, each into fresh pages.
     if (n >= prepareFrom) prepareBlock(data_ + size_, n);
-    if (n) std::memcpy(data_ + size_, s, n);
+    copyBytes(data_ + size_, s, n);
     size_ += n;
 }
 
