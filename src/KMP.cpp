@@ -208,9 +208,9 @@ bool hasShuffle() { return false; }
 // maps (4 KiB), or setting up a scan, costs more than it saves.
 constexpr std::int64_t shortText = 256;
 // The table is checked once the long texts searched have this many
-// characters per table entry: the check costs about 5 ns an entry, a walk
-// through a table too large for the shuffle 1.6 ns a character and the scan
-// next to nothing, so by then the check has been repaid.
+// characters per table entry: the check costs about 3 ns an entry, the lane
+// walk through a table too large for the shuffle 0.8 ns a character and the
+// scan a tenth of that, so by then the check has been repaid.
 constexpr std::int64_t checkFrom = 4;
 }  // namespace
 

@@ -66,7 +66,7 @@ Digits digitsAhead(const char* p, const char* end) {
 // bytes at a time the scan was 6% of W1 (0.23 ns a byte), so it is about 1%,
 // and a short word of W3's is done in one test (W3's user time, output to
 // /dev/null, 24.7 to 21.5 ms; the price is a loop of its own for other
-// CPUs; the tests hold both to >>). Elsewhere 8 bytes are
+// CPUs; the tests hold it to >>). Elsewhere 8 bytes are
 // tested at once, (x - 0x21 in each byte) & ~x & 0x80 in each byte being
 // nonzero exactly when some byte of x is at most 0x20, and a block with one
 // is looked at a byte at a time.
