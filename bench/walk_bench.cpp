@@ -1,6 +1,7 @@
-// The search paths alone: nanoseconds per text character for a small and a
-// million-state table, each path on W1's text and on a random a-z one, and
-// the allocations made inside the walk (must be 0).
+// The search paths alone: nanoseconds per text character for a small, a
+// wrong (W6's) and a million-state table, each path on W1's text and on a
+// random a-z one, the textbook path's scans by themselves, and the
+// allocations made inside the walk (must be 0).
 #include "KMP.h"
 #include "first_occurrence.h"
 #include "oracle.h"
@@ -68,11 +69,11 @@ void SmallTable(benchmark::State& state) {
     walk(state, "ababac", randomAb(1 << 22, 1));
 }
 
-void MillionStates(benchmark::State& state) {
+void MillionStates(benchmark::State& state, KMP::Path path) {
     const std::string pat = randomAb(1'000'000, 2);
     std::string txt = randomAb(3'000'000, 3);
     txt += pat;  // walks the noise, then all million states to the match
-    walk(state, pat, txt);
+    walk(state, pat, txt, path);
 }
 
 // W1's text, shortened: ab repeated, the worked pattern at the very end.
@@ -153,7 +154,10 @@ void WrongTable(benchmark::State& state, KMP::Path path) {
 BENCHMARK_CAPTURE(WrongTable, walk, KMP::Path::walk)->Arg(64)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(WrongTable, lanes, KMP::Path::lanes)->Arg(64)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(SmallTable)->Unit(benchmark::kMillisecond);
-BENCHMARK(MillionStates)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(MillionStates, walk, KMP::Path::walk)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(MillionStates, lanes, KMP::Path::lanes)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(MillionStates, textbook, KMP::Path::textbook)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(MillionStates, best, KMP::Path::best)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
