@@ -8,9 +8,11 @@
 # same run.
 #   bench/run.sh [BUILD_DIR] [ROUNDS] [SCALE]
 # Each round is one hyperfine call that runs every program once on one load,
-# in an order that turns from round to round, so that a slow spell of a
-# shared machine falls on all of them alike; the first round is a warm-up and
-# is not counted. The rounds' JSON and the table are kept in RESULTS
+# in an order shuffled from round to round, so that a slow spell of a shared
+# machine falls on all of them alike, and so does the aftermath of a run
+# (the program after the baseline, which frees 200 MB, finds its fresh pages
+# dearer: an order that only turned put kmp-dfa after it every time); the
+# first round is a warm-up and is not counted. The rounds' JSON and the table are kept in RESULTS
 # (default BUILD_DIR/bench-results). With BEFORE=path/to/an/older/kmp-dfa in
 # the environment, that build is measured in the same run too, and LOADS
 # (default "w1 w2 w3 w4 w5 w6-64 w6-1000") picks the loads.
@@ -61,8 +63,7 @@ for w in $loads; do
   count=${#names[@]}
   for ((r = 0; r <= rounds; r++)); do
     args=()
-    for ((k = 0; k < count; k++)); do
-      x=$(((k + r) % count))
+    for x in $(python3 -c 'import random, sys; o = list(range(int(sys.argv[2]))); random.Random(sys.argv[1]).shuffle(o); print(*o)' "$w$r" "$count"); do
       args+=(-n "${names[x]}" "${cmds[x]}")
     done
     json="$results/$w-round$r.json"
