@@ -1,7 +1,9 @@
-// The search paths alone: nanoseconds per text character for a small and a
-// million-state table, each path on W1's text and on a random a-z one, and
-// the allocations made inside the walk (must be 0).
+// The search paths alone: nanoseconds per text character for a small, a
+// wrong (W6's) and a million-state table, each path on W1's text and on a
+// random a-z one, the textbook path's scans by themselves, and the
+// allocations made inside the walk (must be 0).
 #include "KMP.h"
+#include "first_occurrence.h"
 #include "oracle.h"
 
 #include <benchmark/benchmark.h>
@@ -31,8 +33,8 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 namespace {
 
 void walk(benchmark::State& state, const std::string& pat, const std::string& txt,
-          KMP::Path path = KMP::Path::best) {
-    std::istringstream values(tableInput(pat));
+          KMP::Path path = KMP::Path::best, const std::string& values_typed = "") {
+    std::istringstream values(values_typed.empty() ? tableInput(pat) : values_typed);
     Output sink;
     Input input(*values.rdbuf(), &sink, false);
     KMP kmp(pat, input, sink);
@@ -67,11 +69,11 @@ void SmallTable(benchmark::State& state) {
     walk(state, "ababac", randomAb(1 << 22, 1));
 }
 
-void MillionStates(benchmark::State& state) {
+void MillionStates(benchmark::State& state, KMP::Path path) {
     const std::string pat = randomAb(1'000'000, 2);
     std::string txt = randomAb(3'000'000, 3);
     txt += pat;  // walks the noise, then all million states to the match
-    walk(state, pat, txt);
+    walk(state, pat, txt, path);
 }
 
 // W1's text, shortened: ab repeated, the worked pattern at the very end.
@@ -98,14 +100,64 @@ void Path(benchmark::State& state, KMP::Path path, const std::string& (*text)())
     walk(state, "ababac", text(), path);
 }
 
+// The textbook path's scans alone, the worked pattern's first occurrence in
+// a text without one: memchr for its c, and the two-byte filters.
+enum class Scanner { memchr, sse2, avx2 };
+void FirstOccurrence(benchmark::State& state, Scanner scanner, const std::string& (*text)()) {
+    const std::string pat = "ababac", &txt = *&text();
+    const Filter f = scanner == Scanner::avx2 ? Filter::avx2 : Filter::sse2;
+    if (scanner != Scanner::memchr && !hasFilter(f)) {
+        state.SkipWithError("this CPU has no such filter");
+        return;
+    }
+    const Probe probe = rareProbe(pat);
+    const std::string_view t(txt.data(), txt.size() - pat.size());  // the occurrence at the end cut off
+    for (auto _ : state) {
+        const Scan s = scanner == Scanner::memchr ? firstOccurrence(t, pat, probe.k1) : firstOccurrence(t, pat, probe, f);
+        benchmark::DoNotOptimize(s);
+    }
+    state.counters["time/char"] = benchmark::Counter(static_cast<double>(t.size()) * static_cast<double>(state.iterations()),
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+BENCHMARK_CAPTURE(FirstOccurrence, memchr_w1, Scanner::memchr, w1Text)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FirstOccurrence, sse2_w1, Scanner::sse2, w1Text)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FirstOccurrence, avx2_w1, Scanner::avx2, w1Text)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FirstOccurrence, memchr_az, Scanner::memchr, azText)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FirstOccurrence, sse2_az, Scanner::sse2, azText)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FirstOccurrence, avx2_az, Scanner::avx2, azText)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Path, walk_w1, KMP::Path::walk, w1Text)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Path, shuffle_w1, KMP::Path::shuffle, w1Text)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Path, textbook_w1, KMP::Path::textbook, w1Text)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Path, walk_az, KMP::Path::walk, azText)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Path, shuffle_az, KMP::Path::shuffle, azText)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Path, textbook_az, KMP::Path::textbook, azText)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Path, lanes_w1, KMP::Path::lanes, w1Text)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Path, lanes_az, KMP::Path::lanes, azText)->Unit(benchmark::kMillisecond);
+
+// W6's table: a random a-z pattern of m characters, its automaton but for
+// one entry at the last state, walked over random a-z.
+void WrongTable(benchmark::State& state, KMP::Path path) {
+    const auto m = static_cast<std::size_t>(state.range(0));
+    std::mt19937 rng(6);
+    std::string pat(m, 'a');
+    for (char& c : pat) c = static_cast<char>('a' + rng() % 26);
+    auto rows = correctTable(pat);
+    std::int32_t& wrong = rows[pat.back() == KMP::getDistinct(pat)[0] ? 1 : 0][m - 1];
+    wrong = wrong == 0 ? 1 : 0;
+    std::string typed;
+    for (const auto& row : rows)
+        for (std::int32_t v : row) (typed += std::to_string(v)) += ' ';
+    walk(state, pat, azText(), path, typed);
+}
+
+BENCHMARK_CAPTURE(WrongTable, walk, KMP::Path::walk)->Arg(64)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(WrongTable, lanes, KMP::Path::lanes)->Arg(64)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(SmallTable)->Unit(benchmark::kMillisecond);
-BENCHMARK(MillionStates)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(MillionStates, walk, KMP::Path::walk)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(MillionStates, lanes, KMP::Path::lanes)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(MillionStates, textbook, KMP::Path::textbook)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(MillionStates, best, KMP::Path::best)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -10,17 +10,21 @@
 // other state outside 0..m-1, or at the end of the text. The walk never looks
 // back in the text, so it takes at most n steps, one table lookup each.
 //
-// Two faster paths give the walk's outcome exactly. A small table (m <= 15)
+// Three faster paths give the walk's outcome exactly. A small table (m <= 15)
 // fits a 16-byte register: one byte shuffle per character moves every state
 // at once, so a block of text composes into one map from the state before it
 // to the state after it, and the walk no longer waits on one load per
-// character. A table that is the pattern's own KMP automaton stops at the end
-// of the first occurrence of the pattern, so that occurrence is found by
-// scanning the text at memory speed instead.
+// character. A larger table is walked over eight stretches of the text side
+// by side, whose loads do not wait on each other (lanes.h). A table that is
+// the pattern's own KMP automaton stops at the end of the first occurrence
+// of the pattern, so that occurrence is found by scanning the text at memory
+// speed instead.
 #ifndef KMP_DFA_KMP_H
 #define KMP_DFA_KMP_H
 
 #include "console.h"
+#include "first_occurrence.h"
+#include "pages.h"
 #include "table.h"
 
 #include <cstdint>
@@ -85,11 +89,13 @@ public:
     // For the tests and benchmarks that hold the search paths against each
     // other. All give the same result and count: walk is the reference walk;
     // shuffle walks 64 characters at a time (m <= 15, on a CPU with SSSE3);
-    // textbook scans for the first occurrence (the table must be the
-    // pattern's KMP automaton); best picks the fastest that applies. A path
-    // that does not apply falls back to the walk; supports says whether it
-    // applies, without changing what search will choose.
-    enum class Path { best, walk, shuffle, textbook };
+    // lanes walks eight stretches of 4096 characters side by side (any
+    // table, texts of 32 KiB on); textbook scans for the first occurrence
+    // (the table must be the pattern's KMP automaton); best picks the
+    // fastest that applies. A path that does not apply falls back to the
+    // walk; supports says whether it applies, without changing what search
+    // will choose.
+    enum class Path { best, walk, shuffle, lanes, textbook };
     std::int64_t search(std::string_view txt, Output& out, Path path);
     bool supports(Path path) const;
 
@@ -105,7 +111,7 @@ private:
 
     std::int32_t m;
     std::string uniqs;                // the distinct letters, one row each
-    std::vector<std::int32_t> store;  // the letters' rows, then the shared zero row
+    Zeroed<std::int32_t> store;  // the letters' rows, then the shared zero row
     Entry entered;
 
     // One step of a table of up to 15 states on one byte, as a byte shuffle:
@@ -115,18 +121,26 @@ private:
     };
     // The shuffle walk's maps, one per byte value, made on first use.
     std::vector<Map> maps;
+    // shuffleMaps returns the maps, made on the first call. Out of walk, so
+    // that walk is small enough to be inlined into search: W3's 200,000
+    // short texts took 2 ms less of user time, about a tenth.
+    const std::uint8_t* shuffleMaps();
     // Whether the table is the pattern's KMP automaton, once checked. The
     // check reads the whole table, so it waits until the texts searched add
     // up to enough characters to repay it.
     enum class Known : std::uint8_t { unknown, no, yes };
     Known textbook = Known::unknown;
-    std::size_t rarePos = 0;    // where in pat the scan's byte is, once textbook
+    Probe probe{0, 0};          // where in pat the scan's bytes are, once textbook
     std::int64_t searched = 0;  // characters of the texts searched while unknown
 
     bool canShuffle() const;
     bool isTextbook();
     Path choose(std::int64_t n);
-    std::int64_t walk(std::string_view txt, std::int64_t i, std::uint32_t& j, bool shuffle);
+    // The fastest walk for this table: shuffle where it applies, else lanes.
+    Path fastWalk() const { return canShuffle() ? Path::shuffle : Path::lanes; }
+    // walk walks txt from character i in state j by path: shuffle, lanes or,
+    // for any other, the plain walk.
+    std::int64_t walk(std::string_view txt, std::int64_t i, std::uint32_t& j, Path path);
 };
 
 #endif

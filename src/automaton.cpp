@@ -37,13 +37,16 @@ bool isKmpAutomaton(const TableView& table) {
     // Column X < j has been checked by the time column j is, so the table's
     // own entries there are the automaton's, and X read from them stays a
     // state below j.
+    // A column's entries are all compared before it is judged, with its
+    // letter's entry told apart by arithmetic: a branch on k == p, half the
+    // time wrong over a random pattern, made the check of a million-state
+    // table over ab take 5 ns an entry.
     std::size_t X = 0;
     for (std::size_t j = 1; j < m; ++j) {
         const std::size_t p = row[static_cast<unsigned char>(pat[j])];
-        for (std::size_t k = 0; k < letters; ++k) {
-            const std::int32_t want = k == p ? static_cast<std::int32_t>(j + 1) : cells[k * m + X];
-            if (cells[k * m + j] != want) return false;
-        }
+        bool differs = cells[p * m + j] != static_cast<std::int32_t>(j + 1);
+        for (std::size_t k = 0; k < letters; ++k) differs |= (cells[k * m + j] != cells[k * m + X]) & (k != p);
+        if (differs) return false;
         X = static_cast<std::size_t>(cells[p * m + X]);
     }
     return true;

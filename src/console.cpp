@@ -1,6 +1,8 @@
 // console: descriptor and stream-buffer input, descriptor output; see console.h.
 #include "console.h"
 
+#include "pages.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cerrno>
@@ -12,6 +14,10 @@
 #include <ostream>
 #include <system_error>
 #include <unistd.h>
+
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -51,12 +57,29 @@ Digits digitsAhead(const char* p, const char* end) {
 
 // The first whitespace byte in [p, end), or end. A word is most of what a
 // big input holds, and a byte at a time its scan was a quarter of reading a
-// 100 MB text; eight at a time it is a small share. Whitespace bytes are all
-// below 0x21, and (x - 0x21 in each byte) & ~x & 0x80 in each byte is nonzero
-// exactly when some byte of x is, so a block without one is skipped whole; a
-// block with one (whitespace, or another control byte) is looked at a byte
-// at a time.
+// 100 MB text. On x86-64, 16 bytes are tested at once with SSE2: a byte is
+// whitespace when it is a blank or, less 9, at most 4 as an unsigned byte
+// (min(x, 4) == x), and the first one is the lowest bit of the mask; eight
+// bytes at a time the scan was 6% of W1 (0.23 ns a byte), so it is about 1%,
+// and a short word of W3's is done in one test (W3's user time, output to
+// /dev/null, 24.7 to 21.5 ms; the price is a loop of its own for other
+// CPUs; the tests hold it to >>). Elsewhere 8 bytes are
+// tested at once, (x - 0x21 in each byte) & ~x & 0x80 in each byte being
+// nonzero exactly when some byte of x is at most 0x20, and a block with one
+// is looked at a byte at a time.
 const char* wordEnd(const char* p, const char* end) {
+#if defined(__x86_64__)
+    const __m128i blank = _mm_set1_epi8(' '), tab = _mm_set1_epi8('\t'), four = _mm_set1_epi8(4);
+    for (; end - p >= 16; p += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i control = _mm_sub_epi8(x, tab);
+        const __m128i space = _mm_or_si128(_mm_cmpeq_epi8(x, blank), _mm_cmpeq_epi8(_mm_min_epu8(control, four), control));
+        if (const int mask = _mm_movemask_epi8(space)) return p + __builtin_ctz(static_cast<unsigned>(mask));
+    }
+    for (; p < end; ++p)
+        if (isSpace(*p)) return p;
+    return end;
+#else
     constexpr std::uint64_t bytes = 0x0101010101010101, highs = 0x8080808080808080;
     for (;;) {
         for (std::uint64_t x; end - p >= 8; p += 8) {
@@ -67,6 +90,7 @@ const char* wordEnd(const char* p, const char* end) {
             if (isSpace(*p)) return p;
         if (p == end) return end;
     }
+#endif
 }
 
 }  // namespace
@@ -96,7 +120,9 @@ void Word::append(const char* s, std::size_t n) {
         data_ = static_cast<char*>(grown);
         capacity_ = want;
     }
-    if (n) std::memcpy(data_ + size_, s, n);
+    // A long word arrives a buffer of 1 MiB at a time, each into fresh pages.
+    if (n >= prepareFrom) prepareBlock(data_ + size_, n);
+    copyBytes(data_ + size_, s, n);
     size_ += n;
 }
 
@@ -213,6 +239,33 @@ void Input::noteToken(const char* consumed, std::size_t n) {
     }
 }
 
+inline bool Input::quickValue(std::int32_t& v) {
+    const bool sign = *pos == '-' || *pos == '+';
+    const Digits lead = digitsAhead(pos + sign, end);
+    if (lead.count == 0) return false;
+    v = static_cast<std::int32_t>(*pos == '-' ? -lead.value : lead.value);
+    pos += sign + lead.count;
+    return true;
+}
+
+Read Input::readValues(std::int32_t* v, std::size_t n, std::size_t& got) {
+    for (got = 0; got < n; ++got) {
+        // The sentry's part that the common value needs: blanks skipped
+        // within the buffer. A stream that has stopped, a read that must
+        // flush first, a buffer that runs out, and any other value are left
+        // to readValue.
+        if (!eachRead && !failed && !ended && errorCode == 0) {
+            const char* p = pos;
+            while (p < end && isSpace(*p)) ++p;
+            pos += p - pos;
+            if (pos < end && quickValue(v[got])) continue;
+        }
+        const Read r = readValue(v[got]);
+        if (r != Read::taken) return r;
+    }
+    return Read::taken;
+}
+
 Read Input::readValue(std::int32_t& v) {
     if (!tokenAhead()) return why();
     // Nearly every value is a number of at most seven digits that lies whole
@@ -221,12 +274,8 @@ Read Input::readValue(std::int32_t& v) {
     // time cost a third of reading a million-state table. Anything else (no
     // digits, eight or more, a buffer ending inside it) is left to the
     // general loop, which starts again from pos.
+    if (quickValue(v)) return Read::taken;
     const bool sign = *pos == '-' || *pos == '+';
-    if (const Digits lead = digitsAhead(pos + sign, end); lead.count) {
-        v = static_cast<std::int32_t>(*pos == '-' ? -lead.value : lead.value);
-        pos += sign + lead.count;
-        return Read::taken;
-    }
     // The first bytes of the value, kept for the message should it be
     // refused.
     char seen[shown + 1];
@@ -310,7 +359,7 @@ bool Output::room(std::size_t n) {
     return size >= n;
 }
 
-Output& Output::operator<<(std::string_view s) {
+Output& Output::put(std::string_view s) {
     if (room(s.size())) {
         std::memcpy(pos, s.data(), s.size());
         pos += s.size();
@@ -320,20 +369,32 @@ Output& Output::operator<<(std::string_view s) {
     return *this;
 }
 
-Output& Output::lineEnd() {
-    *this << '\n';
-    if (eachLine) flush();
-    return *this;
-}
-
 Output& Output::fill(char c, std::int64_t count) {
-    // Static, not on the stack: the program runs on a small stack.
-    static char block[1 << 16];
-    const std::int64_t piece = std::min<std::int64_t>(count, sizeof block);
-    if (piece <= 0) return *this;
-    std::fill_n(block, piece, c);
-    for (; count > 0; count -= piece) *this << std::string_view(block, static_cast<std::size_t>(std::min(count, piece)));
-    return *this;
+    if (count <= 0) return *this;
+    auto left = static_cast<std::uint64_t>(count);
+    if (size == 0) {
+        // Without a buffer, from a block of its own. Static, not on the
+        // stack: the program runs on a small stack.
+        static char block[1 << 12];
+        std::fill_n(block, sizeof block, c);
+        for (; left > 0; left -= std::min<std::uint64_t>(left, sizeof block))
+            writeAll(block, static_cast<std::size_t>(std::min<std::uint64_t>(left, sizeof block)));
+        return *this;
+    }
+    // A run longer than the buffer fills the whole buffer once and writes it
+    // as often as it takes, so that W1's 100 MB of blanks cost a copy of
+    // 1 MiB, not of all of them.
+    for (;;) {
+        const auto piece = static_cast<std::size_t>(std::min<std::uint64_t>(left, static_cast<std::size_t>(limit - pos)));
+        std::memset(pos, c, piece);
+        pos += piece;
+        left -= piece;
+        if (left == 0) return *this;
+        flush();
+        if (left < size) continue;
+        std::memset(pos, c, size);
+        for (; left >= size; left -= size) writeAll(pos, size);
+    }
 }
 
 Output& operator<<(Output& out, Refused r) {

@@ -41,11 +41,15 @@ inline bool live(std::int32_t j, std::size_t m) { return static_cast<std::uint32
 // the path from one load to the next.
 template <class Next>
 std::int64_t walkFrom(std::int64_t i, std::int64_t n, std::uint32_t& j, std::uint32_t m, Next next) {
-    // Invariant: j < m before every step, so next reads inside the row.
-    while (i < n && j < m) {
-        j = static_cast<std::uint32_t>(next(i, j));
+    // Invariant: s < m before every step, so next reads inside the row. The
+    // state is walked in a local: j, as far as the compiler knows, may be an
+    // entry of the table, so it was stored at every step.
+    std::uint32_t s = j;
+    while (i < n && s < m) {
+        s = static_cast<std::uint32_t>(next(i, s));
         ++i;
     }
+    j = s;
     return i;
 }
 

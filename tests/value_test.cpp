@@ -7,6 +7,7 @@
 #include <iterator>
 #include <random>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -60,6 +61,44 @@ TEST(ReadValue, RandomInputsAgreeWithTheStream) {
         std::string input;
         for (int k = static_cast<int>(rng() % 12); k > 0; --k) input += atoms[rng() % std::size(atoms)];
         expectSameAsStream(input);
+    }
+}
+
+// readValues against readValue one at a time, on long random inputs whose
+// values straddle the ends of the input's 64 KiB buffer: the same values,
+// the same stop, the same state and the same bytes left.
+TEST(ReadValues, AgreeWithReadValueOneAtATime) {
+    std::mt19937 rng(1222);
+    const std::string blanks[] = {" ", "\t", "\n", "\r\n", "  "};
+    const std::string values[] = {"0", "7", "42", "1234567", "12345678", "-3", "+9", "2147483647", "-0000001",
+                                  "3-4", "5+6"};  // two values each
+    const std::string refused[] = {"2147483648", "-2147483649", "99999999999", "x", "-", "\x80", "12x", "+-1"};
+    for (int round = 0; round < 40; ++round) {
+        // Long runs of values, so that they cross the buffer's ends, and in
+        // most rounds one refusal somewhere among them; the others end.
+        std::string input;
+        while (input.size() < 200000) {
+            input += values[rng() % std::size(values)];
+            input += blanks[rng() % std::size(blanks)];
+            if (round % 4 != 0 && rng() % 30000 == 0) input += refused[rng() % std::size(refused)] + " 1 ";
+        }
+        std::istringstream a(input), b(input);
+        Input one(*a.rdbuf(), nullptr, false), many(*b.rdbuf(), nullptr, false);
+        std::vector<std::int32_t> va(100000, 5), vb(100000, 5);
+        std::size_t gotA = 0;
+        Read ra = Read::taken;
+        for (; gotA < va.size() && (ra = one.readValue(va[gotA])) == Read::taken; ++gotA) {
+        }
+        std::size_t gotB = 99;
+        const Read rb = many.readValues(vb.data(), vb.size(), gotB);
+        ASSERT_EQ(rb, ra) << round;
+        ASSERT_EQ(gotB, gotA) << round;
+        ASSERT_EQ(vb, va) << round;
+        ASSERT_EQ(state(many), state(one)) << round;
+        ASSERT_EQ(many.buffered(), one.buffered()) << round;
+        if (ra == Read::refused) {
+            ASSERT_EQ(many.refusedToken(), one.refusedToken()) << round;
+        }
     }
 }
 
@@ -129,6 +168,20 @@ TEST(Word, CapacityStaysNearTheSize) {
         ASSERT_LE(w.capacity(), w.size() + w.size() / 4 + 64) << k;
     }
     EXPECT_EQ(w.view().substr(w.size() - 3), "www");
+}
+
+// Grown past the size where a word gets a mapping of its own, and on, every
+// byte stays where it was put.
+TEST(Word, BytesSurviveEveryGrowth) {
+    Word w;
+    std::string want;
+    std::mt19937 rng(1223);
+    while (want.size() < (24u << 20)) {
+        const std::string piece(1 + rng() % (3u << 20), static_cast<char>('a' + rng() % 26));
+        w.append(piece.data(), piece.size());
+        want += piece;
+        ASSERT_EQ(w.view(), want) << want.size();
+    }
 }
 
 }  // namespace
