@@ -103,8 +103,9 @@ public:
     Output& operator<<(Output& (*manipulator)(Output&)) { return manipulator(*this); }
 
     // claim returns room for n bytes straight in the buffer, after writing
-    // what is buffered if it must, or null when the buffer is smaller than
-    // n (or out is gone); commit(end) then takes the bytes written up to end.
+    // what is buffered if it must (throwing Gone as any write does), or
+    // null when the buffer is smaller than n; commit(end) then takes the
+    // bytes written up to end.
     // A long run of short pieces, the matrix's cells, is written through a
     // local pointer this way, with no check and no store of pos per piece.
     char* claim(std::size_t n) {
