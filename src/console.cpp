@@ -8,10 +8,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <ios>
 #include <limits>
 #include <new>
-#include <ostream>
 #include <system_error>
 #include <unistd.h>
 

@@ -23,9 +23,7 @@
 
 namespace {
 
-// The status of a session that cannot give a verdict: the table came short,
-// memory ran out, or a stream failed.
-constexpr int trouble = 2;
+using exitStatus::trouble;
 
 // What a word holds when a read extracts nothing. Input that ends before the
 // pattern leaves "foo", and the session goes on with it; a text read that

@@ -4,6 +4,13 @@
 
 #include "console.h"
 
+// The exit statuses of a session, which the command-line modes share: the
+// table is the pattern's KMP automaton, it differs, or there was trouble (a
+// table not read in full, memory, a pattern too long, a stream that failed).
+namespace exitStatus {
+constexpr int automaton = 0, differs = 1, trouble = 2;
+}
+
 // dialogue runs the whole session: banner, pattern, table entry, then one
 // search per text word until input ends, and then the verdict on the table;
 // everything written is flushed before it returns. Returns the process's

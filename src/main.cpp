@@ -25,8 +25,7 @@
 
 namespace {
 
-// The status of a process that could not do its work.
-constexpr int trouble = 2;
+using exitStatus::trouble;
 
 // says writes one line to standard error and then more, if given, as it
 // stands; nothing else is ever written there.

@@ -4,6 +4,7 @@
 
 #include "KMP.h"
 #include "automaton.h"
+#include "dialogue.h"
 #include "verdict.h"
 
 #include <algorithm>
@@ -23,7 +24,7 @@
 namespace {
 
 // Exit statuses, as the dialogue's.
-constexpr int isAutomaton = 0, differs = 1, trouble = 2;
+constexpr int isAutomaton = exitStatus::automaton, differs = exitStatus::differs, trouble = exitStatus::trouble;
 
 constexpr std::string_view helpText =
     "usage: kmp-dfa\n"
