@@ -5,9 +5,9 @@
 // things and nothing else: it reads all of standard input into memory, then
 // writes BYTES bytes (the transcript's length) in 1 MiB blocks.
 //   floor BYTES <input >output
+#include <unistd.h>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 
 int main(int argc, char** argv) {
     if (argc != 2) return 2;

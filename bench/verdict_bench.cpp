@@ -40,7 +40,9 @@ Case reversed(std::size_t m, const std::string& letters, unsigned seed) {
     while (c.pat.size() < m) c.pat += letters[rng() % letters.size()];
     c.uniqs = letters;
     const std::vector<std::int32_t> A = kmpAutomaton(c.pat, c.uniqs);
-    auto name = [&](std::int32_t s) { return s == 0 || s == static_cast<std::int32_t>(m) ? s : static_cast<std::int32_t>(m) - s; };
+    auto name = [&](std::int32_t s) {
+        return s == 0 || s == static_cast<std::int32_t>(m) ? s : static_cast<std::int32_t>(m) - s;
+    };
     c.cells.resize(A.size());
     for (std::size_t k = 0; k < letters.size(); ++k)
         for (std::size_t j = 0; j < m; ++j)
@@ -99,14 +101,14 @@ void run(benchmark::State& state, const Case& c) {
 }
 
 // Within the bound, where the text must be found.
-void AtTheBoundTwoLetters(benchmark::State& s) { run(s, wanderer(1448)); }       // 2 x 1448^2 <= 2^22
-void AtTheBoundManyLetters(benchmark::State& s) { run(s, manyLetters(256)); }    // 64 x 256^2 = 2^22
+void AtTheBoundTwoLetters(benchmark::State& s) { run(s, wanderer(1448)); }     // 2 x 1448^2 <= 2^22
+void AtTheBoundManyLetters(benchmark::State& s) { run(s, manyLetters(256)); }  // 64 x 256^2 = 2^22
 void AtTheBoundRenumbered(benchmark::State& s) { run(s, reversed(1448, "ab", 1)); }
 // Past it, where each cap in turn ends the search.
-void PairsCap(benchmark::State& s) { run(s, wanderer(8000)); }                   // 2^21 pairs
-void StepsCap(benchmark::State& s) { run(s, manyLetters(2048)); }                // 2^24 steps
-void HashedPairsCap(benchmark::State& s) { run(s, wanderer(100000)); }           // 2^20 hashed pairs
-void HashedStepsCap(benchmark::State& s) { run(s, manyLetters(100000, 14)); }    // 2^22 steps, 16 letters
+void PairsCap(benchmark::State& s) { run(s, wanderer(8000)); }                      // 2^21 pairs
+void StepsCap(benchmark::State& s) { run(s, manyLetters(2048)); }                   // 2^24 steps
+void HashedPairsCap(benchmark::State& s) { run(s, wanderer(100000)); }              // 2^20 hashed pairs
+void HashedStepsCap(benchmark::State& s) { run(s, manyLetters(100000, 14)); }       // 2^22 steps, 16 letters
 void HashedStepsCapWide(benchmark::State& s) { run(s, manyLetters(100000, 126)); }  // 128 letters, 51 MB tables
 // A million states: the check alone, and a wrong entry found at once.
 void MillionCorrect(benchmark::State& s) { run(s, million(false)); }

@@ -32,8 +32,8 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
-void walk(benchmark::State& state, const std::string& pat, const std::string& txt,
-          KMP::Path path = KMP::Path::best, const std::string& values_typed = "") {
+void walk(benchmark::State& state, const std::string& pat, const std::string& txt, KMP::Path path = KMP::Path::best,
+          const std::string& values_typed = "") {
     std::istringstream values(values_typed.empty() ? tableInput(pat) : values_typed);
     Output sink;
     Input input(*values.rdbuf(), &sink, false);
@@ -52,8 +52,8 @@ void walk(benchmark::State& state, const std::string& pat, const std::string& tx
     state.counters["allocs/search"] =
         benchmark::Counter(static_cast<double>(allocations - before), benchmark::Counter::kAvgIterations);
     // Seconds per character walked: shown as, say, 1.9n for 1.9 ns.
-    state.counters["time/char"] = benchmark::Counter(static_cast<double>(compares),
-                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["time/char"] =
+        benchmark::Counter(static_cast<double>(compares), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 std::string randomAb(std::size_t len, unsigned seed) {
@@ -113,11 +113,13 @@ void FirstOccurrence(benchmark::State& state, Scanner scanner, const std::string
     const Probe probe = rareProbe(pat);
     const std::string_view t(txt.data(), txt.size() - pat.size());  // the occurrence at the end cut off
     for (auto _ : state) {
-        const Scan s = scanner == Scanner::memchr ? firstOccurrence(t, pat, probe.k1) : firstOccurrence(t, pat, probe, f);
+        const Scan s =
+            scanner == Scanner::memchr ? firstOccurrence(t, pat, probe.k1) : firstOccurrence(t, pat, probe, f);
         benchmark::DoNotOptimize(s);
     }
-    state.counters["time/char"] = benchmark::Counter(static_cast<double>(t.size()) * static_cast<double>(state.iterations()),
-                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["time/char"] =
+        benchmark::Counter(static_cast<double>(t.size()) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 BENCHMARK_CAPTURE(FirstOccurrence, memchr_w1, Scanner::memchr, w1Text)->Unit(benchmark::kMillisecond);

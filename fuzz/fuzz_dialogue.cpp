@@ -20,8 +20,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <ios>
 #include <sstream>
 #include <streambuf>
@@ -92,7 +92,8 @@ int checkReader(const std::uint8_t* data, std::size_t size) {
     const std::string sigma = std::string("ab\x80\xff") + "c";
     std::string pat;
     std::size_t k = 2;
-    for (const std::size_t m = 1 + data[1] % 8; pat.size() < m; ++k) pat += sigma[k < size ? data[k] % sigma.size() : 0];
+    for (const std::size_t m = 1 + data[1] % 8; pat.size() < m; ++k)
+        pat += sigma[k < size ? data[k] % sigma.size() : 0];
     const std::string file(reinterpret_cast<const char*>(data) + std::min(k, size), size - std::min(k, size));
     std::istringstream in(file);
     std::ostringstream written;
@@ -131,8 +132,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         txts.emplace_back();
         for (; k < size; ++k) {
             const std::size_t x = data[k] % (letters + 2);
-            if (x == letters + 1) txts.emplace_back();
-            else txts.back() += x == letters ? 'z' : sigma[x];
+            if (x == letters + 1)
+                txts.emplace_back();
+            else
+                txts.back() += x == letters ? 'z' : sigma[x];
         }
         input = pat + "\n" + tableInput(pat);
         for (const auto& t : txts)

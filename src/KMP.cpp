@@ -32,8 +32,7 @@ KMP::KMP(std::string pat, Input& in, Output& out) : pat(std::move(pat)) { enter(
 
 void KMP::enter(Input& in, Output& out) {
     // States run 0..m and must fit the 32-bit table entries.
-    if (this->pat.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
-        throw PatternTooLong{};
+    if (this->pat.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) throw PatternTooLong{};
     m = static_cast<std::int32_t>(this->pat.size());
     uniqs = getDistinct(this->pat);
     const auto letters = static_cast<std::int32_t>(uniqs.size());
@@ -48,7 +47,8 @@ void KMP::enter(Input& in, Output& out) {
         dfa[static_cast<unsigned char>(uniqs[k])] = store.data() + static_cast<std::size_t>(k) * m;
 
     out << "Unique letters in pattern are: " << uniqs << eol;
-    if (m > 0) store[uniqs.find(this->pat[0]) * static_cast<std::size_t>(m)] = 1;  // a first guess, overwritten by the entry
+    if (m > 0)
+        store[uniqs.find(this->pat[0]) * static_cast<std::size_t>(m)] = 1;  // a first guess, overwritten by the entry
     out << "Please paste your 18 DFA values here, each separated by a space: ";
 
     // The input flushes the prompt before it waits for the values.

@@ -110,7 +110,7 @@ private:
     std::int64_t compareCount = 0;
 
     std::int32_t m;
-    std::string uniqs;                // the distinct letters, one row each
+    std::string uniqs;           // the distinct letters, one row each
     Zeroed<std::int32_t> store;  // the letters' rows, then the shared zero row
     Entry entered;
 

@@ -7,7 +7,8 @@ std::array<std::size_t, 256> letterRows(std::string_view uniqs) {
     return row;
 }
 
-std::vector<std::int32_t> kmpAutomaton(std::string_view pat, std::string_view uniqs, std::vector<std::int32_t>* restarts) {
+std::vector<std::int32_t> kmpAutomaton(std::string_view pat, std::string_view uniqs,
+                                       std::vector<std::int32_t>* restarts) {
     const std::size_t m = pat.size(), letters = uniqs.size();
     std::vector<std::int32_t> cells(letters * m, 0);
     if (restarts) restarts->assign(m, 0);

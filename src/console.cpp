@@ -3,15 +3,15 @@
 
 #include "pages.h"
 
+#include <unistd.h>
 #include <algorithm>
-#include <charconv>
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <new>
 #include <system_error>
-#include <unistd.h>
 
 #if defined(__x86_64__)
 #include <emmintrin.h>
@@ -46,7 +46,8 @@ Digits digitsAhead(const char* p, const char* end) {
     std::uint64_t n = d << (8 * (8 - count));
     n = n * 10 + (n >> 8);  // pairs of digits, in every other byte
     n = (((n & 0x000000FF000000FF) * (100 + (1000000ULL << 32))) +
-         (((n >> 16) & 0x000000FF000000FF) * (1 + (10000ULL << 32)))) >> 32;
+         (((n >> 16) & 0x000000FF000000FF) * (1 + (10000ULL << 32)))) >>
+        32;
     return {static_cast<std::int64_t>(n), count};
 #else
     return {0, 0};
@@ -71,7 +72,8 @@ const char* wordEnd(const char* p, const char* end) {
     for (; end - p >= 16; p += 16) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         const __m128i control = _mm_sub_epi8(x, tab);
-        const __m128i space = _mm_or_si128(_mm_cmpeq_epi8(x, blank), _mm_cmpeq_epi8(_mm_min_epu8(control, four), control));
+        const __m128i space =
+            _mm_or_si128(_mm_cmpeq_epi8(x, blank), _mm_cmpeq_epi8(_mm_min_epu8(control, four), control));
         if (const int mask = _mm_movemask_epi8(space)) return p + __builtin_ctz(static_cast<unsigned>(mask));
     }
     for (; p < end; ++p)
@@ -144,10 +146,12 @@ std::ptrdiff_t Input::take(char* into, std::size_t space) {
                 if (std::streambuf::traits_type::eq_int_type(sb->sgetc(), std::streambuf::traits_type::eof())) return 0;
                 n = std::max<std::streamsize>(1, sb->in_avail());
             }
-            return static_cast<std::ptrdiff_t>(sb->sgetn(into, std::min<std::streamsize>(n, static_cast<std::streamsize>(space))));
+            return static_cast<std::ptrdiff_t>(
+                sb->sgetn(into, std::min<std::streamsize>(n, static_cast<std::streamsize>(space))));
         } catch (const std::system_error& e) {
             const std::error_code c = e.code();
-            const bool os = (c.category() == std::system_category() || c.category() == std::generic_category()) && c.value() > 0;
+            const bool os =
+                (c.category() == std::system_category() || c.category() == std::generic_category()) && c.value() > 0;
             errno = os ? c.value() : EIO;
         } catch (...) {
             errno = EIO;
@@ -179,8 +183,10 @@ bool Input::refill(bool noteEnd) {
         end += got;
         return true;
     }
-    if (got == 0) ended = noteEnd;
-    else errorCode = errno ? errno : EIO;
+    if (got == 0)
+        ended = noteEnd;
+    else
+        errorCode = errno ? errno : EIO;
     return false;
 }
 
@@ -383,7 +389,8 @@ Output& Output::fill(char c, std::int64_t count) {
     // as often as it takes, so that W1's 100 MB of blanks cost a copy of
     // 1 MiB, not of all of them.
     for (;;) {
-        const auto piece = static_cast<std::size_t>(std::min<std::uint64_t>(left, static_cast<std::size_t>(limit - pos)));
+        const auto piece =
+            static_cast<std::size_t>(std::min<std::uint64_t>(left, static_cast<std::size_t>(limit - pos)));
         std::memset(pos, c, piece);
         pos += piece;
         left -= piece;

@@ -94,7 +94,8 @@ public:
     }
     // Numbers in decimal. A matrix of a million states is mostly numbers:
     // each goes straight into the buffer when there is room.
-    template <class T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, char> && !std::is_same_v<T, bool>, int> = 0>
+    template <class T,
+              std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, char> && !std::is_same_v<T, bool>, int> = 0>
     Output& operator<<(T v) {
         if (limit - pos < 24) return spill(v);
         pos = std::to_chars(pos, limit, v).ptr;
@@ -131,7 +132,8 @@ private:
     template <class T>
     Output& spill(T v) {
         char digits[24];
-        return *this << std::string_view(digits, static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, v).ptr - digits));
+        return *this << std::string_view(
+                   digits, static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, v).ptr - digits));
     }
     Output& put(std::string_view s);
     void writeAll(const char* s, std::size_t n);
@@ -142,9 +144,9 @@ private:
     std::streambuf* sb = nullptr;
     bool eachLine = false;
     std::unique_ptr<char[]> storage;
-    std::size_t size = 0;  // of storage
-    char* pos = nullptr;   // the next free byte of storage
-    char* limit = nullptr; // the end of storage
+    std::size_t size = 0;   // of storage
+    char* pos = nullptr;    // the next free byte of storage
+    char* limit = nullptr;  // the end of storage
     int errorCode = 0;
 };
 

@@ -90,8 +90,8 @@ int endOfInput(const KMP& kmp, Output& out) {
             return trouble;
         }
     case Read::refused:
-        out << "** DFA value " << e.read + 1 << " of " << e.expected << ", for letter '" << e.letter
-            << "' at state " << e.state << ", is not a 32-bit integer: " << Refused{e.refused()} << eol;
+        out << "** DFA value " << e.read + 1 << " of " << e.expected << ", for letter '" << e.letter << "' at state "
+            << e.state << ", is not a 32-bit integer: " << Refused{e.refused()} << eol;
         return trouble;
     case Read::ended:
     case Read::unreadable:  // said as soon as it happens, never here

@@ -100,7 +100,8 @@ __attribute__((target("avx2"))) bool avx2Pass(Windows& w, std::size_t& from, std
             for (int k = 0; k < 2; ++k) {
                 const std::size_t s = from + 64 * half + 32 * k;
                 const __m256i h = _mm256_and_si256(
-                    e[2 * half + k], _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(t2 + s)), b2));
+                    e[2 * half + k],
+                    _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(t2 + s)), b2));
                 mask |= std::uint64_t{static_cast<unsigned>(_mm256_movemask_epi8(h))} << (32 * k);
             }
             if (w.endsAmong(mask, from + 64 * half)) return true;

@@ -12,15 +12,15 @@
 #include "dialogue.h"
 #include "modes.h"
 
-#include <csignal>
-#include <cstdint>
-#include <cstring>
 #include <getopt.h>
-#include <string>
-#include <string_view>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
+#include <csignal>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -122,9 +122,12 @@ Command parse(int argc, char** argv) {
     }
     c.operands.assign(argv + optind, argv + argc);
     const Operands takes = operandsOf(c.mode);
-    if (takes.pattern && c.operands.empty()) c.error = "--" + std::string(optionName(c.mode)) + " needs a PATTERN";
-    else if (c.operands.size() > takes.most) c.error = unexpected(c.mode, c.operands[takes.most]);
-    else if (takes.pattern) c.error = patternTrouble(c.operands[0]);
+    if (takes.pattern && c.operands.empty())
+        c.error = "--" + std::string(optionName(c.mode)) + " needs a PATTERN";
+    else if (c.operands.size() > takes.most)
+        c.error = unexpected(c.mode, c.operands[takes.most]);
+    else if (takes.pattern)
+        c.error = patternTrouble(c.operands[0]);
     return c;
 }
 

@@ -7,15 +7,15 @@
 #include "dialogue.h"
 #include "verdict.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <fcntl.h>
 #include <limits>
 #include <new>
 #include <tuple>
-#include <unistd.h>
 
 #ifndef KMP_DFA_VERSION
 #error "KMP_DFA_VERSION must be defined by the build, from project()"
@@ -274,8 +274,10 @@ int checkTables(std::string_view pat, const std::vector<std::string>& files, Out
         int status = isAutomaton;
         for (const std::string& name : files.empty() ? std::vector<std::string>{"-"} : files) {
             int one = trouble;
-            if (!room) noMemory(name, forTable, out);
-            else if (loadTable(name, cells, out)) one = judge({pat, letters, cells.data()}, name, out);
+            if (!room)
+                noMemory(name, forTable, out);
+            else if (loadTable(name, cells, out))
+                one = judge({pat, letters, cells.data()}, name, out);
             status = std::max(status, one);
         }
         return status;

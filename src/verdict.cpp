@@ -32,7 +32,7 @@
 namespace {
 
 constexpr std::size_t shownEntries = 10;
-constexpr std::size_t reasonsUpTo = 40;   // states j with j + 1 <= this get their suffix as a reason
+constexpr std::size_t reasonsUpTo = 40;  // states j with j + 1 <= this get their suffix as a reason
 
 // Bounds of the pair search. With letters x m x m <= 2^22 there are at most
 // 2^21 pairs when letters >= 2 (and at most m with one letter, where the
@@ -61,8 +61,10 @@ struct Node {
 class Seen {
 public:
     Seen(std::uint64_t m, const std::vector<Node>& nodes) : m(m), nodes(nodes) {
-        if (m * m <= bitPairs) bits.assign(m * m, false);
-        else slots.assign(1u << 12, 0);
+        if (m * m <= bitPairs)
+            bits.assign(m * m, false);
+        else
+            slots.assign(1u << 12, 0);
     }
     bool hashed() const { return !slots.empty(); }
 
@@ -154,7 +156,7 @@ Difference shortestDifference(const std::int32_t* A, const std::int32_t* M, std:
             const std::int32_t b = M[k * m + static_cast<std::size_t>(at.b)];
             if ((a == accept) != (b == accept)) return textTo(q, k);
             if (a == accept) continue;  // both match here, alike
-            if (!live(b, m)) {  // not m, so a stray: the matrix has stopped
+            if (!live(b, m)) {          // not m, so a stray: the matrix has stopped
                 if (stopMet) continue;
                 stopMet = true;
                 nodes.push_back({a, stopped, static_cast<std::uint32_t>(q)});
@@ -254,8 +256,10 @@ Slip slipOf(const TableView& M, const std::vector<std::int32_t>& A, std::uint64_
     std::size_t p = 0;
     while (M.cells[p] == A[p]) ++p;  // there is a differing entry
     slip.at = p;
-    if (shiftedFrom(M, A.data(), p + 1, true)) slip.kind = Kind::oneTooMany;
-    else if (shiftedFrom(M, A.data(), p, false)) slip.kind = Kind::oneMissing;
+    if (shiftedFrom(M, A.data(), p + 1, true))
+        slip.kind = Kind::oneTooMany;
+    else if (shiftedFrom(M, A.data(), p, false))
+        slip.kind = Kind::oneMissing;
     return slip;
 }
 
@@ -297,21 +301,21 @@ std::string slipLine(const TableView& table, const Slip& slip) {
     };
     const std::string shifted = "; the values after it are shifted by one.";
     switch (slip.kind) {
-        case Slip::Kind::none:
-            return "";
-        case Slip::Kind::rowsPermuted: {
-            std::string order;
-            for (const std::size_t r : slip.rows) order += uniqs[r];
-            return looks + "the rows were entered in the letter order " + order + "; they go in the order " +
-                   std::string(uniqs) + ".";
-        }
-        case Slip::Kind::stateByState:
-            return looks + "the values were entered state by state; they go letter by letter, a row of " +
-                   std::to_string(table.m()) + " values for each letter.";
-        case Slip::Kind::oneTooMany:
-            return looks + "one value too many was typed as " + entry(slip.at) + shifted;
-        case Slip::Kind::oneMissing:
-            return looks + "a value is missing at " + entry(slip.at) + shifted;
+    case Slip::Kind::none:
+        return "";
+    case Slip::Kind::rowsPermuted: {
+        std::string order;
+        for (const std::size_t r : slip.rows) order += uniqs[r];
+        return looks + "the rows were entered in the letter order " + order + "; they go in the order " +
+               std::string(uniqs) + ".";
+    }
+    case Slip::Kind::stateByState:
+        return looks + "the values were entered state by state; they go letter by letter, a row of " +
+               std::to_string(table.m()) + " values for each letter.";
+    case Slip::Kind::oneTooMany:
+        return looks + "one value too many was typed as " + entry(slip.at) + shifted;
+    case Slip::Kind::oneMissing:
+        return looks + "a value is missing at " + entry(slip.at) + shifted;
     }
     return "";
 }
@@ -337,8 +341,7 @@ std::string reason(const TableView& table, const Comparison& c, std::size_t e) {
 std::string entryLine(const TableView& table, const Comparison& c, std::size_t e) {
     const std::size_t m = table.m();
     return "  " + std::string(1, table.letters[e / m]) + " at state " + std::to_string(e % m) + ": " +
-           std::to_string(table.cells[e]) + ", should be " + std::to_string(c.A[e]) + " (" + reason(table, c, e) +
-           ")";
+           std::to_string(table.cells[e]) + ", should be " + std::to_string(c.A[e]) + " (" + reason(table, c, e) + ")";
 }
 
 // The last lines: how the comparison ended and, with a text, what the two
@@ -356,8 +359,8 @@ std::vector<std::string> ending(const TableView& table, const Comparison& c) {
     const Parting& p = c.part;
     if (p.i != 0)
         lines.push_back("  They part at letter " + std::to_string(p.i) + " of the text, " + uniqs[p.k] + " at state " +
-                        std::to_string(p.j) + ": this matrix goes to " + std::to_string(p.v) +
-                        ", the automaton to " + std::to_string(p.t) + ".");
+                        std::to_string(p.j) + ": this matrix goes to " + std::to_string(p.v) + ", the automaton to " +
+                        std::to_string(p.t) + ".");
     return lines;
 }
 

@@ -48,9 +48,9 @@ const struct {
     std::string sigma;
     std::size_t maxLen;
 } alphabets[] = {
-    {"a", 12},                       // one letter: every entry advances
-    {"ab", 11},                      // every pattern over two letters up to 11
-    {"abc", 7},                      // three letters, restarts into all of them
+    {"a", 12},                              // one letter: every entry advances
+    {"ab", 11},                             // every pattern over two letters up to 11
+    {"abc", 7},                             // three letters, restarts into all of them
     {std::string("\0\x7f\x80\xff", 4), 5},  // NUL and bytes past 127 as letters
 };
 

@@ -1,15 +1,15 @@
 #include "child.h"
 
-#include <algorithm>
-#include <csignal>
 #include <fcntl.h>
-#include <fstream>
 #include <poll.h>
 #include <pty.h>
-#include <sstream>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
+#include <csignal>
+#include <fstream>
+#include <sstream>
 
 std::string slurp(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
@@ -26,7 +26,8 @@ std::string lastLine(const std::string& out) {
 }
 
 int millisecondsLeft(Deadline deadline) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     return static_cast<int>(std::max<std::chrono::milliseconds::rep>(0, left.count()));
 }
 
@@ -175,24 +176,27 @@ ChildResult collect(int pid, ChildPipes pipes, const std::string& input, bool en
             kill(pid, SIGKILL);
             break;
         }
-        pollfd fds[3] = {{outOpen ? pipes.out : -1, POLLIN, 0},
-                         {errOpen ? pipes.err : -1, POLLIN, 0},
-                         {pipes.in, POLLOUT, 0}};
+        pollfd fds[3] = {
+            {outOpen ? pipes.out : -1, POLLIN, 0}, {errOpen ? pipes.err : -1, POLLIN, 0}, {pipes.in, POLLOUT, 0}};
         if (poll(fds, 3, left) < 0) continue;
         if (fds[2].revents & (POLLOUT | POLLERR | POLLHUP)) {
             const ssize_t w = write(pipes.in, input.data() + sent, input.size() - sent);
             if (w > 0) sent += static_cast<std::size_t>(w);
             if (w < 0 && errno != EAGAIN) endless = false, sent = input.size();  // the child stopped reading
             if (sent == input.size()) {
-                if (endless) sent = 0;
-                else closeIn();
+                if (endless)
+                    sent = 0;
+                else
+                    closeIn();
             }
         }
         for (int k = 0; k < 2; ++k) {
             if (!(fds[k].revents & (POLLIN | POLLHUP | POLLERR))) continue;
             const ssize_t got = read(fds[k].fd, buf, sizeof buf);
-            if (got > 0) (k ? r.err : r.out).append(buf, static_cast<std::size_t>(got));
-            else (k ? errOpen : outOpen) = false;
+            if (got > 0)
+                (k ? r.err : r.out).append(buf, static_cast<std::size_t>(got));
+            else
+                (k ? errOpen : outOpen) = false;
         }
     }
     closeIn();

@@ -10,8 +10,8 @@
 
 struct ChildResult {
     std::string out, err;
-    int status = -1;       // exit status, or -1 when killed
-    int signal = 0;        // the signal that ended it, if any
+    int status = -1;  // exit status, or -1 when killed
+    int signal = 0;   // the signal that ended it, if any
     bool timedOut = false;
 };
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,7 +17,6 @@
 #include <random>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 namespace {
@@ -66,10 +66,10 @@ TEST(Cli, Arguments) {
         std::vector<std::string> args;
         std::string input;
         int status;
-        std::string out;    // the whole output, or its start when prefix
-        bool prefix;        // out is only the output's start
+        std::string out;  // the whole output, or its start when prefix
+        bool prefix;      // out is only the output's start
         std::string err;
-        bool dialogue;      // the output is the dialogue's on input
+        bool dialogue;  // the output is the dialogue's on input
     } cases[] = {
         {{}, "ab\n" + ab, 0, "", false, "", true},
         {{"--"}, "ab\n" + ab, 0, "", false, "", true},
@@ -79,8 +79,13 @@ TEST(Cli, Arguments) {
         {{"--check", "ab"}, ab, 0, "-: the KMP automaton\n", false, "", false},
         {{"--check", "ab", "-"}, ab, 0, "-: the KMP automaton\n", false, "", false},
         {{"--ch", "ab"}, ab, 0, "-: the KMP automaton\n", false, "", false},
-        {{"--check", "ab"}, "1 1 0 0\n", 1, "-: differs in 1 of 4 entries: b at 1 is 0, should be 2; shortest text ab\n",
-         false, "", false},
+        {{"--check", "ab"},
+         "1 1 0 0\n",
+         1,
+         "-: differs in 1 of 4 entries: b at 1 is 0, should be 2; shortest text ab\n",
+         false,
+         "",
+         false},
         {{"--dot", "ab"}, ab, 0, "digraph kmp {\n", true, "", false},
         {{"--dot", "ab", "-"}, ab, 0, "digraph kmp {\n", true, "", false},
         {{"--dot", "ab"}, "1 1 0", 2, "-: ** 3 values, the table has 4\n", false, "", false},
@@ -88,33 +93,88 @@ TEST(Cli, Arguments) {
         {{"--check", "--", "-a"}, "1 1\n0 2\n", 0, "-: the KMP automaton\n", false, "", false},
         {{"--automaton", "--", "-a"}, "", 0, "1 1\n0 2\n", false, "", false},
         // Options end at the PATTERN: what follows it is a FILE.
-        {{"--check", "ab", "--version"}, "", 2, "--version: ** cannot read: No such file or directory\n", false, "",
+        {{"--check", "ab", "--version"},
+         "",
+         2,
+         "--version: ** cannot read: No such file or directory\n",
+         false,
+         "",
          false},
-        {{"aaabbaaaabbb"}, "", 2, "", false,
-         "kmp-dfa: unexpected argument 'aaabbaaaabbb' (to check a table: kmp-dfa --check aaabbaaaabbb FILE)\n", false},
-        {{"--", "-ab"}, "", 2, "", false,
-         "kmp-dfa: unexpected argument '-ab' (to check a table: kmp-dfa --check -- -ab FILE)\n", false},
+        {{"aaabbaaaabbb"},
+         "",
+         2,
+         "",
+         false,
+         "kmp-dfa: unexpected argument 'aaabbaaaabbb' (to check a table: kmp-dfa --check aaabbaaaabbb FILE)\n",
+         false},
+        {{"--", "-ab"},
+         "",
+         2,
+         "",
+         false,
+         "kmp-dfa: unexpected argument '-ab' (to check a table: kmp-dfa --check -- -ab FILE)\n",
+         false},
         {{"--check"}, "", 2, "", false, "kmp-dfa: --check needs a PATTERN\n", false},
         {{"--automaton"}, "", 2, "", false, "kmp-dfa: --automaton needs a PATTERN\n", false},
         {{"--dot"}, "", 2, "", false, "kmp-dfa: --dot needs a PATTERN\n", false},
-        {{"--check", "-ab"}, "", 2, "", false,
-         "kmp-dfa: unknown option '-ab' (a PATTERN that starts with '-' goes after '--')\n", false},
-        {{"-x"}, "", 2, "", false, "kmp-dfa: unknown option '-x' (a PATTERN that starts with '-' goes after '--')\n",
+        {{"--check", "-ab"},
+         "",
+         2,
+         "",
+         false,
+         "kmp-dfa: unknown option '-ab' (a PATTERN that starts with '-' goes after '--')\n",
+         false},
+        {{"-x"},
+         "",
+         2,
+         "",
+         false,
+         "kmp-dfa: unknown option '-x' (a PATTERN that starts with '-' goes after '--')\n",
          false},
         {{"--frobnicate"}, "", 2, "", false, "kmp-dfa: unknown option '--frobnicate'\n", false},
         {{"--check=ab"}, "", 2, "", false, "kmp-dfa: option '--check' takes no value\n", false},
-        {{"--check", "--dot", "ab"}, "", 2, "", false,
-         "kmp-dfa: only one of --check, --automaton, --dot, --help and --version may be given\n", false},
-        {{"--help", "--help"}, "", 2, "", false,
-         "kmp-dfa: only one of --check, --automaton, --dot, --help and --version may be given\n", false},
-        {{"--automaton", "ab", "c"}, "", 2, "", false,
-         "kmp-dfa: unexpected argument 'c' (--automaton takes a PATTERN only)\n", false},
-        {{"--dot", "ab", "f", "g"}, "", 2, "", false,
-         "kmp-dfa: unexpected argument 'g' (--dot takes a PATTERN and at most one FILE)\n", false},
-        {{"--version", "x"}, "", 2, "", false, "kmp-dfa: unexpected argument 'x' (--version takes no argument)\n",
+        {{"--check", "--dot", "ab"},
+         "",
+         2,
+         "",
+         false,
+         "kmp-dfa: only one of --check, --automaton, --dot, --help and --version may be given\n",
+         false},
+        {{"--help", "--help"},
+         "",
+         2,
+         "",
+         false,
+         "kmp-dfa: only one of --check, --automaton, --dot, --help and --version may be given\n",
+         false},
+        {{"--automaton", "ab", "c"},
+         "",
+         2,
+         "",
+         false,
+         "kmp-dfa: unexpected argument 'c' (--automaton takes a PATTERN only)\n",
+         false},
+        {{"--dot", "ab", "f", "g"},
+         "",
+         2,
+         "",
+         false,
+         "kmp-dfa: unexpected argument 'g' (--dot takes a PATTERN and at most one FILE)\n",
+         false},
+        {{"--version", "x"},
+         "",
+         2,
+         "",
+         false,
+         "kmp-dfa: unexpected argument 'x' (--version takes no argument)\n",
          false},
         {{"--check", ""}, "", 2, "", false, "kmp-dfa: the PATTERN is empty\n", false},
-        {{"--automaton", "a b"}, "", 2, "", false, "kmp-dfa: the PATTERN 'a b' holds whitespace; a pattern is one word\n",
+        {{"--automaton", "a b"},
+         "",
+         2,
+         "",
+         false,
+         "kmp-dfa: the PATTERN 'a b' holds whitespace; a pattern is one word\n",
          false},
     };
     for (const auto& c : cases) {
@@ -122,8 +182,10 @@ TEST(Cli, Arguments) {
         const ChildResult r = kmpDfa(c.args, c.input);
         EXPECT_EQ(r.status, c.status) << where;
         const std::string out = c.dialogue ? converse(c.input).out : c.out;
-        if (c.prefix) EXPECT_EQ(r.out.substr(0, out.size()), out) << where;
-        else EXPECT_EQ(r.out, out) << where;
+        if (c.prefix)
+            EXPECT_EQ(r.out.substr(0, out.size()), out) << where;
+        else
+            EXPECT_EQ(r.out, out) << where;
         // A usage error is its line and the hint, on standard error only.
         EXPECT_EQ(r.err, c.err.empty() ? "" : c.err + hint) << where;
     }
@@ -221,8 +283,8 @@ TEST(Cli, CheckUnreadableFilesAmongGoodOnes) {
     const std::string right = s.put("right", values(automatonOf("ababac"), 6));
     const std::string missing = s.dir + "/missing";
     const ChildResult r = kmpDfa({"--check", "ababac", right, missing, s.dir, right});
-    EXPECT_EQ(r.out, right + ": the KMP automaton\n" + missing + ": ** cannot read: No such file or directory\n" + s.dir +
-                         ": ** cannot read: Is a directory\n" + right + ": the KMP automaton\n");
+    EXPECT_EQ(r.out, right + ": the KMP automaton\n" + missing + ": ** cannot read: No such file or directory\n" +
+                         s.dir + ": ** cannot read: Is a directory\n" + right + ": the KMP automaton\n");
     EXPECT_EQ(r.status, 2);
 }
 
@@ -241,12 +303,8 @@ TEST(Cli, CheckStatusOverMixedFiles) {
         std::vector<std::string> files;
         int status;
     } cases[] = {
-        {{"right", "right"}, 0},
-        {{"right", "one_mistake", "right"}, 1},
-        {{"one_mistake", "one_mistake"}, 1},
-        {{"right", "short"}, 2},
-        {{"one_mistake", "trailer", "right"}, 2},
-        {{"word"}, 2},
+        {{"right", "right"}, 0}, {{"right", "one_mistake", "right"}, 1},   {{"one_mistake", "one_mistake"}, 1},
+        {{"right", "short"}, 2}, {{"one_mistake", "trailer", "right"}, 2}, {{"word"}, 2},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args{"--check", "ababac"};
@@ -283,7 +341,8 @@ TEST(Cli, CheckGivesUpWithEveryEntryListed) {
         ++k;
     }
     const ChildResult r = kmpDfa({"--check", pat}, values(cells, m));
-    EXPECT_EQ(r.out, "-: differs in " + std::to_string(k) + " of 6000 entries: " + entries + "no shortest text found\n");
+    EXPECT_EQ(r.out,
+              "-: differs in " + std::to_string(k) + " of 6000 entries: " + entries + "no shortest text found\n");
     EXPECT_EQ(r.status, 1);
 }
 
@@ -313,7 +372,8 @@ Said dialogueSays(const std::string& pat, const std::string& table) {
         if (line.rfind("  It looks like ", 0) == 0) continue;  // a layout hint, not an entry
         // "  c at state j: v, should be t (why)" as "c at j is v, should be t".
         const std::size_t colon = line.find(": ", 2), paren = line.find(" (");
-        const std::string value = line.substr(colon + 2, (paren == std::string::npos ? line.size() : paren) - colon - 2);
+        const std::string value =
+            line.substr(colon + 2, (paren == std::string::npos ? line.size() : paren) - colon - 2);
         said.listed.push_back(line.substr(2, line.find(" state ") - 2) + " " +
                               line.substr(line.find(" state ") + 7, colon - line.find(" state ") - 7) + " is " + value);
     }
@@ -321,9 +381,10 @@ Said dialogueSays(const std::string& pat, const std::string& table) {
     if (line == "Every text is searched alike: the states are only renumbered.") {
         said.head = "renumbered; every text is searched alike";  // its entries go unnamed
         said.listed.clear();
-    }
-    else if (line.rfind("Shortest text searched differently: ", 0) == 0) said.ending = "shortest text " + line.substr(36);
-    else said.ending = "no shortest text found";
+    } else if (line.rfind("Shortest text searched differently: ", 0) == 0)
+        said.ending = "shortest text " + line.substr(36);
+    else
+        said.ending = "no shortest text found";
     return said;
 }
 
@@ -361,7 +422,9 @@ std::vector<std::int32_t> randomTable(std::mt19937& rng, const std::string& pat)
         std::iota(perm.begin(), perm.end(), 0);
         std::shuffle(perm.begin() + 1, perm.end(), rng);
         const std::vector<std::int32_t> A = table;
-        auto name = [&](std::int32_t s) { return s == static_cast<std::int32_t>(m) ? s : perm[static_cast<std::size_t>(s)]; };
+        auto name = [&](std::int32_t s) {
+            return s == static_cast<std::int32_t>(m) ? s : perm[static_cast<std::size_t>(s)];
+        };
         for (std::size_t e = 0; e < A.size(); ++e)
             table[e / m * m + static_cast<std::size_t>(name(static_cast<std::int32_t>(e % m)))] = name(A[e]);
     }
@@ -398,7 +461,8 @@ TEST(Cli, CheckAgreesWithTheDialoguesVerdict) {
             EXPECT_EQ(check.ending, dialogue.ending) << where;
             // The dialogue names the first ten; --check names every one.
             ASSERT_GE(check.listed.size(), dialogue.listed.size()) << where;
-            EXPECT_EQ(std::vector<std::string>(check.listed.begin(), check.listed.begin() + static_cast<long>(dialogue.listed.size())),
+            EXPECT_EQ(std::vector<std::string>(check.listed.begin(),
+                                               check.listed.begin() + static_cast<long>(dialogue.listed.size())),
                       dialogue.listed)
                 << where;
             kinds[dialogue.head == "the KMP automaton" ? 0 : dialogue.head.rfind("differs", 0) == 0 ? 1 : 2]++;
@@ -481,8 +545,10 @@ std::string malformed(const std::string& graph) {
         if ((c < 0x20 || c > 0x7e) && c != '\n') return "a byte that is not printable ASCII at " + std::to_string(i);
         if (quoted) {
             if (c == '\n') return "a string open at a line end at " + std::to_string(i);
-            if (c == '\\') ++i;
-            else if (c == '"') quoted = false;
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                quoted = false;
             continue;
         }
         if (c == '"') quoted = true;
@@ -501,7 +567,8 @@ TEST(Cli, DotOfRandomTablesIsValid) {
         const std::string pat = randomWord(rng, alphabets[round % 4], 1 + rng() % 10);
         std::vector<std::int32_t> table = randomTable(rng, pat);
         // Strays: targets below 0 and past m, far ones too.
-        for (int k = 0; k < 2; ++k) table[rng() % table.size()] = rng() % 2 ? -1000 - static_cast<int>(rng() % 9) : 2000;
+        for (int k = 0; k < 2; ++k)
+            table[rng() % table.size()] = rng() % 2 ? -1000 - static_cast<int>(rng() % 9) : 2000;
         const ChildResult r = kmpDfa({"--dot", pat}, values(table, pat.size()));
         ASSERT_EQ(r.status, 0) << pat;
         EXPECT_EQ(malformed(r.out), "") << r.out;

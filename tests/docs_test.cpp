@@ -10,8 +10,8 @@
 namespace {
 
 // Each prompt ends with one of these, a blank last.
-const char* const promptEnds[] = {"what pattern are you searching for? ", "each separated by a space: ",
-                                  "using that patttern? "};
+const char* const promptEnds[] = {"what pattern are you searching for? ",
+                                  "each separated by a space: ", "using that patttern? "};
 
 // Takes the blanks off the end of every line: a terminal shows none.
 std::string trimmed(const std::string& text) {

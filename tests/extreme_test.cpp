@@ -2,8 +2,8 @@
 // words of millions of characters, and texts past 2^31 bytes.
 #include "KMP.h"
 #include "child.h"
-#include "session.h"
 #include "oracle.h"
+#include "session.h"
 #include "streams.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +14,7 @@
 
 namespace {
 
-const std::string banner =
-    "Sub String Search: Knuth-Morris-Pratt (Q7T Test) \n\nwhat pattern are you searching for? ";
+const std::string banner = "Sub String Search: Knuth-Morris-Pratt (Q7T Test) \n\nwhat pattern are you searching for? ";
 
 TEST(Extreme, MemoryThatCannotBeHadIsReportedNotAborted) {
 #ifdef KMP_DFA_SANITIZED
@@ -27,11 +26,12 @@ TEST(Extreme, MemoryThatCannotBeHadIsReportedNotAborted) {
     const std::string huge(200'000'000, 'a');
     std::string wide;
     for (int k = 0; wide.size() < 8'000'000; ++k) wide += static_cast<char>(33 + k % 200);
-    const std::string small = "Unique letters in pattern are: ab\n"
-                              "Please paste your 18 DFA values here, each separated by a space: \n\n"
-                              "Here is your DFA matrix:\nstate: 0  1 \n------------\n"
-                              "a:     1  1 \nb:     0  2 \n"
-                              "What text you would like to search for using that patttern? ";
+    const std::string small =
+        "Unique letters in pattern are: ab\n"
+        "Please paste your 18 DFA values here, each separated by a space: \n\n"
+        "Here is your DFA matrix:\nstate: 0  1 \n------------\n"
+        "a:     1  1 \nb:     0  2 \n"
+        "What text you would like to search for using that patttern? ";
     const struct {
         std::string input, after;
     } cases[] = {
@@ -107,8 +107,9 @@ TEST(Extreme, MemoryForTheVerdictThatCannotBeHad) {
     const ChildResult r = runChild(input + "\n", opt);
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.signal, 0);
-    const std::string tail = "What text you would like to search for using that patttern? \n"
-                             "** not enough memory to compare the table with the KMP automaton\n";
+    const std::string tail =
+        "What text you would like to search for using that patttern? \n"
+        "** not enough memory to compare the table with the KMP automaton\n";
     EXPECT_EQ(r.out.substr(r.out.size() - std::min(r.out.size(), tail.size())), tail);
     EXPECT_EQ(r.err, "");
 }
@@ -136,8 +137,10 @@ void expectReport(PieceSource& in, const std::string& pat, std::uint64_t prefix)
     ASSERT_GE(lines.size(), 8u);
     const std::uint64_t m = pat.size(), n = prefix + m;
     const auto tail = lines.end() - 7;
-    EXPECT_EQ(tail[0].head, "What text you would like to search for using that patttern? KMP::search(): "
-                            "performed " + std::to_string(n) + " compares.");
+    EXPECT_EQ(tail[0].head,
+              "What text you would like to search for using that patttern? KMP::search(): "
+              "performed " +
+                  std::to_string(n) + " compares.");
     EXPECT_EQ(tail[1].head.substr(0, 10), "Text    = ");
     EXPECT_EQ(tail[1].length, 10 + n);
     const std::string blanks(std::min<std::uint64_t>(prefix, LineDigest::keep), ' ');

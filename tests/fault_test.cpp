@@ -4,13 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <fcntl.h>
 #include <string>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -24,7 +24,7 @@ struct Fault {
     Out out;
     std::string lastLine;  // the last line of standard output, when it is read
     std::string err;
-    int status;      // -1 when a signal ends it
+    int status;  // -1 when a signal ends it
     int signal = 0;
 };
 
@@ -89,8 +89,9 @@ ChildResult run(const Fault& f, const TempFile& file = TempFile()) {
     // The pattern, its value, then text after text.
     std::string endless;
     while (endless.size() < (1 << 16)) endless += "1\n";
-    const ChildResult r = collect(child.pid, {endlessIn ? child.pipes.in : -1, readOut ? child.pipes.out : -1,
-                                              child.pipes.err}, endless, endlessIn, 10);
+    const ChildResult r =
+        collect(child.pid, {endlessIn ? child.pipes.in : -1, readOut ? child.pipes.out : -1, child.pipes.err}, endless,
+                endlessIn, 10);
     // A stalling input, and an output never read, stay open to the end.
     for (const int fd : {endlessIn ? -1 : child.pipes.in, readOut ? -1 : child.pipes.out})
         if (fd >= 0) close(fd);
@@ -115,10 +116,11 @@ TEST(StreamFaults, EachEndsTheSessionWithItsLineAndStatus) {
         {"stalls after a whole text", In::stallsNonBlocking, table + "abab\n", Out::pipe,
          cannotRead + "Resource temporarily unavailable", "", 2},
         // The same input, whole: the session ends as usual.
-        {"input given in full", In::given, table + "abab\n", Out::pipe,
-         "The DFA matrix is the KMP automaton of ab.", "", 0},
+        {"input given in full", In::given, table + "abab\n", Out::pipe, "The DFA matrix is the KMP automaton of ab.",
+         "", 0},
         // Output that cannot be written: one line on stderr, status 2.
-        {"stdout is /dev/full", In::given, table + "abab\n", Out::full, "", cannotWrite + "No space left on device\n", 2},
+        {"stdout is /dev/full", In::given, table + "abab\n", Out::full, "", cannotWrite + "No space left on device\n",
+         2},
         {"stdout is closed", In::given, table + "abab\n", Out::closed, "", cannotWrite + "Bad file descriptor\n", 2},
         {"reader gone, SIGPIPE ignored", In::given, table + "abab\n", Out::readerGoneIgnored, "",
          cannotWrite + "Broken pipe\n", 2},
@@ -131,7 +133,8 @@ TEST(StreamFaults, EachEndsTheSessionWithItsLineAndStatus) {
          cannotWrite + "Resource temporarily unavailable\n", 2},
         // A file-size limit fails the write instead of killing the program
         // by SIGXFSZ, even when only the last write crosses it.
-        {"only the write at exit fails", In::given, worked, Out::fileLimitedBy5, "", cannotWrite + "File too large\n", 2},
+        {"only the write at exit fails", In::given, worked, Out::fileLimitedBy5, "", cannotWrite + "File too large\n",
+         2},
     };
     for (const Fault& f : faults) {
         const ChildResult r = run(f);
@@ -156,7 +159,8 @@ TEST(StreamFaults, WhatComesBeforeTheReadError) {
         // the first value is stored, the second never came
         {"ab\n7 ", "a:     7  0 \n"},
         // the text is searched and reported, then the next prompt is closed
-        {table + "abab\n", "Your M+N worse case limit was = 6\nWhat text you would like to search for using that patttern? \n"},
+        {table + "abab\n",
+         "Your M+N worse case limit was = 6\nWhat text you would like to search for using that patttern? \n"},
         // a pattern cut short is not taken
         {"abc", "what pattern are you searching for? \n"},
     };

@@ -51,7 +51,10 @@ TEST(FilteredScan, ProbesTheTwoRarestPositions) {
         std::string pat;
         std::size_t k1, k2;
     } cases[] = {
-        {"", 0, 0},       {"a", 0, 0},      {"aa", 0, 1},  {"ab", 0, 1},
+        {"", 0, 0},
+        {"a", 0, 0},
+        {"aa", 0, 1},
+        {"ab", 0, 1},
         {"ababac", 5, 1},  // c once, then the first b
         {"aab", 2, 0},     // the second position may come before the first
         {"baaab", 0, 4},   // the second probe may hold the first one's byte
@@ -132,9 +135,9 @@ TEST(FilteredScan, GivesUpWhereBothProbesAreEverywhere) {
     const struct {
         std::string txt, pat;
     } cases[] = {
-        {repeat(a999 + "c", 1000), a999 + "a"},                // a^m in (a^(m-1)c)^k
-        {repeat("ab", 1 << 19), repeat("ab", 200) + "b"},       // both probes at every other window
-        {repeat("aab", 1 << 18), repeat("aab", 100) + "aaa"},   // at every third, the compare failing last
+        {repeat(a999 + "c", 1000), a999 + "a"},                        // a^m in (a^(m-1)c)^k
+        {repeat("ab", 1 << 19), repeat("ab", 200) + "b"},              // both probes at every other window
+        {repeat("aab", 1 << 18), repeat("aab", 100) + "aaa"},          // at every third, the compare failing last
         {randomWord(rng, "ab", 1 << 20), randomWord(rng, "ab", 200)},  // at a quarter of them, at random
     };
     for (const auto& c : cases) {

@@ -1,9 +1,9 @@
 // The lane walk held against the plain walk: lanesFrom against walkFrom on
 // random tables with strays, on tables that never forget where they started
 // and on stops at every edge of a lane, and KMP's lanes path against its walk.
+#include "lanes.h"
 #include "KMP.h"
 #include "enter.h"
-#include "lanes.h"
 
 #include <gtest/gtest.h>
 
@@ -30,9 +30,11 @@ struct Walked {
 void PrintTo(const Walked& w, std::ostream* os) { *os << "stopped in " << w.j << " after " << w.i; }
 
 template <class Walk>
-Walked walkWith(Walk walk, const std::vector<std::int32_t>& cells, std::uint32_t m, const std::vector<std::uint8_t>& txt,
-                std::int64_t i, std::uint32_t j) {
-    const auto next = [&](std::int64_t at, std::uint32_t s) { return cells[txt[static_cast<std::size_t>(at)] * m + s]; };
+Walked walkWith(Walk walk, const std::vector<std::int32_t>& cells, std::uint32_t m,
+                const std::vector<std::uint8_t>& txt, std::int64_t i, std::uint32_t j) {
+    const auto next = [&](std::int64_t at, std::uint32_t s) {
+        return cells[txt[static_cast<std::size_t>(at)] * m + s];
+    };
     const std::int64_t stop = walk(i, static_cast<std::int64_t>(txt.size()), j, m, next);
     return {stop, j};
 }
@@ -99,8 +101,9 @@ TEST(LanesWalk, AgreesWithWalkOnRandomTables) {
 // walks most of every lane (3000).
 TEST(LanesWalk, StopsAtEveryEdge) {
     const std::int64_t L = laneLength, K = keepEvery;
-    const std::int64_t edges[] = {0, 1, K - 1, K, K + 1, L - 1, L, L + 1, 3 * L + 5 * K, 7 * L - 1, 7 * L,
-                                  group - 1, group, group + 1, 2 * group - 1, 2 * group + 7};
+    const std::int64_t edges[] = {
+        0,     1,         K - 1, K,         K + 1,         L - 1,        L, L + 1, 3 * L + 5 * K, 7 * L - 1,
+        7 * L, group - 1, group, group + 1, 2 * group - 1, 2 * group + 7};
     const std::int32_t stops[] = {-1, std::numeric_limits<std::int32_t>::min()};
     for (const std::uint32_t m : {100u, 3000u}) {
         for (const std::int32_t stop : stops) {

@@ -31,10 +31,10 @@ std::string expectedMatrix(const std::string& pat, const Table& rows) {
 
 TEST(Matrix, CellsOfEveryLength) {
     const std::int32_t lo = std::numeric_limits<std::int32_t>::min(), hi = std::numeric_limits<std::int32_t>::max();
-    std::vector<std::int32_t> cells = {0, 1, 9, 10, 99, 100, 999, 1000, 9999, 10000, 99999, 100000, 999999,
-                                       1000000, 9999999, 10000000, 12345678, 99999999, 100000000, 123456789,
-                                       999999999, 1000000000, hi, -1, -9, -10, -99999999, -100000000, lo + 1, lo,
-                                       20000001, 40300506};
+    std::vector<std::int32_t> cells = {
+        0,      1,      9,       10,      99,        100,        999,      1000,      9999,      10000,     99999,
+        100000, 999999, 1000000, 9999999, 10000000,  12345678,   99999999, 100000000, 123456789, 999999999, 1000000000,
+        hi,     -1,     -9,      -10,     -99999999, -100000000, lo + 1,   lo,        20000001,  40300506};
     const std::string pat(cells.size(), 'a');
     KMP kmp = enter(pat, cells);
     Captured c;

@@ -6,14 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <streambuf>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -98,8 +98,8 @@ void expectPolicy(const Sink& sink) {
     const std::string letters(250, 'w');
     File file;
     CountingBuffer counted;
-    std::unique_ptr<Output> out = sink.descriptor ? std::make_unique<Output>(file.fd(), sink.eachLine)
-                                                  : std::make_unique<Output>(counted);
+    std::unique_ptr<Output> out =
+        sink.descriptor ? std::make_unique<Output>(file.fd(), sink.eachLine) : std::make_unique<Output>(counted);
     auto written = [&] { return sink.descriptor ? file.size() : counted.bytes; };
     Policy policy{sink.buffer, sink.eachLine};
     std::uint64_t writes = 0, last = 0;

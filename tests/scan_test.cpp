@@ -22,18 +22,18 @@ TEST(FirstOccurrence, Table) {
         std::string txt, pat;
         std::size_t at;
     } cases[] = {
-        {"abababac", "ababac", 2},       // the rare c, then the compare
-        {"ababacab", "ababac", 0},       // at the very start
-        {"xxababac", "ababac", 2},       // at the very end
-        {"abababab", "ababac", npos},    // the rare byte never turns up
-        {"cababab", "ababac", npos},     // only where no window fits before it
-        {"ababa", "ababac", npos},       // pattern longer than the text
-        {"ababac", "ababac", 0},         // the text is the pattern
-        {"abc", "", 0},                  // the empty pattern occurs at once
-        {"aabaab", "aab", 0},            // b is rare, at the pattern's end
-        {"babbab", "bab", 0},            // a is rare, inside the pattern
-        {"zzcbcbcabc", "abc", 7},        // hits of the rare byte that fail first
-        {"\x80\xff\x80\xff\x01", "\xff\x01", 3},  // bytes above 127
+        {"abababac", "ababac", 2},                              // the rare c, then the compare
+        {"ababacab", "ababac", 0},                              // at the very start
+        {"xxababac", "ababac", 2},                              // at the very end
+        {"abababab", "ababac", npos},                           // the rare byte never turns up
+        {"cababab", "ababac", npos},                            // only where no window fits before it
+        {"ababa", "ababac", npos},                              // pattern longer than the text
+        {"ababac", "ababac", 0},                                // the text is the pattern
+        {"abc", "", 0},                                         // the empty pattern occurs at once
+        {"aabaab", "aab", 0},                                   // b is rare, at the pattern's end
+        {"babbab", "bab", 0},                                   // a is rare, inside the pattern
+        {"zzcbcbcabc", "abc", 7},                               // hits of the rare byte that fail first
+        {"\x80\xff\x80\xff\x01", "\xff\x01", 3},                // bytes above 127
         {std::string("a\0b\0c", 5), std::string("\0c", 2), 3},  // and NUL
     };
     for (const auto& c : cases) {
@@ -50,8 +50,8 @@ TEST(FirstOccurrence, GivesUpWhereItWouldGoQuadratic) {
     const struct {
         std::string txt, pat;
     } cases[] = {
-        {repeat(a999 + "c", 1000), a999 + "a"},         // a^m in (a^(m-1)c)^k: m - 1 bytes at every start
-        {std::string(1 << 20, 'a'), "ab"},              // a hit at every position, each compare short
+        {repeat(a999 + "c", 1000), a999 + "a"},            // a^m in (a^(m-1)c)^k: m - 1 bytes at every start
+        {std::string(1 << 20, 'a'), "ab"},                 // a hit at every position, each compare short
         {repeat("ab", 1 << 19), repeat("ab", 200) + "b"},  // its rarest byte is everywhere, and the compares long
     };
     for (const auto& c : cases) {

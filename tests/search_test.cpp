@@ -16,24 +16,28 @@ TEST(GetDistinct, AscendingUnsignedCodes) {
     const struct {
         std::string str, want;
     } cases[] = {
-        {"ababac", "abc"}, {"aaaa", "a"},          {"1-21", "-12"},
-        {"", ""},          {"\xff" "a\x80", "a\x80\xff"}, {std::string("b\0a", 3), std::string("\0ab", 3)},
+        {"ababac", "abc"},
+        {"aaaa", "a"},
+        {"1-21", "-12"},
+        {"", ""},
+        {"\xff"
+         "a\x80",
+         "a\x80\xff"},
+        {std::string("b\0a", 3), std::string("\0ab", 3)},
     };
     for (const auto& c : cases) EXPECT_EQ(KMP::getDistinct(c.str), c.want) << c.str;
 }
 
 const Table worked = {{1, 1, 3, 1, 5, 1}, {0, 2, 0, 4, 0, 4}, {0, 0, 0, 0, 0, 6}};
 
-TEST(Search, OracleBuildsTheWorkedTable) {
-    EXPECT_EQ(correctTable("ababac"), worked);
-}
+TEST(Search, OracleBuildsTheWorkedTable) { EXPECT_EQ(correctTable("ababac"), worked); }
 
 TEST(Search, WorkedTable) {
     const struct {
         std::string txt;
         std::int64_t offset, compares;
     } cases[] = {
-        {"abababac", 2, 8}, {"ababacxyz", 0, 6}, {"ababab", 6, 6}, {"xq", 2, 2},
+        {"abababac", 2, 8}, {"ababacxyz", 0, 6}, {"ababab", 6, 6},      {"xq", 2, 2},
         {"", 0, 0},         {"ababac", 0, 6},    {"zzabababac", 4, 10}, {"ababaababac", 5, 11},
     };
     KMP kmp = enter("ababac", worked);
@@ -107,8 +111,8 @@ TEST(TableEntry, CountsAndRefusals) {
         char letter;
         std::int32_t state;  // where the entry stopped
     } cases[] = {
-        {"1 1 0 2", 4, Stop::taken, 0, 0},   {"1 1 0", 3, Stop::ended, 'b', 1},
-        {"1 1 z 2", 2, Stop::refused, 'b', 0},  {" \n\t ", 0, Stop::ended, 'a', 0},
+        {"1 1 0 2", 4, Stop::taken, 0, 0},        {"1 1 0", 3, Stop::ended, 'b', 1},
+        {"1 1 z 2", 2, Stop::refused, 'b', 0},    {" \n\t ", 0, Stop::ended, 'a', 0},
         {"2147483648", 0, Stop::refused, 'a', 0}, {"-2147483648 1 0 2", 4, Stop::taken, 0, 0},
     };
     for (const auto& c : cases) {

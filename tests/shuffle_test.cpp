@@ -67,10 +67,13 @@ TEST(ShufflePath, AgreesWithWalkAtTheEdges) {
         std::string txt;
     } cases[] = {
         // 15 states, the most the shuffle takes: lane 15 is the stop lane.
-        {"abababababababa", Table{{1, 0, 3, 0, 5, 0, 7, 0, 9, 0, 11, 0, 13, 0, 15}, {0, 2, 0, 4, 0, 6, 0, 8, 0, 10, 0, 12, 0, 14, 0}},
+        {"abababababababa",
+         Table{{1, 0, 3, 0, 5, 0, 7, 0, 9, 0, 11, 0, 13, 0, 15}, {0, 2, 0, 4, 0, 6, 0, 8, 0, 10, 0, 12, 0, 14, 0}},
          std::string(200, 'a') + "abababababababa" + std::string(100, 'b')},
         // 16 states: beyond the shuffle, the walk alone.
-        {"abababababababab", Table{{1, 0, 3, 0, 5, 0, 7, 0, 9, 0, 11, 0, 13, 0, 15, 0}, {0, 2, 0, 4, 0, 6, 0, 8, 0, 10, 0, 12, 0, 14, 0, 16}},
+        {"abababababababab",
+         Table{{1, 0, 3, 0, 5, 0, 7, 0, 9, 0, 11, 0, 13, 0, 15, 0},
+               {0, 2, 0, 4, 0, 6, 0, 8, 0, 10, 0, 12, 0, 14, 0, 16}},
          std::string(300, 'b') + "abababababababab"},
         // One state that loops on a until the b at position 63, 64 or 127.
         {"ab", Table{{0, 0}, {2, 0}}, std::string(63, 'a') + "b" + ab64},

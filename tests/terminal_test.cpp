@@ -6,12 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <chrono>
 #include <csignal>
 #include <string>
 #include <vector>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -70,8 +70,7 @@ public:
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         // The terminal reports end of file (or an error) once the program
         // has let go of it; a timeout leaves it running.
-        while (readSome(master, deadline, screen)) {
-        }
+        while (readSome(master, deadline, screen)) {}
         if (millisecondsLeft(deadline) == 0) return -1;
         int st = 0;
         if (waitpid(pid, &st, 0) != pid) return -1;
@@ -101,8 +100,10 @@ const std::string endInput = "<end of input>";
 // show what it should.
 void play(Terminal& t, const std::vector<Turn>& turns) {
     for (const Turn& turn : turns) {
-        if (turn.type == endInput) t.endInput();
-        else if (!turn.type.empty()) t.type(turn.type);
+        if (turn.type == endInput)
+            t.endInput();
+        else if (!turn.type.empty())
+            t.type(turn.type);
         ASSERT_TRUE(t.waitFor(turn.expect)) << "waiting for " << turn.expect << " in\n" << t.screen;
     }
 }

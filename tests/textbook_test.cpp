@@ -32,8 +32,8 @@ TEST(TextbookPath, AgreesWithWalkOnCorrectTables) {
         const std::string texts[] = {
             word(rng() % 300),
             word(rng() % 300) + pat + word(rng() % 50),
-            repeat(nearMiss, 1 + rng() % 2000),                         // almost there, at every period
-            repeat(nearMiss, 1 + rng() % 2000) + pat + nearMiss,        // and then there
+            repeat(nearMiss, 1 + rng() % 2000),                       // almost there, at every period
+            repeat(nearMiss, 1 + rng() % 2000) + pat + nearMiss,      // and then there
             repeat(pat.substr(0, pat.size() - 1), 1 + rng() % 3000),  // the pattern's prefix, over and over
         };
         for (const std::string& txt : texts) {
@@ -57,12 +57,12 @@ TEST(TextbookPath, AgreesWithWalkWhereTheScanGivesUp) {
     const struct {
         std::string pat, txt;
     } cases[] = {
-        {a999 + "a", repeat(a999 + "c", 1000)},             // a^m in (a^(m-1)c)^k: none
+        {a999 + "a", repeat(a999 + "c", 1000)},               // a^m in (a^(m-1)c)^k: none
         {a999 + "a", repeat(a999 + "c", 1000) + a999 + "a"},  // found only by the walk after it
-        {"ab", std::string(1 << 20, 'a') + "ab"},            // a hit at every position
-        {ab200 + "b", repeat("ab", 1 << 19) + ab200 + "b"},  // long compares at every other one
-        {"aab", repeat("a", 100000) + "b"},                  // the first candidate is at the end
-        {"ab", atTheCut},                                    // the scan gives up at the occurrence
+        {"ab", std::string(1 << 20, 'a') + "ab"},             // a hit at every position
+        {ab200 + "b", repeat("ab", 1 << 19) + ab200 + "b"},   // long compares at every other one
+        {"aab", repeat("a", 100000) + "b"},                   // the first candidate is at the end
+        {"ab", atTheCut},                                     // the scan gives up at the occurrence
     };
     for (const auto& c : cases) {
         KMP kmp = enter(c.pat, correctTable(c.pat));

@@ -112,7 +112,8 @@ TEST(Transcripts, InputEndingAtEveryByte) {
                 const std::string last = "\nThe DFA matrix is the KMP automaton of " + pat + ".\n";
                 EXPECT_EQ(o.substr(o.size() - std::min(o.size(), last.size())), last) << f.name << " cut at " << k;
                 std::size_t searches = 0;
-                for (std::size_t at = o.find("KMP::search()"); at != std::string::npos; at = o.find("KMP::search()", at + 1))
+                for (std::size_t at = o.find("KMP::search()"); at != std::string::npos;
+                     at = o.find("KMP::search()", at + 1))
                     ++searches;
                 EXPECT_EQ(searches, tokens.size() - 1 - expected) << f.name << " cut at " << k;
             } else {
@@ -135,10 +136,10 @@ TEST(Transcripts, WhatComesBeforeAReadError) {
         std::string input, before;  // the bytes before the error, the output's end before its line
     } cases[] = {
         {"abc", "what pattern are you searching for? \n"},  // a pattern cut short is not taken
-        {"ab\n12", "------------\na:     1  0 \n"},          // nor a value: the guessed 1 stands
-        {"ab\n7 ", "------------\na:     7  0 \n"},          // the first value stored, the second never came
-        {table, matrix + prompt},                          // at the first text prompt
-        {table + "ab", matrix + prompt},                   // a text cut short is not searched
+        {"ab\n12", "------------\na:     1  0 \n"},         // nor a value: the guessed 1 stands
+        {"ab\n7 ", "------------\na:     7  0 \n"},         // the first value stored, the second never came
+        {table, matrix + prompt},                           // at the first text prompt
+        {table + "ab", matrix + prompt},                    // a text cut short is not searched
         {table + "abab\n", "Your M+N worse case limit was = 6\n" + prompt},
     };
     for (const auto& c : cases) {

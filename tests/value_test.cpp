@@ -42,11 +42,13 @@ void expectSameAsStream(const std::string& input) {
 
 TEST(ReadValue, EdgesOfTheRangeAndOfTheSyntax) {
     for (const char* input :
-         {"2147483647", "2147483648", "-2147483648", "-2147483649", "9223372036854775807",
-          "9223372036854775808", "-9223372036854775808", "-9223372036854775809", "184467440737095516160",
-          "99999999999999999999999999 5", "-99999999999999999999999999", "+", "-", "+-1", "--1", "- 1",
-          "+7", "-0", "0x1f", "007 08", "1.5", "1,5", "", "   ", "\t\n\v\f\r 3", "\xff" "1", "12ab 3",
-          "5\xe9", "1 2 3 4 x", "  -12  ",
+         {"2147483647", "2147483648", "-2147483648", "-2147483649", "9223372036854775807", "9223372036854775808",
+          "-9223372036854775808", "-9223372036854775809", "184467440737095516160", "99999999999999999999999999 5",
+          "-99999999999999999999999999", "+", "-", "+-1", "--1", "- 1", "+7", "-0", "0x1f", "007 08", "1.5", "1,5", "",
+          "   ", "\t\n\v\f\r 3",
+          "\xff"
+          "1",
+          "12ab 3", "5\xe9", "1 2 3 4 x", "  -12  ",
           // Runs of digits around the eight bytes read at once.
           "1234567 ", "12345678 ", "1234567", "9999999x 1", "-1234567 1", "+0000001 2", "0000000000000042 "})
         expectSameAsStream(input);
@@ -54,9 +56,10 @@ TEST(ReadValue, EdgesOfTheRangeAndOfTheSyntax) {
 
 TEST(ReadValue, RandomInputsAgreeWithTheStream) {
     std::mt19937 rng(1220);
-    const std::string atoms[] = {" ", "\t", "\n", "\r\n", "\v", "\f", "-", "+", "0", "00",
-                                 "7", "42", "2147483647", "2147483648", "9223372036854775808",
-                                 "x", ".", "\x80", "a", "99999999999"};
+    const std::string atoms[] = {" ",  "\t", "\n",         "\r\n",       "\v",
+                                 "\f", "-",  "+",          "0",          "00",
+                                 "7",  "42", "2147483647", "2147483648", "9223372036854775808",
+                                 "x",  ".",  "\x80",       "a",          "99999999999"};
     for (int round = 0; round < 20000; ++round) {
         std::string input;
         for (int k = static_cast<int>(rng() % 12); k > 0; --k) input += atoms[rng() % std::size(atoms)];
@@ -70,8 +73,8 @@ TEST(ReadValue, RandomInputsAgreeWithTheStream) {
 TEST(ReadValues, AgreeWithReadValueOneAtATime) {
     std::mt19937 rng(1222);
     const std::string blanks[] = {" ", "\t", "\n", "\r\n", "  "};
-    const std::string values[] = {"0", "7", "42", "1234567", "12345678", "-3", "+9", "2147483647", "-0000001",
-                                  "3-4", "5+6"};  // two values each
+    const std::string values[] = {"0",  "7",          "42",       "1234567", "12345678", "-3",
+                                  "+9", "2147483647", "-0000001", "3-4",     "5+6"};  // two values each
     const std::string refused[] = {"2147483648", "-2147483649", "99999999999", "x", "-", "\x80", "12x", "+-1"};
     for (int round = 0; round < 40; ++round) {
         // Long runs of values, so that they cross the buffer's ends, and in
@@ -87,8 +90,7 @@ TEST(ReadValues, AgreeWithReadValueOneAtATime) {
         std::vector<std::int32_t> va(100000, 5), vb(100000, 5);
         std::size_t gotA = 0;
         Read ra = Read::taken;
-        for (; gotA < va.size() && (ra = one.readValue(va[gotA])) == Read::taken; ++gotA) {
-        }
+        for (; gotA < va.size() && (ra = one.readValue(va[gotA])) == Read::taken; ++gotA) {}
         std::size_t gotB = 99;
         const Read rb = many.readValues(vb.data(), vb.size(), gotB);
         ASSERT_EQ(rb, ra) << round;
@@ -109,11 +111,11 @@ TEST(ReadValue, RefusedTokenRunsFromWhereTheValueBegan) {
         int before;  // values read before the refusal
         std::string token;
     } cases[] = {
-        {"0x1F 0", 1, "x1F"},                           // 0 is a value, x starts the refusal
-        {" \n-12345678901x 5", 0, "-12345678901x"},     // the consumed digits lead the token
-        {"+", 0, "+"},                                  // a lone sign at the end of input
-        {"1 +-1", 1, "+-1"},                            // the sign was taken, the token goes on
-        {"abc\tdef", 0, "abc"},                         // a tab ends it
+        {"0x1F 0", 1, "x1F"},                                     // 0 is a value, x starts the refusal
+        {" \n-12345678901x 5", 0, "-12345678901x"},               // the consumed digits lead the token
+        {"+", 0, "+"},                                            // a lone sign at the end of input
+        {"1 +-1", 1, "+-1"},                                      // the sign was taken, the token goes on
+        {"abc\tdef", 0, "abc"},                                   // a tab ends it
         {longWord, 0, longWord.substr(0, Input::shown + 1)},      // one byte past what is shown,
         {longNumber, 0, longNumber.substr(0, Input::shown + 1)},  // so the cut can be told
     };

@@ -4,11 +4,11 @@
 // the first at which they go apart, and "searched alike" comes exactly when
 // no text up to length 2m tells them apart. Then the lines that teach: the
 // rule given for each entry, and the one typing slip named.
+#include "verdict.h"
 #include "KMP.h"
 #include "automaton.h"
 #include "enter.h"
 #include "oracle.h"
-#include "verdict.h"
 
 #include <gtest/gtest.h>
 
@@ -58,8 +58,11 @@ std::vector<std::string> lines(const std::string& text) {
 }
 
 // The automaton with its states 1..m-1 renamed by perm (0 and m stay).
-std::vector<std::int32_t> renumbered(const std::vector<std::int32_t>& A, std::size_t m, const std::vector<std::int32_t>& perm) {
-    auto name = [&](std::int32_t s) { return s == static_cast<std::int32_t>(m) ? s : perm[static_cast<std::size_t>(s)]; };
+std::vector<std::int32_t> renumbered(const std::vector<std::int32_t>& A, std::size_t m,
+                                     const std::vector<std::int32_t>& perm) {
+    auto name = [&](std::int32_t s) {
+        return s == static_cast<std::int32_t>(m) ? s : perm[static_cast<std::size_t>(s)];
+    };
     std::vector<std::int32_t> T(A.size());
     for (std::size_t k = 0; k < A.size() / m; ++k)
         for (std::size_t j = 0; j < m; ++j)
@@ -228,8 +231,10 @@ TEST(Verdict, EachEntryGetsTheRuleOfItsColumn) {
         {"ababac", 'a', 0, 5, "  a at state 0: 5, should be 1 (\"a\" ends with \"a\"; a continues the match)"},
         {"ababac", 'b', 3, 0, "  b at state 3: 0, should be 4 (\"abab\" ends with \"abab\"; b continues the match)"},
         // A mismatch at state 0, and past it with restart state 0.
-        {"ababac", 'b', 0, 1, "  b at state 0: 1, should be 0 (\"b\" ends with no prefix; state 0 stays on a mismatch)"},
-        {"aaabbaaaabbb", 'a', 4, 2, "  a at state 4: 2, should be 1 (\"aaaba\" ends with \"a\"; as at restart state 0)"},
+        {"ababac", 'b', 0, 1,
+         "  b at state 0: 1, should be 0 (\"b\" ends with no prefix; state 0 stays on a mismatch)"},
+        {"aaabbaaaabbb", 'a', 4, 2,
+         "  a at state 4: 2, should be 1 (\"aaaba\" ends with \"a\"; as at restart state 0)"},
         // Restart states other than 0, with entries 0 and not.
         {"ababac", 'b', 5, 0, "  b at state 5: 0, should be 4 (\"ababab\" ends with \"abab\"; as at restart state 3)"},
         {"ababac", 'c', 4, 6, "  c at state 4: 6, should be 0 (\"ababc\" ends with no prefix; as at restart state 2)"},
@@ -309,7 +314,8 @@ TEST(Verdict, OneTypingSlipIsNamedOnce) {
          "the values were entered state by state; they go letter by letter, a row of 12 values for each letter."},
         {"state by state, three letters", "ababac", byState("ababac"),
          "the values were entered state by state; they go letter by letter, a row of 6 values for each letter."},
-        {"one too many", a12, shifted(a12, 5, false, 7), "one value too many was typed as value 6 (a at state 5)" + tooMany},
+        {"one too many", a12, shifted(a12, 5, false, 7),
+         "one value too many was typed as value 6 (a at state 5)" + tooMany},
         {"one too many in the second row", "ababac", shifted("ababac", 9, false, 2),
          "one value too many was typed as value 10 (b at state 3)" + tooMany},
         {"one too many, one letter", "aaaa", shifted("aaaa", 1, false, 1),
@@ -317,7 +323,8 @@ TEST(Verdict, OneTypingSlipIsNamedOnce) {
         {"one missing", a12, shifted(a12, 4, true), "a value is missing at value 5 (a at state 4)" + tooMany},
         // The dropped 0 at b's state 0 is no different from the next one:
         // the first value that differs is named.
-        {"one missing, equal neighbours", a12, shifted(a12, 12, true), "a value is missing at value 15 (b at state 2)" + tooMany},
+        {"one missing, equal neighbours", a12, shifted(a12, 12, true),
+         "a value is missing at value 15 (b at state 2)" + tooMany},
         // Near misses: one slip does not explain every difference.
         {"one entry differs", a12, with(typed(a12), 23, 0), ""},
         {"rows swapped and one more change", a12, with(inRows(a12, {1, 0}), 7, 1), ""},
@@ -358,10 +365,10 @@ TEST(Verdict, PairSearchBounds) {
         std::size_t m, mod;
         bool finds;
     } cases[] = {
-        {1448, 1447, true},   // 2 x 1448^2 <= 2^22: must be found, over about 2^21 pairs
-        {3000, 2999, false},  // nine million pairs, past the cap: gives up
-        {10000, 64, true},    // pairs hashed, and few enough of them: found
-        {10000, 9999, false}, // pairs hashed, too many: gives up
+        {1448, 1447, true},    // 2 x 1448^2 <= 2^22: must be found, over about 2^21 pairs
+        {3000, 2999, false},   // nine million pairs, past the cap: gives up
+        {10000, 64, true},     // pairs hashed, and few enough of them: found
+        {10000, 9999, false},  // pairs hashed, too many: gives up
     };
     for (const auto& c : cases) {
         const std::string pat = std::string(c.m - 1, 'a') + "b";
@@ -447,9 +454,9 @@ std::string found(const std::string& text, std::size_t m, std::size_t i, std::si
     const std::string n = std::to_string(text.size());
     return "Shortest text searched differently: " + text + "\n  this matrix:   found at " +
            std::to_string(static_cast<std::int64_t>(text.size()) - static_cast<std::int64_t>(m)) + " after " + n +
-           " compares\n  the automaton: no match after " + n + " compares\n  They part at letter " +
-           std::to_string(i) + " of the text, b at state " + std::to_string(j) + ": this matrix goes to " +
-           std::to_string(v) + ", the automaton to 0.\n";
+           " compares\n  the automaton: no match after " + n + " compares\n  They part at letter " + std::to_string(i) +
+           " of the text, b at state " + std::to_string(j) + ": this matrix goes to " + std::to_string(v) +
+           ", the automaton to 0.\n";
 }
 
 // The entry line of b at state j, below 40, which stays put. Its restart

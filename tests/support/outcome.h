@@ -16,7 +16,9 @@ struct Searched {
     std::string line;
     bool operator==(const Searched& o) const { return offset == o.offset && compares == o.compares && line == o.line; }
 };
-inline void PrintTo(const Searched& o, std::ostream* os) { *os << o.offset << " after " << o.compares << ": " << o.line; }
+inline void PrintTo(const Searched& o, std::ostream* os) {
+    *os << o.offset << " after " << o.compares << ": " << o.line;
+}
 
 inline Searched run(KMP& kmp, const std::string& txt, KMP::Path path) {
     Captured c;
