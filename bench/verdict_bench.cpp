@@ -83,11 +83,9 @@ Case million(bool wrong) {
 void run(benchmark::State& state, const Case& c) {
     std::string last;
     for (auto _ : state) {
-        std::ostringstream said;
-        Output out(*said.rdbuf());
-        benchmark::DoNotOptimize(verdict({c.pat, c.uniqs, c.cells.data()}, out));
-        out.flush();
-        last = said.str();
+        std::string said;
+        benchmark::DoNotOptimize(verdict({c.pat, c.uniqs, c.cells.data()}, said));
+        last = std::move(said);
     }
     // The ending, with the length of the text rather than the text.
     const std::string shortest = "Shortest text searched differently: ";

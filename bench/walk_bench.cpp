@@ -32,11 +32,11 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
-void walk(benchmark::State& state, const std::string& pat, const std::string& txt, KMP::Path path = KMP::Path::best,
+void walk(benchmark::State& state, const std::string& pat, const std::string& txt, Matcher::Path path = Matcher::Path::best,
           const std::string& values_typed = "") {
     std::istringstream values(values_typed.empty() ? tableInput(pat) : values_typed);
     Output sink;
-    Input input(*values.rdbuf(), &sink, false);
+    Input input(*values.rdbuf(), flushing(sink), false);
     KMP kmp(pat, input, sink);
     if (!kmp.supports(path)) {
         state.SkipWithError("this path does not apply here");
@@ -69,7 +69,7 @@ void SmallTable(benchmark::State& state) {
     walk(state, "ababac", randomAb(1 << 22, 1));
 }
 
-void MillionStates(benchmark::State& state, KMP::Path path) {
+void MillionStates(benchmark::State& state, Matcher::Path path) {
     const std::string pat = randomAb(1'000'000, 2);
     std::string txt = randomAb(3'000'000, 3);
     txt += pat;  // walks the noise, then all million states to the match
@@ -96,7 +96,7 @@ const std::string& azText() {
     return txt;
 }
 
-void Path(benchmark::State& state, KMP::Path path, const std::string& (*text)()) {
+void Path(benchmark::State& state, Matcher::Path path, const std::string& (*text)()) {
     walk(state, "ababac", text(), path);
 }
 
@@ -128,18 +128,18 @@ BENCHMARK_CAPTURE(FirstOccurrence, avx2_w1, Scanner::avx2, w1Text)->Unit(benchma
 BENCHMARK_CAPTURE(FirstOccurrence, memchr_az, Scanner::memchr, azText)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(FirstOccurrence, sse2_az, Scanner::sse2, azText)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(FirstOccurrence, avx2_az, Scanner::avx2, azText)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Path, walk_w1, KMP::Path::walk, w1Text)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Path, shuffle_w1, KMP::Path::shuffle, w1Text)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Path, textbook_w1, KMP::Path::textbook, w1Text)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Path, walk_az, KMP::Path::walk, azText)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Path, shuffle_az, KMP::Path::shuffle, azText)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Path, textbook_az, KMP::Path::textbook, azText)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Path, lanes_w1, KMP::Path::lanes, w1Text)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Path, lanes_az, KMP::Path::lanes, azText)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Path, walk_w1, Matcher::Path::walk, w1Text)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Path, shuffle_w1, Matcher::Path::shuffle, w1Text)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Path, textbook_w1, Matcher::Path::textbook, w1Text)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Path, walk_az, Matcher::Path::walk, azText)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Path, shuffle_az, Matcher::Path::shuffle, azText)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Path, textbook_az, Matcher::Path::textbook, azText)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Path, lanes_w1, Matcher::Path::lanes, w1Text)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Path, lanes_az, Matcher::Path::lanes, azText)->Unit(benchmark::kMillisecond);
 
 // W6's table: a random a-z pattern of m characters, its automaton but for
 // one entry at the last state, walked over random a-z.
-void WrongTable(benchmark::State& state, KMP::Path path) {
+void WrongTable(benchmark::State& state, Matcher::Path path) {
     const auto m = static_cast<std::size_t>(state.range(0));
     std::mt19937 rng(6);
     std::string pat(m, 'a');
@@ -153,13 +153,13 @@ void WrongTable(benchmark::State& state, KMP::Path path) {
     walk(state, pat, azText(), path, typed);
 }
 
-BENCHMARK_CAPTURE(WrongTable, walk, KMP::Path::walk)->Arg(64)->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(WrongTable, lanes, KMP::Path::lanes)->Arg(64)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(WrongTable, walk, Matcher::Path::walk)->Arg(64)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(WrongTable, lanes, Matcher::Path::lanes)->Arg(64)->Arg(1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(SmallTable)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(MillionStates, walk, KMP::Path::walk)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(MillionStates, lanes, KMP::Path::lanes)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(MillionStates, textbook, KMP::Path::textbook)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(MillionStates, best, KMP::Path::best)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(MillionStates, walk, Matcher::Path::walk)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(MillionStates, lanes, Matcher::Path::lanes)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(MillionStates, textbook, Matcher::Path::textbook)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(MillionStates, best, Matcher::Path::best)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

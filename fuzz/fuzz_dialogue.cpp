@@ -100,7 +100,7 @@ int checkReader(const std::uint8_t* data, std::size_t size) {
     int status;
     {
         Output out(*written.rdbuf());
-        Input input(*in.rdbuf(), &out, false);
+        Input input(*in.rdbuf(), flushing(out), false);
         status = checkInput(pat, "-", input, out);
         out.flush();
     }

@@ -1,6 +1,18 @@
 // automaton: the textbook KMP automaton, built and checked column by column.
 #include "automaton.h"
 
+std::string distinctLetters(std::string_view pat) {
+    std::array<bool, 256> seen{};
+    for (char c : pat) seen[static_cast<unsigned char>(c)] = true;
+    // Walking the codes upwards yields the letters already in unsigned
+    // order; sorting the chars would put bytes above 127 first, as char is
+    // signed here.
+    std::string letters;
+    for (int c = 0; c < 256; ++c)
+        if (seen[c]) letters += static_cast<char>(c);
+    return letters;
+}
+
 std::array<std::size_t, 256> letterRows(std::string_view uniqs) {
     std::array<std::size_t, 256> row{};
     for (std::size_t k = 0; k < uniqs.size(); ++k) row[static_cast<unsigned char>(uniqs[k])] = k;

@@ -17,8 +17,13 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
+
+// distinctLetters: the distinct bytes of pat, each once, in ascending
+// unsigned order: the letters of its table, one row each.
+std::string distinctLetters(std::string_view pat);
 
 // letterRows: the row of every byte of letters (distinct bytes) in a table
 // laid out over them; any other byte gets row 0.

@@ -10,6 +10,7 @@
 #include "dialogue.h"
 
 #include "KMP.h"
+#include "rules.h"
 #include "verdict.h"
 
 #include <cstdint>
@@ -23,7 +24,7 @@
 
 namespace {
 
-using exitStatus::trouble;
+using status::trouble;
 
 // What a word holds when a read extracts nothing. Input that ends before the
 // pattern leaves "foo", and the session goes on with it; a text read that
@@ -68,6 +69,15 @@ void report(const KMP& kmp, std::string_view txt, std::int64_t offset, Output& o
             << eol;
 }
 
+// writeLines writes text, whole lines, each with its line end as eol writes
+// it, so that on a terminal each is out as it ends.
+void writeLines(Output& out, std::string_view text) {
+    for (std::size_t from = 0, to; from < text.size(); from = to + 1) {
+        to = text.find('\n', from);
+        out << text.substr(from, to - from) << eol;
+    }
+}
+
 // Input could not be read: one line says why, after closing the open prompt
 // (none is open after the matrix).
 int unreadable(const Input& in, const char* close, Output& out) {
@@ -83,7 +93,10 @@ int endOfInput(const KMP& kmp, Output& out) {
     switch (e.stop) {
     case Read::taken:
         try {
-            return verdict(kmp.table(), out);
+            std::string text;
+            const int status = verdict(kmp.table(), text);
+            writeLines(out, text);
+            return status;
         } catch (const std::bad_alloc&) {
             // The verdict writes nothing before it has its memory.
             out << "** not enough memory to compare the table with the KMP automaton" << eol;
@@ -110,7 +123,7 @@ std::unique_ptr<KMP> startMatcher(Input& in, Output& out, int& status) {
     // is had.
     // A pattern too long for the states is only counted past what they can
     // hold, so that saying so costs no more memory than the longest that fits.
-    constexpr std::size_t most = std::numeric_limits<std::int32_t>::max();
+    constexpr std::size_t most = maxPattern;
     std::uint64_t m = noPattern.size();
     std::string pat = needing("to read the pattern", [&] {
         Word word(noPattern);

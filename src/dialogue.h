@@ -2,14 +2,8 @@
 #ifndef KMP_DFA_DIALOGUE_H
 #define KMP_DFA_DIALOGUE_H
 
-#include "console.h"
-
-// The exit statuses of a session, which the command-line modes share: the
-// table is the pattern's KMP automaton, it differs, or there was trouble (a
-// table not read in full, memory, a pattern too long, a stream that failed).
-namespace exitStatus {
-constexpr int automaton = 0, differs = 1, trouble = 2;
-}
+#include "input.h"
+#include "output.h"
 
 // dialogue runs the whole session: banner, pattern, table entry, then one
 // search per text word until input ends, and then the verdict on the table;

@@ -1,12 +1,14 @@
 // first_occurrence: the memchr scan, the two-byte filter and their bound.
 #include "first_occurrence.h"
 
+#include "cpu.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
 
-#if defined(__x86_64__)
+#if KMP_DFA_X86
 #include <immintrin.h>
 #endif
 
@@ -52,7 +54,7 @@ struct Windows {
     Scan none() const { return {true, std::string_view::npos, charged}; }
 };
 
-#if defined(__x86_64__)
+#if KMP_DFA_X86
 // The filter passes take the starts from `from` on, a block of them at a
 // time while a whole block is at most last, and return whether the scan
 // ended (a candidate matched, or the bound was reached); otherwise every
@@ -150,13 +152,15 @@ Scan firstOccurrence(std::string_view txt, std::string_view pat, std::size_t k) 
 }
 
 bool hasFilter(Filter f) {
-#if defined(__x86_64__)
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    return f == Filter::sse2 || avx2;
-#else
-    (void)f;
+    switch (f) {
+    case Filter::portable:
+        return true;
+    case Filter::sse2:
+        return cpu::has(cpu::Feature::sse2);
+    case Filter::avx2:
+        return cpu::has(cpu::Feature::avx2);
+    }
     return false;
-#endif
 }
 
 bool bestFilter(Filter& f) {
@@ -185,8 +189,8 @@ Scan firstOccurrence(std::string_view txt, std::string_view pat, Probe probe, Fi
     // two cache lines.
     const auto misaligned = reinterpret_cast<std::uintptr_t>(w.t + probe.k1) % 64;
     if (scalarTo(std::min(last + 1, misaligned ? 64 - misaligned : 0))) return w.scan;
-#if defined(__x86_64__)
-    if (f == Filter::avx2 ? avx2Pass(w, from, last, probe) : sse2Pass(w, from, last, probe)) return w.scan;
+#if KMP_DFA_X86
+    if (f != Filter::portable && (f == Filter::avx2 ? avx2Pass : sse2Pass)(w, from, last, probe)) return w.scan;
 #endif
     return scalarTo(last + 1) ? w.scan : w.none();
 }

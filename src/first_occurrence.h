@@ -50,12 +50,14 @@ struct Probe {
 // most one byte). Like rarestByte it reads all of pat.
 Probe rareProbe(std::string_view pat);
 
-// How the filtered scan looks at the windows: 16 or 32 of them per vector
+// How the filtered scan looks at the windows: one at a time (the portable
+// twin of the others, always there), or 16 or 32 of them per vector
 // compare.
-enum class Filter { sse2, avx2 };
+enum class Filter { portable, sse2, avx2 };
 
 // hasFilter says whether this CPU runs filter f, bestFilter picks the
-// fastest that it runs (false when it runs none: not an x86).
+// fastest vector filter that it runs (false when it runs none, as in a
+// portable build, where the scan for one byte is the faster).
 bool hasFilter(Filter f);
 bool bestFilter(Filter& f);
 

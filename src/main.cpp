@@ -8,9 +8,11 @@
 // checked that way would be misgraded. Options end at the first operand
 // ("+"), so a FILE after the PATTERN is never taken for an option, and a
 // PATTERN that starts with "-" goes after "--".
-#include "console.h"
+#include "input.h"
+#include "output.h"
 #include "dialogue.h"
 #include "modes.h"
+#include "rules.h"
 
 #include <getopt.h>
 #include <sys/stat.h>
@@ -25,7 +27,7 @@
 
 namespace {
 
-using exitStatus::trouble;
+using status::trouble;
 
 // says writes one line to standard error and then more, if given, as it
 // stands; nothing else is ever written there.
@@ -166,7 +168,7 @@ int run(const Command& c, Output& out, bool terminal) {
     }
     // Descriptors, not the standard streams: the dialogue needs to know when
     // it is about to wait, and what a failed read or write was.
-    Input in(STDIN_FILENO, &out, terminal);
+    Input in(STDIN_FILENO, flushing(out), terminal);
     const int status = dialogue(in, out);
     // A session that ended before its input did (a refused value in a pasted
     // table, say) leaves the rest of a paste in the terminal's queue, where

@@ -2,9 +2,9 @@
 // and version; see modes.h.
 #include "modes.h"
 
-#include "KMP.h"
+#include "input.h"
 #include "automaton.h"
-#include "dialogue.h"
+#include "rules.h"
 #include "verdict.h"
 
 #include <fcntl.h>
@@ -23,8 +23,7 @@
 
 namespace {
 
-// Exit statuses, as the dialogue's.
-constexpr int isAutomaton = exitStatus::automaton, differs = exitStatus::differs, trouble = exitStatus::trouble;
+constexpr int isAutomaton = status::automaton, differs = status::differs, trouble = status::trouble;
 
 constexpr std::string_view helpText =
     "usage: kmp-dfa\n"
@@ -118,7 +117,7 @@ bool loadTable(const std::string& name, std::vector<std::int32_t>& cells, Output
     }
     // The input flushes the lines before it waits, so a partner on a pipe
     // has every earlier file's line by then.
-    Input in(fd, &out, false);
+    Input in(fd, flushing(out), false);
     const bool whole = readTable(in, name, cells, out);
     if (!standard) close(fd);
     return whole;
@@ -250,15 +249,14 @@ std::string patternTrouble(std::string_view pat) {
     if (pat.empty()) return "the PATTERN is empty";
     if (std::any_of(pat.begin(), pat.end(), isSpace))
         return "the PATTERN '" + std::string(pat) + "' holds whitespace; a pattern is one word";
-    constexpr std::size_t most = std::numeric_limits<std::int32_t>::max();
-    if (pat.size() > most)
-        return "the PATTERN has " + std::to_string(pat.size()) + " characters; at most " + std::to_string(most) +
+    if (pat.size() > maxPattern)
+        return "the PATTERN has " + std::to_string(pat.size()) + " characters; at most " + std::to_string(maxPattern) +
                " fit the 32-bit states";
     return "";
 }
 
 int checkInput(std::string_view pat, std::string_view name, Input& in, Output& out) {
-    const std::string letters = KMP::getDistinct(pat);
+    const std::string letters = distinctLetters(pat);
     std::vector<std::int32_t> cells;
     if (!had([&] { cells.assign(letters.size() * pat.size(), 0); })) return noMemory(name, forTable, out);
     if (!readTable(in, name, cells, out)) return trouble;
@@ -267,7 +265,7 @@ int checkInput(std::string_view pat, std::string_view name, Input& in, Output& o
 
 int checkTables(std::string_view pat, const std::vector<std::string>& files, Output& out) {
     return finished(out, [&] {
-        const std::string letters = KMP::getDistinct(pat);
+        const std::string letters = distinctLetters(pat);
         // One buffer serves every file: the tables are all of one size.
         std::vector<std::int32_t> cells;
         const bool room = had([&] { cells.assign(letters.size() * pat.size(), 0); });
@@ -286,7 +284,7 @@ int checkTables(std::string_view pat, const std::vector<std::string>& files, Out
 
 int printAutomaton(std::string_view pat, Output& out) {
     return finished(out, [&] {
-        const std::string letters = KMP::getDistinct(pat);
+        const std::string letters = distinctLetters(pat);
         std::vector<std::int32_t> A;
         if (!had([&] { A = kmpAutomaton(pat, letters); })) return noMemory("", forAutomaton, out);
         const std::size_t m = pat.size();
@@ -300,7 +298,7 @@ int printAutomaton(std::string_view pat, Output& out) {
 
 int drawTable(std::string_view pat, const std::string& file, Output& out) {
     return finished(out, [&] {
-        const std::string letters = KMP::getDistinct(pat);
+        const std::string letters = distinctLetters(pat);
         std::vector<std::int32_t> cells, A;
         if (!had([&] { cells.assign(letters.size() * pat.size(), 0); })) return noMemory(file, forTable, out);
         if (!loadTable(file, cells, out)) return trouble;

@@ -12,7 +12,8 @@
 #ifndef KMP_DFA_MODES_H
 #define KMP_DFA_MODES_H
 
-#include "console.h"
+#include "input.h"
+#include "output.h"
 
 #include <string>
 #include <string_view>

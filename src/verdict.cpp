@@ -23,6 +23,7 @@
 #include "verdict.h"
 
 #include "automaton.h"
+#include "rules.h"
 
 #include <algorithm>
 #include <array>
@@ -172,11 +173,14 @@ Difference shortestDifference(const std::int32_t* A, const std::int32_t* M, std:
     return {Result::alike, {}};
 }
 
-// What the dialogue's report says of an outcome.
+}  // namespace
+
 std::string said(const Outcome& o) {
     const std::string after = " after " + std::to_string(o.compares) + " compares";
     return o.found ? "found at " + std::to_string(o.offset) + after : "no match" + after;
 }
+
+namespace {
 
 // Where the walks of text over A and M part (Parting): the reference walk,
 // in the one state both are in until then, stopped at the first letter on
@@ -320,9 +324,9 @@ std::string slipLine(const TableView& table, const Slip& slip) {
     return "";
 }
 
-// Why entry e should be t = A[e]: for states below 40 the suffix that t is,
-// then the rule of column j that gives t.
-std::string reason(const TableView& table, const Comparison& c, std::size_t e) {
+}  // namespace
+
+std::string entryReason(const TableView& table, const Comparison& c, std::size_t e) {
     const std::string_view pat = table.pat;
     const std::size_t j = e % table.m();
     const char letter = table.letters[e / table.m()];
@@ -337,11 +341,13 @@ std::string reason(const TableView& table, const Comparison& c, std::size_t e) {
     return why + "as at restart state " + std::to_string(c.restart[j]);
 }
 
+namespace {
+
 // The line of differing entry e.
 std::string entryLine(const TableView& table, const Comparison& c, std::size_t e) {
     const std::size_t m = table.m();
     return "  " + std::string(1, table.letters[e / m]) + " at state " + std::to_string(e % m) + ": " +
-           std::to_string(table.cells[e]) + ", should be " + std::to_string(c.A[e]) + " (" + reason(table, c, e) + ")";
+           std::to_string(table.cells[e]) + ", should be " + std::to_string(c.A[e]) + " (" + entryReason(table, c, e) + ")";
 }
 
 // The last lines: how the comparison ended and, with a text, what the two
@@ -366,14 +372,16 @@ std::vector<std::string> ending(const TableView& table, const Comparison& c) {
 
 }  // namespace
 
-int verdict(const TableView& table, Output& out) {
+int verdict(const TableView& table, std::string& text) {
     const Comparison c = compare(table);
     if (c.result == Result::automaton) {
-        out << "The DFA matrix is the KMP automaton of " << table.pat << '.' << eol;
-        return 0;
+        text += "The DFA matrix is the KMP automaton of ";
+        text += table.pat;
+        text += ".\n";
+        return status::automaton;
     }
     const std::size_t entries = table.entries();
-    // The lines are made first: nothing is written before the memory for
+    // The lines are made first: nothing is added before the memory for
     // them is had.
     std::vector<std::string> lines = {"The DFA matrix differs from the KMP automaton of " + std::string(table.pat) +
                                       " in " + std::to_string(c.differing) + " of its " + std::to_string(entries) +
@@ -386,6 +394,8 @@ int verdict(const TableView& table, Output& out) {
     }
     if (c.differing > shownEntries) lines.push_back("  and " + std::to_string(c.differing - shownEntries) + " more");
     for (std::string& line : ending(table, c)) lines.push_back(std::move(line));
-    for (const std::string& line : lines) out << line << eol;
-    return 1;
+    std::string all;
+    for (const std::string& line : lines) (all += line) += '\n';
+    text += all;
+    return status::differs;
 }

@@ -3,10 +3,10 @@
 #ifndef KMP_DFA_VERDICT_H
 #define KMP_DFA_VERDICT_H
 
-#include "console.h"
 #include "table.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // Slip: one slip in typing the values that explains every differing entry
@@ -73,13 +73,22 @@ struct Outcome {
 // table in the layout of a TableView of m states.
 Outcome searchLetters(const std::int32_t* cells, std::size_t m, const std::vector<std::size_t>& text);
 
-// verdict: writes the verdict lines on table and returns 0 when it is the
-// automaton, 1 otherwise. A differing table gets the slip that explains its
-// differences, if one does, its differing entries (the first ten) with what
-// each should be and why (for states below 40 as a suffix too) by the rule
-// the automaton is built with, then the ending of its comparison: a
-// shortest text gets the step where the two walks of it part. Throws
-// std::bad_alloc, before writing anything, as compare does.
-int verdict(const TableView& table, Output& out);
+// verdict: appends the verdict's lines, each ending in a line end, to text,
+// and returns status::automaton when the table is the automaton,
+// status::differs otherwise. A differing table gets the slip that explains
+// its differences, if one does, its differing entries (the first ten) with
+// what each should be and why (entryReason), then the ending of its
+// comparison: a shortest text gets the step where the two walks of it part.
+// Throws std::bad_alloc, with text unchanged, as compare does.
+int verdict(const TableView& table, std::string& text);
+
+// entryReason: why entry e of table should be c.A[e], the words in the
+// parentheses of its verdict line: for states below 40 the suffix that
+// c.A[e] is, then the rule of its column by which the automaton is built.
+std::string entryReason(const TableView& table, const Comparison& c, std::size_t e);
+
+// said: an outcome as the verdict's outcome lines say it:
+// "found at X after N compares" or "no match after N compares".
+std::string said(const Outcome& o);
 
 #endif

@@ -138,18 +138,17 @@ TEST(LanesWalk, KmpPathAgreesWithItsWalk) {
         Table table(KMP::getDistinct(pat).size(), std::vector<std::int32_t>(m));
         for (auto& row : table)
             for (auto& v : row) v = rng() % rarity == 0 ? strays[rng() % 3] : static_cast<std::int32_t>(rng() % m);
-        KMP kmp = enter(pat, table);
-        ASSERT_TRUE(kmp.supports(KMP::Path::lanes));
+        Matcher kmp = enter(pat, table);
+        ASSERT_TRUE(kmp.supports(Matcher::Path::lanes));
         std::string txt(static_cast<std::size_t>(group + rng() % (2 * group)), 'a');
         for (char& c : txt) c = rng() % 16 == 0 ? 'z' : sigma[rng() % sigma.size()];
-        auto run = [&](KMP::Path path) {
-            Captured c;
-            const std::int64_t offset = kmp.search(txt, c.out, path);
-            return std::to_string(offset) + " after " + std::to_string(kmp.getCompares()) + ": " + c.str();
+        auto run = [&](Matcher::Path path) {
+            const Found f = kmp.search(txt, path);
+            return std::to_string(f.offset) + " after " + std::to_string(f.steps);
         };
-        const std::string walked = run(KMP::Path::walk);
-        ASSERT_EQ(run(KMP::Path::lanes), walked) << m << " states";
-        ASSERT_EQ(run(KMP::Path::best), walked) << m << " states";
+        const std::string walked = run(Matcher::Path::walk);
+        ASSERT_EQ(run(Matcher::Path::lanes), walked) << m << " states";
+        ASSERT_EQ(run(Matcher::Path::best), walked) << m << " states";
     }
 }
 

@@ -36,7 +36,7 @@ TEST(Matrix, CellsOfEveryLength) {
         100000, 999999, 1000000, 9999999, 10000000,  12345678,   99999999, 100000000, 123456789, 999999999, 1000000000,
         hi,     -1,     -9,      -10,     -99999999, -100000000, lo + 1,   lo,        20000001,  40300506};
     const std::string pat(cells.size(), 'a');
-    KMP kmp = enter(pat, cells);
+    KMP kmp = typed(pat, cells);
     Captured c;
     kmp.printDFA(KMP::R, static_cast<std::int32_t>(pat.size()), c.out);
     EXPECT_EQ(c.str(), expectedMatrix(pat, Table{cells}));
@@ -50,7 +50,7 @@ TEST(Matrix, LongRowsRunThroughTheBuffer) {
     const std::string pat = std::string(m - 1, 'a') + "b";
     Table rows(2, std::vector<std::int32_t>(m));
     for (auto& v : rows[0]) v = static_cast<std::int32_t>(rng() >> (rng() % 32));
-    KMP kmp = enter(pat, rows);
+    KMP kmp = typed(pat, rows);
     Captured c;
     kmp.printDFA(KMP::R, static_cast<std::int32_t>(m), c.out);
     EXPECT_EQ(c.str(), expectedMatrix(pat, rows));

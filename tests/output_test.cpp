@@ -2,7 +2,8 @@
 // terminal each line as it ends; anywhere else nothing until the buffer is
 // full, the program is about to wait for input, or the session ends, so that
 // a file of many short lines costs a few writes instead of one a line.
-#include "console.h"
+#include "input.h"
+#include "output.h"
 
 #include <gtest/gtest.h>
 
@@ -180,7 +181,7 @@ TEST(OutputPolicy, InputWritesTheOutputBeforeItWaits) {
         File file;
         Output out(file.fd(), false);
         Typist typed({"ab cd ", "12"}, [&] { return file.bytes(); });
-        Input in(typed, &out, eachRead);
+        Input in(typed, flushing(out), eachRead);
         Word w;
         std::int32_t v = 0;
         out << "p1 ";

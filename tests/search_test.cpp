@@ -40,7 +40,7 @@ TEST(Search, WorkedTable) {
         {"abababac", 2, 8}, {"ababacxyz", 0, 6}, {"ababab", 6, 6},      {"xq", 2, 2},
         {"", 0, 0},         {"ababac", 0, 6},    {"zzabababac", 4, 10}, {"ababaababac", 5, 11},
     };
-    KMP kmp = enter("ababac", worked);
+    KMP kmp = typed("ababac", worked);
     EXPECT_EQ(kmp.entry().read, 18);
     for (const auto& c : cases) {
         Captured out;
@@ -69,7 +69,7 @@ TEST(Search, BrokenTables) {
     };
     for (const auto& c : cases) {
         Output out;
-        KMP kmp = enter(c.pat, c.table);
+        KMP kmp = typed(c.pat, c.table);
         EXPECT_EQ(kmp.search(c.txt, out), c.offset) << c.pat << " in " << c.txt;
         EXPECT_EQ(kmp.getCompares(), c.compares) << c.pat << " in " << c.txt;
     }
@@ -83,7 +83,7 @@ TEST(Search, CorrectTablesAgreeWithFind) {
         const std::string& sigma = alphabets[round % 4];
         auto word = [&](std::size_t len) { return randomWord(rng, sigma, len); };
         const std::string pat = word(1 + rng() % 8);
-        KMP kmp = enter(pat, correctTable(pat));
+        KMP kmp = typed(pat, correctTable(pat));
         ASSERT_EQ(kmp.entry().stop, Read::taken);
         for (int t = 0; t < 5; ++t) {
             const std::string txt = word(rng() % 40);
@@ -117,7 +117,7 @@ TEST(TableEntry, CountsAndRefusals) {
     };
     for (const auto& c : cases) {
         std::istringstream in(c.input);
-        Input input(*in.rdbuf(), &sink, false);
+        Input input(*in.rdbuf(), flushing(sink), false);
         KMP kmp("ab", input, sink);
         const KMP::Entry& e = kmp.entry();
         EXPECT_EQ(e.expected, 4) << c.input;

@@ -35,14 +35,14 @@ TEST(ShufflePath, AgreesWithWalkOnRandomTables) {
         Table table(KMP::getDistinct(pat).size(), std::vector<std::int32_t>(m));
         for (auto& row : table)
             for (auto& v : row) v = rng() % rarity == 0 ? strays[rng() % 5] : static_cast<std::int32_t>(rng() % m);
-        KMP kmp = enter(pat, table);
-        shuffled += kmp.supports(KMP::Path::shuffle);
+        Matcher kmp = enter(pat, table);
+        shuffled += kmp.supports(Matcher::Path::shuffle);
         for (int t = 0; t < 4; ++t) {
             std::string txt(rng() % 2000, 'a');
             for (char& c : txt) c = rng() % 8 == 0 ? 'z' : sigma[rng() % sigma.size()];
-            const Searched walked = run(kmp, txt, KMP::Path::walk);
-            ASSERT_EQ(run(kmp, txt, KMP::Path::shuffle), walked) << "pattern of " << m << ", text of " << txt.size();
-            ASSERT_EQ(run(kmp, txt, KMP::Path::best), walked);
+            const Searched walked = run(kmp, txt, Matcher::Path::walk);
+            ASSERT_EQ(run(kmp, txt, Matcher::Path::shuffle), walked) << "pattern of " << m << ", text of " << txt.size();
+            ASSERT_EQ(run(kmp, txt, Matcher::Path::best), walked);
             long_walks += walked.compares >= 128;
             stopped += walked.compares < static_cast<std::int64_t>(txt.size());
         }
@@ -85,9 +85,9 @@ TEST(ShufflePath, AgreesWithWalkAtTheEdges) {
         {"ab", Table{{1, 1}, {0, 0}}, ab64 + ab64 + "a"},
     };
     for (const auto& c : cases) {
-        KMP kmp = enter(c.pat, c.table);
-        const Searched walked = run(kmp, c.txt, KMP::Path::walk);
-        EXPECT_EQ(run(kmp, c.txt, KMP::Path::shuffle), walked) << c.pat << " in " << c.txt;
+        Matcher kmp = enter(c.pat, c.table);
+        const Searched walked = run(kmp, c.txt, Matcher::Path::walk);
+        EXPECT_EQ(run(kmp, c.txt, Matcher::Path::shuffle), walked) << c.pat << " in " << c.txt;
     }
 }
 

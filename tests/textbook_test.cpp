@@ -25,8 +25,8 @@ TEST(TextbookPath, AgreesWithWalkOnCorrectTables) {
         const std::string& sigma = alphabets[round % 4];
         auto word = [&](std::size_t len) { return randomWord(rng, sigma, len); };
         const std::string pat = word(1 + rng() % 40);
-        KMP kmp = enter(pat, correctTable(pat));
-        ASSERT_TRUE(kmp.supports(KMP::Path::textbook)) << pat;
+        Matcher kmp = enter(pat, correctTable(pat));
+        ASSERT_TRUE(kmp.supports(Matcher::Path::textbook)) << pat;
         std::string nearMiss = pat;
         nearMiss.back() = nearMiss.back() == sigma[0] ? sigma[1] : sigma[0];
         const std::string texts[] = {
@@ -37,9 +37,9 @@ TEST(TextbookPath, AgreesWithWalkOnCorrectTables) {
             repeat(pat.substr(0, pat.size() - 1), 1 + rng() % 3000),  // the pattern's prefix, over and over
         };
         for (const std::string& txt : texts) {
-            const Searched walked = run(kmp, txt, KMP::Path::walk);
-            ASSERT_EQ(run(kmp, txt, KMP::Path::textbook), walked) << pat << " in " << txt.size();
-            ASSERT_EQ(run(kmp, txt, KMP::Path::best), walked) << pat << " in " << txt.size();
+            const Searched walked = run(kmp, txt, Matcher::Path::walk);
+            ASSERT_EQ(run(kmp, txt, Matcher::Path::textbook), walked) << pat << " in " << txt.size();
+            ASSERT_EQ(run(kmp, txt, Matcher::Path::best), walked) << pat << " in " << txt.size();
         }
     }
 }
@@ -65,9 +65,9 @@ TEST(TextbookPath, AgreesWithWalkWhereTheScanGivesUp) {
         {"ab", atTheCut},                                     // the scan gives up at the occurrence
     };
     for (const auto& c : cases) {
-        KMP kmp = enter(c.pat, correctTable(c.pat));
-        ASSERT_TRUE(kmp.supports(KMP::Path::textbook));
-        EXPECT_EQ(run(kmp, c.txt, KMP::Path::textbook), run(kmp, c.txt, KMP::Path::walk)) << c.pat.size();
+        Matcher kmp = enter(c.pat, correctTable(c.pat));
+        ASSERT_TRUE(kmp.supports(Matcher::Path::textbook));
+        EXPECT_EQ(run(kmp, c.txt, Matcher::Path::textbook), run(kmp, c.txt, Matcher::Path::walk)) << c.pat.size();
     }
 }
 
@@ -88,9 +88,9 @@ TEST(TextbookPath, OtherTablesAreWalked) {
         {{{1, 1, 3, 1, 5, 1}, {0, 2, 0, 4, 0, -1}, {0, 0, 0, 0, 0, 6}}, repeat("ab", 300) + "ababac", 606, 6},
     };
     for (const auto& c : cases) {
-        KMP kmp = enter("ababac", c.table);
-        EXPECT_FALSE(kmp.supports(KMP::Path::textbook));
-        for (auto path : {KMP::Path::textbook, KMP::Path::best, KMP::Path::walk}) {
+        Matcher kmp = enter("ababac", c.table);
+        EXPECT_FALSE(kmp.supports(Matcher::Path::textbook));
+        for (auto path : {Matcher::Path::textbook, Matcher::Path::best, Matcher::Path::walk}) {
             const Searched o = run(kmp, c.txt, path);
             EXPECT_EQ(o.offset, c.offset);
             EXPECT_EQ(o.compares, c.compares);

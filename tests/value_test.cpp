@@ -1,6 +1,7 @@
 // The table values are read by a hand-written extractor for speed; it must
 // do exactly what the stream's own >> into a 32-bit int does, on every input.
-#include "console.h"
+#include "input.h"
+#include "output.h"
 
 #include <gtest/gtest.h>
 
@@ -121,7 +122,7 @@ TEST(ReadValue, RefusedTokenRunsFromWhereTheValueBegan) {
     };
     for (const auto& c : cases) {
         std::istringstream source(c.input);
-        Input in(*source.rdbuf(), nullptr, false);
+        Input in(*source.rdbuf(), {}, false);
         std::int32_t v = 0;
         for (int k = 0; k < c.before; ++k) ASSERT_EQ(in.readValue(v), Read::taken) << c.input;
         EXPECT_EQ(in.readValue(v), Read::refused) << c.input;

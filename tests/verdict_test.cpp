@@ -23,10 +23,10 @@
 namespace {
 
 // What the dialogue would report for txt, in the verdict's words.
-std::string outcome(KMP& kmp, const std::string& txt) {
-    Output quiet;  // the compares line is not wanted here
-    const std::int64_t offset = kmp.search(txt, quiet);
-    const std::string after = " after " + std::to_string(kmp.getCompares()) + " compares";
+std::string outcome(Matcher& kmp, const std::string& txt) {
+    const Found f = kmp.search(txt);
+    const std::int64_t offset = f.offset;
+    const std::string after = " after " + std::to_string(f.steps) + " compares";
     if (offset == static_cast<std::int64_t>(txt.size())) return "no match" + after;
     return "found at " + std::to_string(offset) + after;
 }
@@ -34,7 +34,7 @@ std::string outcome(KMP& kmp, const std::string& txt) {
 // The first text over the letters of uniqs, shortest first and then in
 // letter order, that the two matchers report differently, if there is one
 // of at most maxLen letters.
-std::optional<std::string> firstDifference(KMP& entered, KMP& automaton, const std::string& uniqs, std::size_t maxLen) {
+std::optional<std::string> firstDifference(Matcher& entered, Matcher& automaton, const std::string& uniqs, std::size_t maxLen) {
     for (std::size_t len = 0; len <= maxLen; ++len) {
         std::vector<std::size_t> digit(len, 0);
         for (;;) {
@@ -129,14 +129,14 @@ TEST(Verdict, RandomTablesAgainstBruteForce) {
             for (std::size_t changes = 1 + rng() % 3; changes > 0; --changes)
                 table[rng() % table.size()] = static_cast<std::int32_t>(rng() % (m + 4)) - 2;
 
-        Captured out;
-        const int status = verdict({pat, uniqs, table.data()}, out.out);
-        const std::vector<std::string> said = lines(out.str());
+        std::string out;
+        const int status = verdict({pat, uniqs, table.data()}, out);
+        const std::vector<std::string> said = lines(out);
         const std::string where = pat + " table " + ::testing::PrintToString(table);
         ASSERT_FALSE(said.empty()) << where;
         if (table == A) {
             EXPECT_EQ(status, 0) << where;
-            EXPECT_EQ(out.str(), "The DFA matrix is the KMP automaton of " + pat + ".\n") << where;
+            EXPECT_EQ(out, "The DFA matrix is the KMP automaton of " + pat + ".\n") << where;
             ++automaton;
             continue;
         }
@@ -164,7 +164,7 @@ TEST(Verdict, RandomTablesAgainstBruteForce) {
             ++restarts;
         }
 
-        KMP entered = enter(pat, table), truth = enter(pat, A);
+        Matcher entered = enter(pat, table), truth = enter(pat, A);
         const std::optional<std::string> first = firstDifference(entered, truth, uniqs, 2 * m);
         const std::string shortest = "Shortest text searched differently: ";
         if (first) {
@@ -213,9 +213,9 @@ std::vector<std::int32_t> typed(const std::string& pat) {
 // The verdict's lines on pat's automaton typed as values.
 std::vector<std::string> verdictOn(const std::string& pat, const std::vector<std::int32_t>& values) {
     const std::string uniqs = KMP::getDistinct(pat);
-    Captured out;
-    verdict({pat, uniqs, values.data()}, out.out);
-    return lines(out.str());
+    std::string out;
+    verdict({pat, uniqs, values.data()}, out);
+    return lines(out);
 }
 
 TEST(Verdict, EachEntryGetsTheRuleOfItsColumn) {
@@ -373,9 +373,9 @@ TEST(Verdict, PairSearchBounds) {
     for (const auto& c : cases) {
         const std::string pat = std::string(c.m - 1, 'a') + "b";
         const std::vector<std::int32_t> cells = wanderer(c.m, c.mod);
-        Captured out;
-        EXPECT_EQ(verdict({pat, "ab", cells.data()}, out.out), 1);
-        const std::vector<std::string> said = lines(out.str());
+        std::string out;
+        EXPECT_EQ(verdict({pat, "ab", cells.data()}, out), 1);
+        const std::vector<std::string> said = lines(out);
         if (c.finds) {
             ASSERT_GE(said.size(), 4u);
             const std::string m = std::to_string(c.m);
@@ -405,9 +405,9 @@ TEST(Verdict, RenumberedLongPatternIsSearchedAlike) {
     std::vector<std::int32_t> perm(pat.size());
     for (std::size_t j = 1; j < perm.size(); ++j) perm[j] = static_cast<std::int32_t>(perm.size() - j);
     const std::vector<std::int32_t> table = renumbered(A, pat.size(), perm);
-    Captured out;
-    EXPECT_EQ(verdict({pat, "ab", table.data()}, out.out), 1);
-    EXPECT_EQ(lines(out.str()).back(), "Every text is searched alike: the states are only renumbered.");
+    std::string out;
+    EXPECT_EQ(verdict({pat, "ab", table.data()}, out), 1);
+    EXPECT_EQ(lines(out).back(), "Every text is searched alike: the states are only renumbered.");
 }
 
 }  // namespace
@@ -493,9 +493,9 @@ TEST(Verdict, ShortestTextOfBuiltTables) {
     };
     for (const auto& c : cases) {
         const std::string pat = pattern(c.m);
-        Captured out;
-        EXPECT_EQ(verdict({pat, "ab", c.cells.data()}, out.out), 1) << c.what;
-        const std::string said = out.str();
+        std::string out;
+        EXPECT_EQ(verdict({pat, "ab", c.cells.data()}, out), 1) << c.what;
+        const std::string said = out;
         ASSERT_GE(said.size(), c.tail.size()) << c.what;
         EXPECT_EQ(said.substr(said.size() - c.tail.size()), c.tail) << c.what;
     }

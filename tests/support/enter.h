@@ -4,7 +4,9 @@
 #define KMP_DFA_TESTS_ENTER_H
 
 #include "KMP.h"
-#include "console.h"
+#include "matcher.h"
+#include "input.h"
+#include "output.h"
 
 #include <cstdint>
 #include <random>
@@ -14,17 +16,10 @@
 
 using Table = std::vector<std::vector<std::int32_t>>;  // [distinct letter][state]
 
-// enter types cells, a table's values in the order the dialogue reads them
-// (row by row, one row per distinct letter of pat in ascending order), into
-// a new matcher for pat.
-inline KMP enter(const std::string& pat, const std::vector<std::int32_t>& cells) {
-    std::ostringstream values;
-    for (std::int32_t v : cells) values << v << ' ';
-    std::istringstream in(values.str());
-    Output quiet;
-    Input input(*in.rdbuf(), &quiet, false);
-    return KMP(pat, input, quiet);
-}
+// enter makes a matcher for pat whose table is cells, a table's values in
+// the order the dialogue reads them (row by row, one row per distinct
+// letter of pat in ascending order).
+inline Matcher enter(const std::string& pat, const std::vector<std::int32_t>& cells) { return Matcher(pat, cells); }
 
 // Captured: an Output whose bytes can be read back.
 struct Captured {
@@ -36,12 +31,27 @@ struct Captured {
     }
 };
 
-// The same for a table given as its rows.
-inline KMP enter(const std::string& pat, const Table& table) {
+// cellsOf: a table given as its rows, as its cells.
+inline std::vector<std::int32_t> cellsOf(const Table& table) {
     std::vector<std::int32_t> cells;
     for (const auto& row : table) cells.insert(cells.end(), row.begin(), row.end());
-    return enter(pat, cells);
+    return cells;
 }
+
+// The same for a table given as its rows.
+inline Matcher enter(const std::string& pat, const Table& table) { return enter(pat, cellsOf(table)); }
+
+// typed: the dialogue's matcher for pat, the values of cells typed at its
+// table prompt, for the tests of what the console class itself does.
+inline KMP typed(const std::string& pat, const std::vector<std::int32_t>& cells) {
+    std::ostringstream values;
+    for (std::int32_t v : cells) values << v << ' ';
+    std::istringstream in(values.str());
+    Output quiet;
+    Input input(*in.rdbuf(), {}, false);
+    return KMP(pat, input, quiet);
+}
+inline KMP typed(const std::string& pat, const Table& table) { return typed(pat, cellsOf(table)); }
 
 // randomWord returns len bytes drawn from sigma.
 inline std::string randomWord(std::mt19937& rng, const std::string& sigma, std::size_t len) {

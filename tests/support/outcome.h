@@ -20,10 +20,9 @@ inline void PrintTo(const Searched& o, std::ostream* os) {
     *os << o.offset << " after " << o.compares << ": " << o.line;
 }
 
-inline Searched run(KMP& kmp, const std::string& txt, KMP::Path path) {
-    Captured c;
-    const std::int64_t offset = kmp.search(txt, c.out, path);
-    return {offset, kmp.getCompares(), c.str()};
+inline Searched run(Matcher& kmp, const std::string& txt, Matcher::Path path) {
+    const Found f = kmp.search(txt, path);
+    return {f.offset, f.steps, "KMP::search(): performed " + std::to_string(f.steps) + " compares.\n"};
 }
 
 #endif

@@ -3,7 +3,8 @@
 #ifndef KMP_DFA_TESTS_SESSION_H
 #define KMP_DFA_TESTS_SESSION_H
 
-#include "console.h"
+#include "input.h"
+#include "output.h"
 #include "dialogue.h"
 
 #include <sstream>
@@ -14,7 +15,7 @@
 // before every read, as the program does on a terminal.
 inline int dialogue(std::streambuf& in, std::streambuf& out) {
     Output sink(out);
-    Input source(in, &sink, true);
+    Input source(in, flushing(sink), true);
     return dialogue(source, sink);
 }
 

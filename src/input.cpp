@@ -1,5 +1,7 @@
-// console: descriptor and stream-buffer input, descriptor output; see console.h.
-#include "console.h"
+// input: descriptor and stream-buffer input, by >>'s rules; see input.h.
+#include "input.h"
+
+#include "cpu.h"
 
 #include "pages.h"
 
@@ -13,7 +15,7 @@
 #include <new>
 #include <system_error>
 
-#if defined(__x86_64__)
+#if KMP_DFA_X86
 #include <emmintrin.h>
 #endif
 
@@ -33,7 +35,7 @@ struct Digits {
     int count;
 };
 Digits digitsAhead(const char* p, const char* end) {
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+#if KMP_DFA_LITTLE_ENDIAN
     if (end - p < 8) return {0, 0};
     std::uint64_t x;
     std::memcpy(&x, p, 8);
@@ -54,20 +56,23 @@ Digits digitsAhead(const char* p, const char* end) {
 #endif
 }
 
-// The first whitespace byte in [p, end), or end. A word is most of what a
-// big input holds, and a byte at a time its scan was a quarter of reading a
-// 100 MB text. On x86-64, 16 bytes are tested at once with SSE2: a byte is
-// whitespace when it is a blank or, less 9, at most 4 as an unsigned byte
-// (min(x, 4) == x), and the first one is the lowest bit of the mask; eight
-// bytes at a time the scan was 6% of W1 (0.23 ns a byte), so it is about 1%,
-// and a short word of W3's is done in one test (W3's user time, output to
-// /dev/null, 24.7 to 21.5 ms; the price is a loop of its own for other
-// CPUs; the tests hold it to >>). Elsewhere 8 bytes are
-// tested at once, (x - 0x21 in each byte) & ~x & 0x80 in each byte being
-// nonzero exactly when some byte of x is at most 0x20, and a block with one
-// is looked at a byte at a time.
-const char* wordEnd(const char* p, const char* end) {
-#if defined(__x86_64__)
+}  // namespace
+
+const char* wordEndPortable(const char* p, const char* end) {
+    constexpr std::uint64_t bytes = 0x0101010101010101, highs = 0x8080808080808080;
+    for (;;) {
+        for (std::uint64_t x; end - p >= 8; p += 8) {
+            std::memcpy(&x, p, 8);
+            if ((x - 0x21 * bytes) & ~x & highs) break;
+        }
+        for (const char* stop = end - p >= 8 ? p + 8 : end; p < stop; ++p)
+            if (isSpace(*p)) return p;
+        if (p == end) return end;
+    }
+}
+
+#if KMP_DFA_X86
+const char* wordEndSse2(const char* p, const char* end) {
     const __m128i blank = _mm_set1_epi8(' '), tab = _mm_set1_epi8('\t'), four = _mm_set1_epi8(4);
     for (; end - p >= 16; p += 16) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
@@ -79,20 +84,19 @@ const char* wordEnd(const char* p, const char* end) {
     for (; p < end; ++p)
         if (isSpace(*p)) return p;
     return end;
+}
 #else
-    constexpr std::uint64_t bytes = 0x0101010101010101, highs = 0x8080808080808080;
-    for (;;) {
-        for (std::uint64_t x; end - p >= 8; p += 8) {
-            std::memcpy(&x, p, 8);
-            if ((x - 0x21 * bytes) & ~x & highs) break;
-        }
-        for (const char* stop = end - p >= 8 ? p + 8 : end; p < stop; ++p)
-            if (isSpace(*p)) return p;
-        if (p == end) return end;
-    }
+const char* wordEndSse2(const char* p, const char* end) { return wordEndPortable(p, end); }
+#endif
+
+namespace {
+inline const char* wordEnd(const char* p, const char* end) {
+#if KMP_DFA_X86
+    return wordEndSse2(p, end);
+#else
+    return wordEndPortable(p, end);
 #endif
 }
-
 }  // namespace
 
 Word::~Word() { std::free(data_); }
@@ -126,18 +130,24 @@ void Word::append(const char* s, std::size_t n) {
     size_ += n;
 }
 
-Input::Input(int fd, Output* out, bool eachRead) : fd(fd), out(out), eachRead(eachRead), room(1 << 20) {}
+Input::Input(int fd, BeforeWait wait, bool eachRead, std::size_t size)
+    : takeFrom(takeFd),
+      from(reinterpret_cast<void*>(static_cast<std::intptr_t>(fd))),
+      wait(std::move(wait)),
+      eachRead(eachRead),
+      room(size) {}
 
 // A stream buffer already holds its bytes in memory, so a smaller buffer of
 // our own does: it is made once per in-process session, many times a second
 // under the fuzzer.
-Input::Input(std::streambuf& sb, Output* out, bool eachRead) : sb(&sb), out(out), eachRead(eachRead), room(1 << 16) {}
+Input::Input(std::streambuf& sb, BeforeWait wait, bool eachRead, std::size_t size)
+    : takeFrom(takeStream), from(&sb), wait(std::move(wait)), eachRead(eachRead), room(size) {}
 
 Input::~Input() = default;
 
-// Returns the bytes read, 0 at end of input, -1 on an error (errno set).
-std::ptrdiff_t Input::take(char* into, std::size_t space) {
-    if (sb) {
+std::ptrdiff_t Input::takeStream(void* from, char* into, std::size_t space) {
+    auto* sb = static_cast<std::streambuf*>(from);
+    {
         // Whatever the buffer throws is a read error: the stream's own
         // guard is not there to turn it into a state.
         try {
@@ -158,6 +168,10 @@ std::ptrdiff_t Input::take(char* into, std::size_t space) {
         }
         return -1;
     }
+}
+
+std::ptrdiff_t Input::takeFd(void* from, char* into, std::size_t space) {
+    const int fd = static_cast<int>(reinterpret_cast<std::intptr_t>(from));
     for (;;) {
         const ssize_t got = ::read(fd, into, space);
         if (got >= 0 || errno != EINTR) return got;
@@ -177,8 +191,8 @@ bool Input::refill(bool noteEnd) {
     pos = storage.get();
     end = pos + keep;
     if (keep == room) return false;
-    if (out) out->flush();
-    const std::ptrdiff_t got = take(end, room - keep);
+    if (wait) wait();
+    const std::ptrdiff_t got = takeFrom(from, end, room - keep);
     if (got > 0) {
         end += got;
         return true;
@@ -192,7 +206,7 @@ bool Input::refill(bool noteEnd) {
 
 bool Input::tokenAhead() {
     if (!failed && !ended && !errorCode) {
-        if (eachRead && out) out->flush();
+        if (eachRead && wait) wait();
         for (;;) {
             while (pos < end && isSpace(*pos)) ++pos;
             if (pos < end) return true;
@@ -310,96 +324,6 @@ Read Input::readValue(std::int32_t& v) {
     failed = true;
     noteToken(seen, kept);
     return Read::refused;
-}
-
-Output::Output(int fd, bool eachLine) : fd(fd), eachLine(eachLine) {
-    // Without a buffer every piece is written at once, which is slow but
-    // still right.
-    constexpr std::size_t want = 1 << 20;
-    storage.reset(new (std::nothrow) char[want]);
-    if (storage) size = want;
-    pos = storage.get();
-    limit = pos + size;
-}
-
-// A stream buffer keeps its bytes in memory anyway: a small buffer of our
-// own does, made once per in-process session, many times a second under
-// the fuzzer.
-Output::Output(std::streambuf& sb)
-    : sb(&sb), storage(new char[1 << 16]), size(1 << 16), pos(storage.get()), limit(pos + size) {}
-
-Output::Output() = default;
-
-Output::~Output() = default;
-
-void Output::writeAll(const char* s, std::size_t n) {
-    if (errorCode) throw Gone{};
-    if (sb) {
-        if (sb->sputn(s, static_cast<std::streamsize>(n)) != static_cast<std::streamsize>(n)) errorCode = EIO;
-    } else if (fd >= 0) {
-        while (n > 0) {
-            const ssize_t put = ::write(fd, s, n);
-            if (put < 0) {
-                if (errno == EINTR) continue;
-                errorCode = errno ? errno : EIO;
-                break;
-            }
-            s += put;
-            n -= static_cast<std::size_t>(put);
-        }
-    }
-    if (errorCode) throw Gone{};
-}
-
-void Output::flush() {
-    const std::size_t n = static_cast<std::size_t>(pos - storage.get());
-    pos = storage.get();  // what failed to go out is not tried again
-    writeAll(storage.get(), n);
-}
-
-bool Output::room(std::size_t n) {
-    if (size - static_cast<std::size_t>(pos - storage.get()) >= n) return true;
-    flush();
-    return size >= n;
-}
-
-Output& Output::put(std::string_view s) {
-    if (room(s.size())) {
-        std::memcpy(pos, s.data(), s.size());
-        pos += s.size();
-    } else {
-        writeAll(s.data(), s.size());  // too large for the buffer, even empty
-    }
-    return *this;
-}
-
-Output& Output::fill(char c, std::int64_t count) {
-    if (count <= 0) return *this;
-    auto left = static_cast<std::uint64_t>(count);
-    if (size == 0) {
-        // Without a buffer, from a block of its own. Static, not on the
-        // stack: the program runs on a small stack.
-        static char block[1 << 12];
-        std::fill_n(block, sizeof block, c);
-        for (; left > 0; left -= std::min<std::uint64_t>(left, sizeof block))
-            writeAll(block, static_cast<std::size_t>(std::min<std::uint64_t>(left, sizeof block)));
-        return *this;
-    }
-    // A run longer than the buffer fills the whole buffer once and writes it
-    // as often as it takes, so that W1's 100 MB of blanks cost a copy of
-    // 1 MiB, not of all of them.
-    for (;;) {
-        const auto piece =
-            static_cast<std::size_t>(std::min<std::uint64_t>(left, static_cast<std::size_t>(limit - pos)));
-        std::memset(pos, c, piece);
-        pos += piece;
-        left -= piece;
-        if (left == 0) return *this;
-        flush();
-        if (left < size) continue;
-        std::memset(pos, c, size);
-        for (; left >= size; left -= size) writeAll(pos, size);
-    }
 }
 
 Output& operator<<(Output& out, Refused r) {
