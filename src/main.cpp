@@ -21,6 +21,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,22 +39,19 @@ void says(const std::string& line, std::string_view more = {}) {
 
 constexpr std::string_view usageHint = "Try 'kmp-dfa --help' for more information.\n";
 
-enum class Mode { dialogue, check, automaton, dot, help, version };
-
-// The options, each a mode of its own; val is the Mode.
-const option options[] = {
-    {"check", no_argument, nullptr, static_cast<int>(Mode::check)},
-    {"automaton", no_argument, nullptr, static_cast<int>(Mode::automaton)},
-    {"dot", no_argument, nullptr, static_cast<int>(Mode::dot)},
-    {"help", no_argument, nullptr, static_cast<int>(Mode::help)},
-    {"version", no_argument, nullptr, static_cast<int>(Mode::version)},
-    {nullptr, 0, nullptr, 0},
+// The options, each a mode of its own; val is the Mode. Made from the
+// forms, so that the parser and the help read one table.
+struct Options {
+    option list[std::size(forms) + 1] = {};
+    Options() {
+        for (std::size_t k = 0; k < std::size(forms); ++k)
+            list[k] = {forms[k].name, no_argument, nullptr, static_cast<int>(forms[k].mode)};
+    }
 };
 
-const char* optionName(Mode mode) {
-    for (const option& o : options)
-        if (o.name && o.val == static_cast<int>(mode)) return o.name;
-    return "";
+std::string optionName(Mode mode) {
+    const Form* f = formOf(mode);
+    return f ? f->name : "";
 }
 
 // What the arguments ask for: a mode and its operands, or a usage error.
@@ -70,14 +68,9 @@ std::string unexpected(Mode mode, const std::string& at) {
     case Mode::dialogue:
         why = "to check a table: kmp-dfa --check " + std::string(at[0] == '-' ? "-- " : "") + at + " FILE";
         break;
-    case Mode::automaton:
-        why = "--automaton takes a PATTERN only";
-        break;
-    case Mode::dot:
-        why = "--dot takes a PATTERN and at most one FILE";
-        break;
     default:
-        why = "--" + std::string(optionName(mode)) + " takes no argument";
+        const Form* f = formOf(mode);
+        why = *f->tooMany ? f->tooMany : "--" + optionName(mode) + " takes no argument";
     }
     return "unexpected argument '" + at + "' (" + why + ")";
 }
@@ -86,36 +79,19 @@ std::string unexpected(Mode mode, const std::string& at) {
 // what it set: the option's Mode for a known long option given a value.
 std::string refused(const std::string& arg, int optopt) {
     if (arg.rfind("--", 0) == 0) {
-        if (optopt) return "option '--" + std::string(optionName(static_cast<Mode>(optopt))) + "' takes no value";
+        if (optopt) return "option '--" + optionName(static_cast<Mode>(optopt)) + "' takes no value";
         return "unknown option '" + arg + "'";
     }
     return "unknown option '" + arg + "' (a PATTERN that starts with '-' goes after '--')";
 }
 
-// Most operands each mode takes, and whether it needs a PATTERN.
-struct Operands {
-    std::size_t most;
-    bool pattern;
-};
-Operands operandsOf(Mode mode) {
-    switch (mode) {
-    case Mode::check:
-        return {SIZE_MAX, true};
-    case Mode::automaton:
-        return {1, true};
-    case Mode::dot:
-        return {2, true};
-    default:
-        return {0, false};
-    }
-}
-
 Command parse(int argc, char** argv) {
     Command c;
     opterr = 0;  // the errors are said here, in the program's words
+    static const Options options;
     for (;;) {
         const int at = optind;  // the argument getopt_long is looking at
-        const int got = getopt_long(argc, argv, "+", options, nullptr);
+        const int got = getopt_long(argc, argv, "+", options.list, nullptr);
         if (got == -1) break;
         if (got == '?') return {c.mode, {}, refused(argv[at], optopt)};
         if (c.mode != Mode::dialogue)
@@ -123,12 +99,13 @@ Command parse(int argc, char** argv) {
         c.mode = static_cast<Mode>(got);
     }
     c.operands.assign(argv + optind, argv + argc);
-    const Operands takes = operandsOf(c.mode);
-    if (takes.pattern && c.operands.empty())
-        c.error = "--" + std::string(optionName(c.mode)) + " needs a PATTERN";
-    else if (c.operands.size() > takes.most)
-        c.error = unexpected(c.mode, c.operands[takes.most]);
-    else if (takes.pattern)
+    const Form* f = formOf(c.mode);
+    const std::size_t most = f ? f->most : 0;
+    if (f && f->pattern && c.operands.empty())
+        c.error = "--" + optionName(c.mode) + " needs a PATTERN";
+    else if (c.operands.size() > most)
+        c.error = unexpected(c.mode, c.operands[most]);
+    else if (f && f->pattern)
         c.error = patternTrouble(c.operands[0]);
     return c;
 }

@@ -15,9 +15,33 @@
 #include "input.h"
 #include "output.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
+
+// The program's forms, each an option of its own but the dialogue.
+enum class Mode { dialogue, check, automaton, dot, help, version };
+
+// Form: what the parser and the help know of a mode: its option's name, the
+// operands it takes (as the usage shows them, how many at most, whether a
+// PATTERN is needed), what a surplus operand is told, and its help line
+// (wrapped, its later lines indented to the help's column).
+struct Form {
+    Mode mode;
+    const char* name;
+    const char* operands;
+    std::size_t most;
+    bool pattern;
+    const char* tooMany;  // empty: "--NAME takes no argument"
+    const char* help;
+};
+
+// forms: every mode but the dialogue, in the order the help lists them.
+extern const Form forms[5];
+
+// formOf: the form of mode, or null for the dialogue.
+const Form* formOf(Mode mode);
 
 // patternTrouble: why pat cannot be a PATTERN argument, as the line of a
 // usage error, or empty when it can: a pattern is one word of the dialogue,
