@@ -24,6 +24,7 @@
 
 #include "automaton.h"
 #include "rules.h"
+#include "shown.h"
 
 #include <algorithm>
 #include <array>
@@ -279,6 +280,29 @@ Outcome searchLetters(const std::int32_t* cells, std::size_t m, const std::vecto
     return {j == um, offsetAfter(i, j, um, n), i};
 }
 
+Fit fitOf(const std::int32_t* values, std::size_t k, const std::vector<std::int32_t>& A) {
+    const std::size_t L = A.size(), compared = std::min(k, L);
+    std::size_t p = 0;
+    while (p < compared && values[p] == A[p]) ++p;
+    if (p == compared) return {Fit::Kind::right, p};
+    if (k < L) {
+        // Value q is A's value q + 1, which exists: q < k < L.
+        std::size_t q = p;
+        while (q < k && values[q] == A[q + 1]) ++q;
+        if (q == k) return {Fit::Kind::missing, p};
+    } else if (k > L) {
+        std::size_t q = p + 1;
+        while (q < k && q - 1 < L && values[q] == A[q - 1]) ++q;
+        if (q == k) return {Fit::Kind::tooMany, p};
+    }
+    return {};
+}
+
+std::string valueAt(std::string_view letters, std::size_t m, std::size_t e) {
+    return "value " + std::to_string(e + 1) + " (" + letterShown(static_cast<unsigned char>(letters[e / m])) +
+           " at state " + std::to_string(e % m) + ")";
+}
+
 Comparison compare(const TableView& table) {
     Comparison c;
     if (isKmpAutomaton(table)) return c;
@@ -347,7 +371,8 @@ namespace {
 std::string entryLine(const TableView& table, const Comparison& c, std::size_t e) {
     const std::size_t m = table.m();
     return "  " + std::string(1, table.letters[e / m]) + " at state " + std::to_string(e % m) + ": " +
-           std::to_string(table.cells[e]) + ", should be " + std::to_string(c.A[e]) + " (" + entryReason(table, c, e) + ")";
+           std::to_string(table.cells[e]) + ", should be " + std::to_string(c.A[e]) + " (" + entryReason(table, c, e) +
+           ")";
 }
 
 // The last lines: how the comparison ended and, with a text, what the two

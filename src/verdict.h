@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Slip: one slip in typing the values that explains every differing entry
@@ -25,6 +26,29 @@ struct Slip {
     std::vector<std::size_t> rows;  // when rowsPermuted
     std::size_t at = 0;             // when oneTooMany or oneMissing
 };
+
+// Fit: how the k values typed for a table that did not come out whole (too
+// few, or too many, or cut short by a refusal) fit the automaton A of
+// L = letters x m entries, values counted from 0 in the order they are
+// typed. right: every value read that has an entry is A's (at is how many
+// were compared, min(k, L)). missing: value at is the first that differs,
+// and it and every later one is A's value after it, as if A's value at had
+// been left out. tooMany: value at is the first that differs, and every
+// later one is A's value before it, as if value at had been typed in
+// excess. none: neither.
+struct Fit {
+    enum class Kind { none, right, missing, tooMany } kind = Kind::none;
+    std::size_t at = 0;
+};
+
+// fitOf: the fit of values[0..k) to A (Fit). A count short of L is tried
+// for a value missing, one beyond L for one too many, one of exactly L for
+// neither (a whole table's slip is compare's).
+Fit fitOf(const std::int32_t* values, std::size_t k, const std::vector<std::int32_t>& A);
+
+// valueAt: value e of a table over letters of m states as the lines name
+// it: "value e+1 (c at state j)", the letter as letterShown shows it.
+std::string valueAt(std::string_view letters, std::size_t m, std::size_t e);
 
 // Parting: the first step of a walk of a text at which the matrix and the
 // automaton go to different states: both were in state j when they read
