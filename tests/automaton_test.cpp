@@ -54,20 +54,20 @@ const struct {
     {std::string("\0\x7f\x80\xff", 4), 5},  // NUL and bytes past 127 as letters
 };
 
-TEST(KmpAutomaton, MatchesTheDefinitionOnEverySmallPattern) {
+TEST(Automaton, MatchesTheDefinitionOnEverySmallPattern) {
     for (const auto& a : alphabets)
         forEachPattern(a.sigma, a.maxLen, [](const std::string& pat) {
             ASSERT_EQ(kmpAutomaton(pat, KMP::getDistinct(pat)), byDefinition(pat)) << pat;
         });
 }
 
-TEST(KmpAutomaton, WorkedTable) {
+TEST(Automaton, WorkedTable) {
     const std::vector<std::int32_t> worked = {1, 1, 3, 1, 5, 1, 0, 2, 0, 4, 0, 4, 0, 0, 0, 0, 0, 6};
     EXPECT_EQ(kmpAutomaton("ababac", "abc"), worked);
     EXPECT_TRUE(isKmpAutomaton({"ababac", "abc", worked.data()}));
 }
 
-TEST(IsKmpAutomaton, AcceptsTheAutomatonAndNoTableOneEntryAway) {
+TEST(Automaton, AcceptsTheAutomatonAndNoTableOneEntryAway) {
     // Every entry of every small automaton, changed to every nearby state,
     // a stray state and the 32-bit limits, must be noticed.
     for (const auto& a : alphabets)
@@ -91,7 +91,7 @@ TEST(IsKmpAutomaton, AcceptsTheAutomatonAndNoTableOneEntryAway) {
         });
 }
 
-TEST(IsKmpAutomaton, RandomTablesAreTheAutomatonOnlyWhenEqual) {
+TEST(Automaton, RandomTablesAreTheAutomatonOnlyWhenEqual) {
     // Tables with small states everywhere, so some of them agree with the
     // automaton in their early columns and restart from there.
     std::mt19937 rng(8);

@@ -63,7 +63,7 @@ std::string blockAfter(const std::string& text, const std::string& lead) {
     return block;
 }
 
-TEST(Readme, ShowsTheExamplesAsTheyRun) {
+TEST(Docs, ShowsTheExamplesAsTheyRun) {
     const std::string readme = slurp(KMP_DFA_README), dir = KMP_DFA_EXAMPLES;
     const struct {
         std::string lead, shown;

@@ -84,7 +84,7 @@ TEST(Extreme, ATextCostsLittleMoreThanItsSize) {
                  "The DFA matrix is the KMP automaton of ab.");
 }
 
-TEST(HugeAddressSpace, APatternCostsLittleMoreThanItsSizeAndTable) {
+TEST(HugeExtreme, APatternCostsLittleMoreThanItsSizeAndTable) {
     // The table: 4 bytes a state for the one letter and 4 for the shared
     // zero row. The matrix printed is about 750 MB.
     constexpr std::uint64_t pat = 50'000'000;
@@ -193,7 +193,7 @@ TEST(Extreme, WordsAroundTheReadersPieceSize) {
     }
 }
 
-TEST(HugeText, PastTwoToTheThirtyOneBytes) {
+TEST(HugeExtreme, PastTwoToTheThirtyOneBytes) {
     // "ab" 2^30 + 1 times, then the pattern: the match starts at 2^31 + 2.
     const std::string pat = "ababac";
     PieceSource in;
@@ -204,7 +204,7 @@ TEST(HugeText, PastTwoToTheThirtyOneBytes) {
     expectReport(in, pat, 2 * pairs);
 }
 
-TEST(HugePattern, TooLongForThirtyTwoBitStates) {
+TEST(HugeExtreme, TooLongForThirtyTwoBitStates) {
     // States run 0..m in 32 bits, so m = 2^31 is one too many.
     PieceSource in;
     in.add("a", 1ull << 31);
@@ -220,7 +220,7 @@ TEST(HugePattern, TooLongForThirtyTwoBitStates) {
 
 namespace {
 
-TEST(HugePattern, TooLongIsCountedNotHeld) {
+TEST(HugeExtreme, TooLongIsCountedNotHeld) {
     // 2^31 characters through a pipe, under an address space that holds one
     // copy of the longest pattern that fits but not two: past 2^31 - 1 the
     // pattern is only counted, so the line is the one about the states, not

@@ -102,7 +102,7 @@ const std::string table = "ab\n1 1 0 2\n";
 const std::string cannotRead = "** cannot read standard input: ";
 const std::string cannotWrite = "kmp-dfa: cannot write standard output: ";
 
-TEST(StreamFaults, EachEndsTheSessionWithItsLineAndStatus) {
+TEST(Fault, EachEndsTheSessionWithItsLineAndStatus) {
     const Fault faults[] = {
         // Read errors close the open prompt, then say what failed.
         {"stdin is a directory", In::directory, "", Out::pipe, cannotRead + "Is a directory", "", 2},
@@ -150,7 +150,7 @@ TEST(StreamFaults, EachEndsTheSessionWithItsLineAndStatus) {
 
 // Where a read error falls decides what comes before its line: the matrix
 // inside the table, the report of a text read whole.
-TEST(StreamFaults, WhatComesBeforeTheReadError) {
+TEST(Fault, WhatComesBeforeTheReadError) {
     const struct {
         std::string input, before;
     } cases[] = {
@@ -178,7 +178,7 @@ TEST(StreamFaults, WhatComesBeforeTheReadError) {
 
 namespace {
 
-TEST(StreamFaults, LastWriteFailingLeavesTheRestWritten) {
+TEST(Fault, LastWriteFailingLeavesTheRestWritten) {
     const TempFile file;
     const ChildResult r = run({"", In::given, worked, Out::fileLimitedBy5, "", "", 2}, file);
     EXPECT_EQ(r.status, 2);
@@ -187,7 +187,7 @@ TEST(StreamFaults, LastWriteFailingLeavesTheRestWritten) {
 
 // kmp-dfa < f >> f would read its own reports back as texts and grow f
 // until the disk is full: it refuses before writing anything, as cat does.
-TEST(StreamFaults, StandardInputIsStandardOutput) {
+TEST(Fault, StandardInputIsStandardOutput) {
     const TempFile file;
     {
         std::FILE* f = std::fopen(file.path.c_str(), "wb");
@@ -209,7 +209,7 @@ TEST(StreamFaults, StandardInputIsStandardOutput) {
 
 // The refused token is quoted up to the next blank however the input was
 // cut into reads: here its last byte comes a while after the rest.
-TEST(StreamFaults, RefusedTokenDoesNotDependOnTiming) {
+TEST(Fault, RefusedTokenDoesNotDependOnTiming) {
     SpawnOptions opts;
     opts.in.preload = "a xy";
     const Spawned child = spawn(opts);

@@ -46,7 +46,7 @@ void expectSound(const Scan& s, const std::string& txt, const std::string& pat, 
     ASSERT_LE(s.charged, 2 * passed + scanSlack) << label();
 }
 
-TEST(FilteredScan, ProbesTheTwoRarestPositions) {
+TEST(Filter, ProbesTheTwoRarestPositions) {
     const struct {
         std::string pat;
         std::size_t k1, k2;
@@ -68,7 +68,7 @@ TEST(FilteredScan, ProbesTheTwoRarestPositions) {
     }
 }
 
-TEST(FilteredScan, AgreesWithFindAndTheOneByteScan) {
+TEST(Filter, AgreesWithFindAndTheOneByteScan) {
     if (filters().empty()) GTEST_SKIP() << "this CPU runs no filter; the scan for one byte stands in";
     std::mt19937 rng(20261224);
     const std::string alphabets[] = {"ab", "abc", "abcdefghijklmnopqrstuvwxyz", "a\x80\xff", std::string("\0a", 2)};
@@ -102,7 +102,7 @@ TEST(FilteredScan, AgreesWithFindAndTheOneByteScan) {
 // One occurrence at every place of the prologue, of a block and of the tail,
 // in noise that holds one probe byte everywhere and the other nowhere, and in
 // noise that holds both: each start of a block must be told apart.
-TEST(FilteredScan, FindsAnOccurrenceAtEveryPlaceOfABlock) {
+TEST(Filter, FindsAnOccurrenceAtEveryPlaceOfABlock) {
     const std::string pat = "xyzzy";  // probes: x at 0, y at 1
     for (const std::string noise : {"z", "xz", "xy"}) {
         for (std::size_t at = 0; at < 300; ++at) {
@@ -124,7 +124,7 @@ TEST(FilteredScan, FindsAnOccurrenceAtEveryPlaceOfABlock) {
 
 // Texts where both probe bytes are everywhere: the scan must give up early,
 // its charges in bound, never past an occurrence.
-TEST(FilteredScan, GivesUpWhereBothProbesAreEverywhere) {
+TEST(Filter, GivesUpWhereBothProbesAreEverywhere) {
     auto repeat = [](const std::string& s, std::size_t k) {
         std::string r;
         for (std::size_t x = 0; x < k; ++x) r += s;

@@ -71,7 +71,7 @@ std::vector<std::int32_t> randomTable(std::mt19937& rng, Kind kind, std::uint32_
     return cells;
 }
 
-TEST(LanesWalk, AgreesWithWalkOnRandomTables) {
+TEST(Lanes, AgreesWithWalkOnRandomTables) {
     std::mt19937 rng(20261226);
     const std::int32_t big = std::numeric_limits<std::int32_t>::max(), low = std::numeric_limits<std::int32_t>::min();
     for (int round = 0; round < 240; ++round) {
@@ -99,7 +99,7 @@ TEST(LanesWalk, AgreesWithWalkOnRandomTables) {
 // state and of a group must stop the walk right there, with a counter short
 // enough for the lanes to keep going (100) and one so long that the fix-up
 // walks most of every lane (3000).
-TEST(LanesWalk, StopsAtEveryEdge) {
+TEST(Lanes, StopsAtEveryEdge) {
     const std::int64_t L = laneLength, K = keepEvery;
     const std::int64_t edges[] = {
         0,     1,         K - 1, K,         K + 1,         L - 1,        L, L + 1, 3 * L + 5 * K, 7 * L - 1,
@@ -126,7 +126,7 @@ TEST(LanesWalk, StopsAtEveryEdge) {
 // KMP's lanes path against its walk, compares line and all, over tables
 // beyond the shuffle's 15 states with strays, and texts that mix the
 // pattern's letters with bytes outside it.
-TEST(LanesWalk, KmpPathAgreesWithItsWalk) {
+TEST(Lanes, KmpPathAgreesWithItsWalk) {
     std::mt19937 rng(20261227);
     const std::string sigma = "ab\x80\xff";
     for (int round = 0; round < 60; ++round) {

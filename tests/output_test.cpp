@@ -136,7 +136,7 @@ void expectPolicy(const Sink& sink) {
     }
 }
 
-TEST(OutputPolicy, WritesEachLineOnATerminalAndOnlyFullBuffersElsewhere) {
+TEST(Output, WritesEachLineOnATerminalAndOnlyFullBuffersElsewhere) {
     const Sink sinks[] = {
         {"a terminal", true, true, 1 << 20},
         {"a file or a pipe", true, false, 1 << 20},
@@ -171,7 +171,7 @@ private:
     std::size_t next = 0;
 };
 
-TEST(OutputPolicy, InputWritesTheOutputBeforeItWaits) {
+TEST(Output, InputWritesTheOutputBeforeItWaits) {
     // Prompts p1 to p4 with a read after each of the first three: p1's word
     // ab needs the first wait; cd is in the buffer already, followed by a
     // blank, so its read waits for nothing; 12 needs a wait, and the end of

@@ -16,7 +16,7 @@ std::size_t passed(const Scan& s, std::size_t n) { return s.at == std::string_vi
 
 Scan scan(std::string_view txt, std::string_view pat) { return firstOccurrence(txt, pat, rarestByte(pat)); }
 
-TEST(FirstOccurrence, Table) {
+TEST(Scan, Table) {
     const std::size_t npos = std::string_view::npos;
     const struct {
         std::string txt, pat;
@@ -45,7 +45,7 @@ TEST(FirstOccurrence, Table) {
 
 // Texts where the rare byte is everywhere: the scan must give up early, with
 // its charges in bound, and never claim to have ruled out an occurrence.
-TEST(FirstOccurrence, GivesUpWhereItWouldGoQuadratic) {
+TEST(Scan, GivesUpWhereItWouldGoQuadratic) {
     const std::string a999(999, 'a');
     const struct {
         std::string txt, pat;
@@ -63,7 +63,7 @@ TEST(FirstOccurrence, GivesUpWhereItWouldGoQuadratic) {
     }
 }
 
-TEST(FirstOccurrence, AgreesWithFind) {
+TEST(Scan, AgreesWithFind) {
     std::mt19937 rng(20261222);
     const std::string alphabets[] = {"ab", "abc", "abcdefghijklmnopqrstuvwxyz", "a\x80\xff"};
     int gaveUp = 0;

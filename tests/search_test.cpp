@@ -12,7 +12,7 @@
 
 namespace {
 
-TEST(GetDistinct, AscendingUnsignedCodes) {
+TEST(Search, AscendingUnsignedCodes) {
     const struct {
         std::string str, want;
     } cases[] = {
@@ -101,7 +101,7 @@ TEST(Search, CorrectTablesAgreeWithFind) {
     }
 }
 
-TEST(TableEntry, CountsAndRefusals) {
+TEST(Search, CountsAndRefusals) {
     using Stop = Read;
     Output sink;
     const struct {

@@ -19,7 +19,7 @@ namespace {
 // mix the pattern's letters with bytes outside it, whose shared zero row
 // sends every state to 0, and run long enough to cross many 64-character
 // blocks, so walks stop in every position of a block and in the tail.
-TEST(ShufflePath, AgreesWithWalkOnRandomTables) {
+TEST(Shuffle, AgreesWithWalkOnRandomTables) {
     std::mt19937 rng(20261221);
     const std::string sigma = "ab\x80\xff";
     int shuffled = 0, long_walks = 0, stopped = 0;
@@ -55,7 +55,7 @@ TEST(ShufflePath, AgreesWithWalkOnRandomTables) {
 }
 
 // Tables built to catch a block map gone wrong at its edges.
-TEST(ShufflePath, AgreesWithWalkAtTheEdges) {
+TEST(Shuffle, AgreesWithWalkAtTheEdges) {
     const std::string ab64 = [] {
         std::string s;
         for (int k = 0; k < 32; ++k) s += "ab";

@@ -18,7 +18,7 @@ namespace {
 // The textbook path against the walk over correct tables, on texts built to
 // make the scan work hard: the rarest byte everywhere, near misses, and texts
 // long enough that it gives up and the walk finishes from where it stopped.
-TEST(TextbookPath, AgreesWithWalkOnCorrectTables) {
+TEST(Textbook, AgreesWithWalkOnCorrectTables) {
     std::mt19937 rng(20261223);
     const std::string alphabets[] = {"ab", "abc", "a\x80\xff", "abcdefghijklmnopqrstuvwxyz"};
     for (int round = 0; round < 600; ++round) {
@@ -44,7 +44,7 @@ TEST(TextbookPath, AgreesWithWalkOnCorrectTables) {
     }
 }
 
-TEST(TextbookPath, AgreesWithWalkWhereTheScanGivesUp) {
+TEST(Textbook, AgreesWithWalkWhereTheScanGivesUp) {
     const std::string a999(999, 'a'), ab200 = repeat("ab", 200);
     // The scan of a^n for ab gives up at the candidate g; with a b after
     // that a, the candidate it gave up at is the occurrence, which the walk
@@ -73,7 +73,7 @@ TEST(TextbookPath, AgreesWithWalkWhereTheScanGivesUp) {
 
 // A table that is not the automaton is never scanned: the path falls back
 // to the walk, whose outcome differs from the pattern's first occurrence.
-TEST(TextbookPath, OtherTablesAreWalked) {
+TEST(Textbook, OtherTablesAreWalked) {
     const struct {
         Table table;
         std::string txt;

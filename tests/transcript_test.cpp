@@ -73,7 +73,7 @@ TEST_P(Transcript, Executable) {
 INSTANTIATE_TEST_SUITE_P(Cases, Transcript, testing::ValuesIn(loadCases()),
                          [](const testing::TestParamInfo<Case>& p) { return p.param.name; });
 
-TEST(Transcripts, ListIsNotEmpty) {
+TEST(Transcript, ListIsNotEmpty) {
     EXPECT_GE(loadCases().size(), 10u);
     for (const char* dir : folders) EXPECT_FALSE(loadCases(dir).empty()) << "no case listed in " << dir;
 }
@@ -83,7 +83,7 @@ TEST(Transcripts, ListIsNotEmpty) {
 // whole table arrived, and otherwise status 2 and how many values did. A cut
 // inside the pattern leaves a shorter pattern, so each fixture lists the
 // number of values for every prefix of its pattern.
-TEST(Transcripts, InputEndingAtEveryByte) {
+TEST(Transcript, InputEndingAtEveryByte) {
     const struct {
         const char* name;
         std::map<std::string, std::size_t> values;  // pattern -> letters times m
@@ -129,7 +129,7 @@ TEST(Transcripts, InputEndingAtEveryByte) {
 // A read error in each phase, in-process: what comes before its line. The
 // prompt open when it happens is closed; inside the table none is open, and
 // the matrix comes first, without a line of its own before the error.
-TEST(Transcripts, WhatComesBeforeAReadError) {
+TEST(Transcript, WhatComesBeforeAReadError) {
     const std::string table = "ab\n1 1 0 2\n", matrix = "a:     1  1 \nb:     0  2 \n";
     const std::string prompt = "What text you would like to search for using that patttern? \n";
     const struct {

@@ -41,7 +41,7 @@ void expectSameAsStream(const std::string& input) {
         << '"' << input << '"';
 }
 
-TEST(ReadValue, EdgesOfTheRangeAndOfTheSyntax) {
+TEST(Value, EdgesOfTheRangeAndOfTheSyntax) {
     for (const char* input :
          {"2147483647", "2147483648", "-2147483648", "-2147483649", "9223372036854775807", "9223372036854775808",
           "-9223372036854775808", "-9223372036854775809", "184467440737095516160", "99999999999999999999999999 5",
@@ -55,7 +55,7 @@ TEST(ReadValue, EdgesOfTheRangeAndOfTheSyntax) {
         expectSameAsStream(input);
 }
 
-TEST(ReadValue, RandomInputsAgreeWithTheStream) {
+TEST(Value, RandomValuesAgreeWithTheStream) {
     std::mt19937 rng(1220);
     const std::string atoms[] = {" ",  "\t", "\n",         "\r\n",       "\v",
                                  "\f", "-",  "+",          "0",          "00",
@@ -71,7 +71,7 @@ TEST(ReadValue, RandomInputsAgreeWithTheStream) {
 // readValues against readValue one at a time, on long random inputs whose
 // values straddle the ends of the input's 64 KiB buffer: the same values,
 // the same stop, the same state and the same bytes left.
-TEST(ReadValues, AgreeWithReadValueOneAtATime) {
+TEST(Value, ManyValuesAgreeWithOneAtATime) {
     std::mt19937 rng(1222);
     const std::string blanks[] = {" ", "\t", "\n", "\r\n", "  "};
     const std::string values[] = {"0",  "7",          "42",       "1234567", "12345678", "-3",
@@ -105,7 +105,7 @@ TEST(ReadValues, AgreeWithReadValueOneAtATime) {
     }
 }
 
-TEST(ReadValue, RefusedTokenRunsFromWhereTheValueBegan) {
+TEST(Value, RefusedTokenRunsFromWhereTheValueBegan) {
     const std::string longWord(50, 'z'), longNumber(50, '9');
     const struct {
         std::string input;
@@ -133,7 +133,7 @@ TEST(ReadValue, RefusedTokenRunsFromWhereTheValueBegan) {
 // Words as >> into a string reads them: every byte value, whitespace of
 // every kind, and runs long enough for the scan's eight-byte blocks, with
 // whitespace at every offset within them.
-TEST(ReadWord, RandomInputsAgreeWithTheStream) {
+TEST(Value, RandomWordsAgreeWithTheStream) {
     std::mt19937 rng(1221);
     const std::string spaces = " \t\n\v\f\r";
     for (int round = 0; round < 3000; ++round) {
@@ -160,7 +160,7 @@ TEST(ReadWord, RandomInputsAgreeWithTheStream) {
     }
 }
 
-TEST(Word, CapacityStaysNearTheSize) {
+TEST(Value, WordCapacityStaysNearTheSize) {
     // Grown a MiB at a time, as a long word is read, to 64 MiB.
     const std::string piece(1 << 20, 'w');
     Word w("xyzzyfo");
@@ -175,7 +175,7 @@ TEST(Word, CapacityStaysNearTheSize) {
 
 // Grown past the size where a word gets a mapping of its own, and on, every
 // byte stays where it was put.
-TEST(Word, BytesSurviveEveryGrowth) {
+TEST(Value, WordBytesSurviveEveryGrowth) {
     Word w;
     std::string want;
     std::mt19937 rng(1223);
