@@ -2,8 +2,9 @@
 // wrong (W6's) and a million-state table, each path on W1's text and on a
 // random a-z one, the textbook path's scans by themselves, and the
 // allocations made inside the walk (must be 0).
-#include "KMP.h"
+#include "automaton.h"
 #include "first_occurrence.h"
+#include "matcher.h"
 #include "oracle.h"
 
 #include <benchmark/benchmark.h>
@@ -12,8 +13,7 @@
 #include <cstdlib>
 #include <new>
 #include <random>
-#include <sstream>
-#include <streambuf>
+#include <vector>
 
 namespace {
 std::atomic<long> allocations{0};
@@ -32,22 +32,30 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
-void walk(benchmark::State& state, const std::string& pat, const std::string& txt, Matcher::Path path = Matcher::Path::best,
-          const std::string& values_typed = "") {
-    std::istringstream values(values_typed.empty() ? tableInput(pat) : values_typed);
-    Output sink;
-    Input input(*values.rdbuf(), flushing(sink), false);
-    KMP kmp(pat, input, sink);
+// The cells of rows, one row per distinct letter, row after row.
+std::vector<std::int32_t> cellsOf(const std::vector<std::vector<std::int32_t>>& rows) {
+    std::vector<std::int32_t> cells;
+    for (const auto& row : rows) cells.insert(cells.end(), row.begin(), row.end());
+    return cells;
+}
+
+// walk times path over txt with the table of cells (pat's automaton when
+// there are none).
+void walk(benchmark::State& state, const std::string& pat, const std::string& txt,
+          Matcher::Path path = Matcher::Path::best, std::vector<std::int32_t> cells = {}) {
+    if (cells.empty()) cells = cellsOf(correctTable(pat));
+    Matcher kmp(pat, cells);
     if (!kmp.supports(path)) {
         state.SkipWithError("this path does not apply here");
         return;
     }
-    kmp.search(txt, sink, path);  // any one-off set-up of the path is not timed
+    kmp.search(txt, path);  // any one-off set-up of the path is not timed
     std::int64_t compares = 0;
     const long before = allocations;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(kmp.search(txt, sink, path));
-        compares += kmp.getCompares();
+        const Found found = kmp.search(txt, path);
+        benchmark::DoNotOptimize(found);
+        compares += found.steps;
     }
     state.counters["allocs/search"] =
         benchmark::Counter(static_cast<double>(allocations - before), benchmark::Counter::kAvgIterations);
@@ -145,12 +153,9 @@ void WrongTable(benchmark::State& state, Matcher::Path path) {
     std::string pat(m, 'a');
     for (char& c : pat) c = static_cast<char>('a' + rng() % 26);
     auto rows = correctTable(pat);
-    std::int32_t& wrong = rows[pat.back() == KMP::getDistinct(pat)[0] ? 1 : 0][m - 1];
+    std::int32_t& wrong = rows[pat.back() == distinctLetters(pat)[0] ? 1 : 0][m - 1];
     wrong = wrong == 0 ? 1 : 0;
-    std::string typed;
-    for (const auto& row : rows)
-        for (std::int32_t v : row) (typed += std::to_string(v)) += ' ';
-    walk(state, pat, azText(), path, typed);
+    walk(state, pat, azText(), path, cellsOf(rows));
 }
 
 BENCHMARK_CAPTURE(WrongTable, walk, Matcher::Path::walk)->Arg(64)->Arg(1000)->Unit(benchmark::kMillisecond);

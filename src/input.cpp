@@ -130,18 +130,18 @@ void Word::append(const char* s, std::size_t n) {
     size_ += n;
 }
 
-Input::Input(int fd, BeforeWait wait, bool eachRead, std::size_t size)
+Input::Input(int fd, BeforeWait waitHook, bool hookEachRead, std::size_t size)
     : takeFrom(takeFd),
       from(reinterpret_cast<void*>(static_cast<std::intptr_t>(fd))),
-      wait(std::move(wait)),
-      eachRead(eachRead),
+      wait(std::move(waitHook)),
+      eachRead(hookEachRead),
       room(size) {}
 
 // A stream buffer already holds its bytes in memory, so a smaller buffer of
 // our own does: it is made once per in-process session, many times a second
 // under the fuzzer.
-Input::Input(std::streambuf& sb, BeforeWait wait, bool eachRead, std::size_t size)
-    : takeFrom(takeStream), from(&sb), wait(std::move(wait)), eachRead(eachRead), room(size) {}
+Input::Input(std::streambuf& sb, BeforeWait waitHook, bool hookEachRead, std::size_t size)
+    : takeFrom(takeStream), from(&sb), wait(std::move(waitHook)), eachRead(hookEachRead), room(size) {}
 
 Input::~Input() = default;
 
@@ -227,11 +227,11 @@ Read Input::readWord(Word& word, std::size_t most, std::uint64_t& length) {
     word.clear();
     length = 0;
     for (;;) {
-        const char* from = pos;
+        const char* start = pos;
         pos += wordEnd(pos, end) - pos;
-        const auto n = static_cast<std::size_t>(pos - from);
+        const auto n = static_cast<std::size_t>(pos - start);
         length += n;
-        word.append(from, std::min(n, most - word.size()));
+        word.append(start, std::min(n, most - word.size()));
         if (pos < end) return Read::taken;
         if (!refill()) {
             if (ended) return Read::taken;  // the end of input ends the word too

@@ -69,8 +69,8 @@ public:
 
     // Input reads descriptor fd, or the stream buffer sb (of which it takes
     // what it buffers), through a buffer of size bytes.
-    Input(int fd, BeforeWait wait, bool eachRead, std::size_t size = defaultBuffer);
-    Input(std::streambuf& sb, BeforeWait wait, bool eachRead, std::size_t size = std::size_t{1} << 16);
+    Input(int fd, BeforeWait waitHook, bool hookEachRead, std::size_t size = defaultBuffer);
+    Input(std::streambuf& sb, BeforeWait waitHook, bool hookEachRead, std::size_t size = std::size_t{1} << 16);
     Input(const Input&) = delete;
     Input& operator=(const Input&) = delete;
     ~Input();

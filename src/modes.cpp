@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr int isAutomaton = status::automaton, differs = status::differs, trouble = status::trouble;
-
 // The help around the forms' own lines.
 constexpr std::string_view helpIntro =
     "\n"
@@ -71,7 +69,7 @@ int printAutomaton(std::string_view pat, Output& out) {
             for (std::size_t j = 0; j < m; ++j) (j ? out << ' ' : out) << A[k * m + j];
             out << eol;
         }
-        return isAutomaton;
+        return status::automaton;
     });
 }
 

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <new>
 
-Output::Output(int fd, bool eachLine, std::size_t want)
-    : send(sendFd), to(reinterpret_cast<void*>(static_cast<std::intptr_t>(fd))), eachLine(eachLine) {
+Output::Output(int fd, bool byLine, std::size_t want)
+    : send(sendFd), to(reinterpret_cast<void*>(static_cast<std::intptr_t>(fd))), eachLine(byLine) {
     // Without a buffer every piece is written at once, which is slow but
     // still right.
     storage.reset(new (std::nothrow) char[want]);

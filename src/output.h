@@ -29,8 +29,8 @@ public:
     static constexpr std::size_t defaultBuffer = std::size_t{1} << 20;
 
     // Output writes to descriptor fd through a buffer of size bytes; with
-    // eachLine (a terminal) every line end writes what is buffered.
-    Output(int fd, bool eachLine, std::size_t size = defaultBuffer);
+    // byLine (a terminal) every line end writes what is buffered.
+    Output(int fd, bool byLine, std::size_t size = defaultBuffer);
     // Output into sb, written at every flush: the in-process sessions of the
     // tests and the fuzzer.
     explicit Output(std::streambuf& sb, std::size_t size = std::size_t{1} << 16);

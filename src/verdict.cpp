@@ -62,7 +62,7 @@ struct Node {
 // costs 4 bytes a slot; it holds at most maxHashedPairs, at half load.
 class Seen {
 public:
-    Seen(std::uint64_t m, const std::vector<Node>& nodes) : m(m), nodes(nodes) {
+    Seen(std::uint64_t states, const std::vector<Node>& all) : m(states), nodes(all) {
         if (m * m <= bitPairs)
             bits.assign(m * m, false);
         else

@@ -28,7 +28,7 @@ std::vector<Filter> filters() {
 struct Exact {
     std::vector<char> bytes;
     std::size_t shift;
-    explicit Exact(const std::string& s, std::size_t shift = 0) : bytes(shift, '-'), shift(shift) {
+    explicit Exact(const std::string& s, std::size_t before = 0) : bytes(before, '-'), shift(before) {
         bytes.insert(bytes.end(), s.begin(), s.end());
     }
     std::string_view view() const { return {bytes.data() + shift, bytes.size() - shift}; }

@@ -152,8 +152,8 @@ TEST(Output, WritesEachLineOnATerminalAndOnlyFullBuffersElsewhere) {
 // written so far is noted first: what a reader sees while the program waits.
 class Typist : public std::streambuf {
 public:
-    Typist(std::vector<std::string> chunks, std::function<std::string()> screen)
-        : chunks(std::move(chunks)), screen(std::move(screen)) {}
+    Typist(std::vector<std::string> pieces, std::function<std::string()> look)
+        : chunks(std::move(pieces)), screen(std::move(look)) {}
     std::vector<std::string> seen;  // at each wait
 
 protected:

@@ -21,7 +21,7 @@ class Terminal {
 public:
     // With a command, the terminal runs sh -c command instead of the
     // program alone.
-    explicit Terminal(Link link, const std::string& command = "") : link(link) {
+    explicit Terminal(Link how, const std::string& command = "") : link(how) {
         SpawnOptions opts;
         opts.pty = link == Link::pty;
         if (!command.empty()) {

@@ -107,8 +107,8 @@ private:
 // stream buffer can only fail, by throwing, when asked for the byte at failAt.
 class FailingSource : public std::streambuf {
 public:
-    FailingSource(std::string bytes, std::size_t failAt, std::size_t piece)
-        : bytes(std::move(bytes)), failAt(failAt), piece(piece) {}
+    FailingSource(std::string all, std::size_t failByte, std::size_t most)
+        : bytes(std::move(all)), failAt(failByte), piece(most) {}
     bool failed = false;
 
 protected:
