@@ -40,10 +40,11 @@ std::vector<std::int32_t> cellsOf(const std::vector<std::vector<std::int32_t>>& 
 }
 
 // walk times path over txt with the table of cells (pat's automaton when
-// there are none).
+// there are none: the program's own, which a million states take no time
+// to build, where the tests' oracle would take hours).
 void walk(benchmark::State& state, const std::string& pat, const std::string& txt,
           Matcher::Path path = Matcher::Path::best, std::vector<std::int32_t> cells = {}) {
-    if (cells.empty()) cells = cellsOf(correctTable(pat));
+    if (cells.empty()) cells = kmpAutomaton(pat, distinctLetters(pat));
     Matcher kmp(pat, cells);
     if (!kmp.supports(path)) {
         state.SkipWithError("this path does not apply here");

@@ -2,6 +2,8 @@
 // the cheap check of a table against it, which must notice any change.
 #include "automaton.h"
 #include "KMP.h"
+#include "enter.h"
+#include "oracle.h"
 
 #include <gtest/gtest.h>
 
@@ -13,21 +15,8 @@
 
 namespace {
 
-// Entry [c][j] straight from the definition: the length of the longest
-// prefix of pat that is a suffix of pat[0..j) followed by c.
-std::vector<std::int32_t> byDefinition(const std::string& pat) {
-    const std::string uniqs = KMP::getDistinct(pat);
-    const std::size_t m = pat.size();
-    std::vector<std::int32_t> cells(uniqs.size() * m);
-    for (std::size_t k = 0; k < uniqs.size(); ++k)
-        for (std::size_t j = 0; j < m; ++j) {
-            const std::string s = pat.substr(0, j) + uniqs[k];
-            std::size_t t = std::min(s.size(), m);
-            while (s.compare(s.size() - t, t, pat, 0, t) != 0) --t;
-            cells[k * m + j] = static_cast<std::int32_t>(t);
-        }
-    return cells;
-}
+// Entry [c][j] straight from the definition (oracle.h), as cells.
+std::vector<std::int32_t> byDefinition(const std::string& pat) { return cellsOf(correctTable(pat)); }
 
 // Calls f on every word over sigma of length 1 to maxLen.
 void forEachPattern(const std::string& sigma, std::size_t maxLen, const std::function<void(const std::string&)>& f) {

@@ -1,8 +1,9 @@
 // Inputs at the edges of what the program can hold: memory it cannot get,
 // words of millions of characters, and texts past 2^31 bytes.
 #include "KMP.h"
+#include "automaton.h"
 #include "child.h"
-#include "oracle.h"
+#include "enter.h"
 #include "session.h"
 #include "streams.h"
 
@@ -164,7 +165,7 @@ TEST(Extreme, MillionsOfStatesOverHundredsOfMegabytes) {
     const std::uint64_t blocks = 200;
     PieceSource in;
     in.add(pat + "\n");
-    in.add(tableInput(pat));
+    in.add(valuesOf(kmpAutomaton(pat, distinctLetters(pat))));  // too long for the oracle's brute force
     in.add(block, blocks);
     in.add(pat + "\n");
     expectReport(in, pat, blocks * block.size());

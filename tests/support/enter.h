@@ -4,8 +4,8 @@
 #define KMP_DFA_TESTS_ENTER_H
 
 #include "KMP.h"
-#include "matcher.h"
 #include "input.h"
+#include "matcher.h"
 #include "output.h"
 
 #include <cstdint>
@@ -41,12 +41,19 @@ inline std::vector<std::int32_t> cellsOf(const Table& table) {
 // The same for a table given as its rows.
 inline Matcher enter(const std::string& pat, const Table& table) { return enter(pat, cellsOf(table)); }
 
+// valuesOf: cells as the user types them at the table prompt, each value
+// followed by a blank, and a line end: for a session's input.
+inline std::string valuesOf(const std::vector<std::int32_t>& cells) {
+    std::string s;
+    for (std::int32_t v : cells) (s += std::to_string(v)) += ' ';
+    return s + "\n";
+}
+
 // typed: the dialogue's matcher for pat, the values of cells typed at its
-// table prompt, for the tests of what the console class itself does.
+// table prompt, for the tests of what the console class itself does (table
+// entry, the matrix, the compares line); every other test enters cells.
 inline KMP typed(const std::string& pat, const std::vector<std::int32_t>& cells) {
-    std::ostringstream values;
-    for (std::int32_t v : cells) values << v << ' ';
-    std::istringstream in(values.str());
+    std::istringstream in(valuesOf(cells));
     Output quiet;
     Input input(*in.rdbuf(), {}, false);
     return KMP(pat, input, quiet);

@@ -1,37 +1,48 @@
-// The correct KMP automaton of a pattern, built the textbook way, to check
-// the hand-entered walk against: with it every search must agree with
-// std::string::find.
+// The correct KMP automaton of a pattern, built from its definition alone, to
+// check the program's automaton, verdict and searches against: with it every
+// search must agree with std::string::find.
+//
+// correctTable shares no code and no idea with kmpAutomaton's restart
+// states: each entry is found by trying every prefix, so a fault in the
+// program's way of building the automaton cannot hide here too. The price
+// is time: about letters x m x m byte compares, so it is for patterns of a
+// few thousand characters at most. A test that needs a larger right table
+// (of millions of states, to run at scale) takes kmpAutomaton's instead.
 #ifndef KMP_DFA_TESTS_ORACLE_H
 #define KMP_DFA_TESTS_ORACLE_H
 
-#include "KMP.h"
-
-#include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
-// One row per distinct letter of pat, in the order the dialogue reads them.
+// correctTable: one row per distinct letter of pat, ascending as unsigned
+// bytes (the order the dialogue reads them), m entries each. Entry [c][j]
+// is the length t of the longest prefix of pat that is a suffix of
+// pat[0..j) followed by c: pat[t-1] is c and pat[0..t-1) ends pat[0..j).
 inline std::vector<std::vector<std::int32_t>> correctTable(const std::string& pat) {
-    const std::string uniqs = KMP::getDistinct(pat);
-    std::array<std::size_t, 256> row{};
-    for (std::size_t k = 0; k < uniqs.size(); ++k) row[static_cast<unsigned char>(uniqs[k])] = k;
-    auto at = [&](char c) { return row[static_cast<unsigned char>(c)]; };
-
+    bool in[256] = {};
+    for (char c : pat) in[static_cast<unsigned char>(c)] = true;
     const std::size_t m = pat.size();
-    std::vector<std::vector<std::int32_t>> dfa(uniqs.size(), std::vector<std::int32_t>(m, 0));
-    dfa[at(pat[0])][0] = 1;
-    // X is the state the automaton would be in on pat[1..j-1]: a mismatch
-    // at j behaves as the same character seen from X.
-    for (std::size_t X = 0, j = 1; j < m; ++j) {
-        for (auto& r : dfa) r[j] = r[X];
-        dfa[at(pat[j])][j] = static_cast<std::int32_t>(j + 1);
-        X = static_cast<std::size_t>(dfa[at(pat[j])][X]);
+    std::vector<std::vector<std::int32_t>> dfa;
+    for (int c = 0; c < 256; ++c) {
+        if (!in[c]) continue;
+        std::vector<std::int32_t> row(m);
+        for (std::size_t j = 0; j < m; ++j) {
+            std::size_t t = j + 1;  // at most j + 1 <= m letters end pat[0..j) + c
+            while (t > 0 && !(static_cast<unsigned char>(pat[t - 1]) == c &&
+                              std::memcmp(pat.data(), pat.data() + j - (t - 1), t - 1) == 0))
+                --t;
+            row[j] = static_cast<std::int32_t>(t);
+        }
+        dfa.push_back(std::move(row));
     }
     return dfa;
 }
 
-// The same table as the user would type it.
+// tableInput: the same table as the user types it, its values row by row,
+// each followed by a blank, and a line end.
 inline std::string tableInput(const std::string& pat) {
     std::string s;
     for (const auto& r : correctTable(pat))
