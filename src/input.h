@@ -68,7 +68,9 @@ public:
     static constexpr std::size_t defaultBuffer = std::size_t{1} << 20;
 
     // Input reads descriptor fd, or the stream buffer sb (of which it takes
-    // what it buffers), through a buffer of size bytes.
+    // what it buffers), through a buffer of size bytes, at least
+    // shownToken + 2 so that a refused token's quote and the byte that
+    // tells its cut fit beside the last byte consumed.
     Input(int fd, BeforeWait waitHook, bool hookEachRead, std::size_t size = defaultBuffer);
     Input(std::streambuf& sb, BeforeWait waitHook, bool hookEachRead, std::size_t size = std::size_t{1} << 16);
     Input(const Input&) = delete;

@@ -1,7 +1,7 @@
 // Each case in the cases.txt of tests/transcripts/ or examples/ is an input
 // file and the exact bytes the program must write for it, with the exit
-// status. Every case runs twice, through the dialogue in-process and through
-// the real executable.
+// status. Every case runs three times: through the dialogue in-process, with
+// its usual buffers and with tiny ones, and through the real executable.
 #include "child.h"
 #include "session.h"
 #include "streams.h"
@@ -59,6 +59,14 @@ class Transcript : public testing::TestWithParam<Case> {};
 
 TEST_P(Transcript, InProcess) {
     const Session s = converse(fixture(GetParam().name, ".in"));
+    EXPECT_EQ(s.status, GetParam().status);
+    EXPECT_EQ(s.out, fixture(GetParam().name, ".out"));
+}
+
+// The same with buffers so small that every word, value and line crosses
+// their ends, where the program's are a MiB.
+TEST_P(Transcript, TinyBuffers) {
+    const Session s = converse(fixture(GetParam().name, ".in"), tinyBuffers);
     EXPECT_EQ(s.status, GetParam().status);
     EXPECT_EQ(s.out, fixture(GetParam().name, ".out"));
 }

@@ -11,11 +11,19 @@
 #include <streambuf>
 #include <string>
 
+// Buffer sizes of an in-process session: what a stream buffer gets by
+// default, or small ones that every token and line crosses. An input
+// buffer holds a refused token's quoted bytes and the one after them.
+struct Buffers {
+    std::size_t in = std::size_t{1} << 16, out = std::size_t{1} << 16;
+};
+inline constexpr Buffers tinyBuffers{shownToken + 2, 5};
+
 // The dialogue on stream buffers: an Input over in that flushes the output
 // before every read, as the program does on a terminal.
-inline int dialogue(std::streambuf& in, std::streambuf& out) {
-    Output sink(out);
-    Input source(in, flushing(sink), true);
+inline int dialogue(std::streambuf& in, std::streambuf& out, Buffers b = {}) {
+    Output sink(out, b.out);
+    Input source(in, flushing(sink), true, b.in);
     return dialogue(source, sink);
 }
 
@@ -24,10 +32,10 @@ struct Session {
     std::string out;
 };
 
-inline Session converse(const std::string& input) {
+inline Session converse(const std::string& input, Buffers b = {}) {
     std::istringstream in(input);
     std::ostringstream out;
-    const int status = dialogue(*in.rdbuf(), *out.rdbuf());
+    const int status = dialogue(*in.rdbuf(), *out.rdbuf(), b);
     return {status, out.str()};
 }
 
