@@ -3,9 +3,9 @@
 #ifndef KMP_DFA_TESTS_SESSION_H
 #define KMP_DFA_TESTS_SESSION_H
 
+#include "dialogue.h"
 #include "input.h"
 #include "output.h"
-#include "dialogue.h"
 
 #include <sstream>
 #include <streambuf>
