@@ -10,11 +10,15 @@ namespace {
 
 constexpr int trouble = status::trouble;
 
+constexpr std::string_view forDrawing = "to draw the table";
+
 // writeLetter writes byte c as a DOT string shows it: a printable ASCII
 // byte as itself, " and \ escaped, any other byte as 0xHH, so that the
-// graph stays ASCII whatever the pattern.
-void writeLetter(unsigned char c, Output& out) {
-    if (c >= 0x20 && c < 0x7f) {
+// graph stays ASCII whatever the pattern. In an edge's label (inSet) a
+// comma is written 0x2C too, so that the only commas there are the ones
+// between letters and no two sets of letters read alike.
+void writeLetter(unsigned char c, Output& out, bool inSet = false) {
+    if (c >= 0x20 && c < 0x7f && !(inSet && c == ',')) {
         if (c == '"' || c == '\\') out << '\\';
         out << static_cast<char>(c);
         return;
@@ -35,8 +39,12 @@ struct Arc {
 };
 
 // drawEdges writes the edges out of state j: one per ink and target, its
-// letters in order, with the match edge of the automaton (j to j + 1 on
-// pat[j]) weighted so that the pattern's spine stays straight.
+// letters in order. The match edge of the automaton (j to j + 1 on pat[j],
+// the table's or the automaton's) is the spine, weighted to stay straight;
+// it is the only edge that ranks the states, so that they stand on one
+// line in order and every other edge is an arc beside it (constraint=false).
+// arcs is room for 2 x letters edges, had already: nothing is allocated
+// here.
 void drawEdges(const TableView& t, const std::vector<std::int32_t>& A, std::size_t j, std::vector<Arc>& arcs,
                Output& out) {
     const std::size_t m = t.m();
@@ -60,20 +68,40 @@ void drawEdges(const TableView& t, const std::vector<std::int32_t>& A, std::size
         std::size_t to = from;
         for (; to < arcs.size() && arcs[to].ink == head.ink && arcs[to].to == head.to; ++to) {
             if (to > from) out << ',';
-            writeLetter(static_cast<unsigned char>(t.letters[arcs[to].k]), out);
+            writeLetter(static_cast<unsigned char>(t.letters[arcs[to].k]), out, true);
             isSpine |= arcs[to].k == spine && head.ink != Ink::wrong && head.to == static_cast<std::int32_t>(j + 1);
         }
         out << '"';
         if (head.ink == Ink::wrong) out << ", color=red, fontcolor=red";
         if (head.ink == Ink::automaton) out << ", style=dashed, color=darkgreen, fontcolor=darkgreen";
-        if (isSpine) out << ", weight=10";
+        out << (isSpine ? ", weight=10" : ", constraint=false");
         out << "];" << eol;
         from = to;
     }
 }
 
-// drawGraph writes the digraph of table t against the automaton A.
-void drawGraph(const TableView& t, const std::vector<std::int32_t>& A, Output& out) {
+// straysOf: the targets in table t outside the states 0 to m, ascending,
+// each once.
+std::vector<std::int32_t> straysOf(const TableView& t) {
+    const std::size_t m = t.m();
+    auto stray = [m](std::int32_t v) { return v < 0 || static_cast<std::size_t>(v) > m; };
+    std::size_t count = 0;
+    for (std::size_t e = 0; e < t.entries(); ++e) count += stray(t.cells[e]);
+    std::vector<std::int32_t> strays;
+    strays.reserve(count);  // the one allocation, of its exact size
+    for (std::size_t e = 0; e < t.entries(); ++e)
+        if (stray(t.cells[e])) strays.push_back(t.cells[e]);
+    std::sort(strays.begin(), strays.end());
+    strays.erase(std::unique(strays.begin(), strays.end()), strays.end());
+    return strays;
+}
+
+// drawGraph writes the digraph of table t against the automaton A, with
+// strays its stray targets (straysOf) and arcs room for drawEdges: all
+// that it needs is had before its first byte, so that a graph is written
+// whole or not at all.
+void drawGraph(const TableView& t, const std::vector<std::int32_t>& A, const std::vector<std::int32_t>& strays,
+               std::vector<Arc>& arcs, Output& out) {
     const std::size_t m = t.m();
     out << "digraph kmp {" << eol << "  rankdir=LR;" << eol << "  label=\"";
     for (const char c : t.pat) writeLetter(static_cast<unsigned char>(c), out);
@@ -81,14 +109,7 @@ void drawGraph(const TableView& t, const std::vector<std::int32_t>& A, Output& o
     out << "  node [shape=circle];" << eol;
     for (std::size_t j = 0; j < m; ++j) out << "  \"" << j << "\";" << eol;
     out << "  \"" << m << "\" [shape=doublecircle];" << eol;
-    std::vector<std::int32_t> strays;
-    for (std::size_t e = 0; e < t.entries(); ++e)
-        if (t.cells[e] < 0 || static_cast<std::size_t>(t.cells[e]) > m) strays.push_back(t.cells[e]);
-    std::sort(strays.begin(), strays.end());
-    strays.erase(std::unique(strays.begin(), strays.end()), strays.end());
     for (const std::int32_t s : strays) out << "  \"" << s << "\" [shape=box, color=red, fontcolor=red];" << eol;
-    std::vector<Arc> arcs;
-    arcs.reserve(2 * t.letters.size());
     for (std::size_t j = 0; j < m; ++j) drawEdges(t, A, j, arcs, out);
     out << "}" << eol;
 }
@@ -97,13 +118,24 @@ void drawGraph(const TableView& t, const std::vector<std::int32_t>& A, Output& o
 
 int drawTable(std::string_view pat, const std::string& file, Output& out) {
     return finished(out, [&] {
-        const std::string letters = distinctLetters(pat);
+        std::string letters;
         std::vector<std::int32_t> cells, A;
-        if (!had([&] { cells.assign(letters.size() * pat.size(), 0); })) return noMemory(file, forTable, out);
+        if (!had([&] {
+                letters = distinctLetters(pat);
+                cells.assign(letters.size() * pat.size(), 0);
+            }))
+            return noMemory(file, forTable, out);
         if (!loadTable(file, cells, out)) return trouble;
         if (!had([&] { A = kmpAutomaton(pat, letters); })) return noMemory(file, forAutomaton, out);
-        drawGraph({pat, letters, cells.data()}, A, out);
+        const TableView t{pat, letters, cells.data()};
+        std::vector<std::int32_t> strays;
+        std::vector<Arc> arcs;
+        if (!had([&] {
+                strays = straysOf(t);
+                arcs.reserve(2 * letters.size());
+            }))
+            return noMemory(file, forDrawing, out);
+        drawGraph(t, A, strays, arcs, out);
         return status::automaton;
     });
 }
-

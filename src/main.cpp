@@ -8,19 +8,22 @@
 // checked that way would be misgraded. Options end at the first operand
 // ("+"), so a FILE after the PATTERN is never taken for an option, and a
 // PATTERN that starts with "-" goes after "--".
-#include "input.h"
-#include "output.h"
 #include "dialogue.h"
+#include "input.h"
 #include "modes.h"
+#include "output.h"
 #include "rules.h"
+#include "table_files.h"
 
 #include <getopt.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <termios.h>
 #include <unistd.h>
 #include <csignal>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -30,11 +33,20 @@ namespace {
 
 using status::trouble;
 
-// says writes one line to standard error and then more, if given, as it
-// stands; nothing else is ever written there.
-void says(const std::string& line, std::string_view more = {}) {
-    const std::string whole = "kmp-dfa: " + line + "\n" + std::string(more);
-    [[maybe_unused]] const ssize_t told = write(STDERR_FILENO, whole.data(), whole.size());
+// says writes one line to standard error, its pieces joined after
+// "kmp-dfa: ", and then more, if given, as it stands; nothing else is ever
+// written there. It allocates nothing, and writes all in one call.
+void says(std::initializer_list<std::string_view> line, std::string_view more = {}) {
+    iovec pieces[8];
+    std::size_t n = 0;
+    auto add = [&](std::string_view s) {
+        if (n < std::size(pieces)) pieces[n++] = {const_cast<char*>(s.data()), s.size()};
+    };
+    add("kmp-dfa: ");
+    for (const std::string_view s : line) add(s);
+    add("\n");
+    add(more);
+    [[maybe_unused]] const ssize_t told = writev(STDERR_FILENO, pieces, static_cast<int>(n));
 }
 
 constexpr std::string_view usageHint = "Try 'kmp-dfa --help' for more information.\n";
@@ -61,18 +73,34 @@ struct Command {
     std::string error;                  // the usage error's line, or empty
 };
 
+// shellWord: word as a shell reads it back: as it stands when it holds only
+// bytes no shell gives a meaning to, otherwise in single quotes (a quote in
+// it closed, escaped and reopened).
+std::string shellWord(const std::string& word) {
+    constexpr std::string_view plain = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-+=,./:@%^";
+    if (word.find_first_not_of(plain) == std::string::npos) return word;
+    std::string quoted = "'";
+    for (const char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
 // unexpected: the usage error for the operand at, one more than mode takes.
+// The dialogue's suggests the --check command that the word was likely
+// meant for, when at is a PATTERN that command would take; a suggestion
+// that would fail in its turn is left out.
 std::string unexpected(Mode mode, const std::string& at) {
     std::string why;
     switch (mode) {
     case Mode::dialogue:
-        why = "to check a table: kmp-dfa --check " + std::string(at[0] == '-' ? "-- " : "") + at + " FILE";
+        if (patternTrouble(at).empty())
+            why =
+                "to check a table: kmp-dfa --check " + std::string(at[0] == '-' ? "-- " : "") + shellWord(at) + " FILE";
         break;
     default:
         const Form* f = formOf(mode);
         why = *f->tooMany ? f->tooMany : "--" + optionName(mode) + " takes no argument";
     }
-    return "unexpected argument '" + at + "' (" + why + ")";
+    return "unexpected argument '" + at + "'" + (why.empty() ? "" : " (" + why + ")");
 }
 
 // refused: the usage error for arg, which getopt_long refused; optopt is
@@ -113,17 +141,36 @@ Command parse(int argc, char** argv) {
 // readsItsOwnOutput: whether standard input is the regular file standard
 // output writes, with input left to read, as in kmp-dfa < f >> f. The
 // dialogue would read its reports back as texts, and the file would grow
-// until the disk is full. The test is cat's.
+// until the disk is full. The test is cat's; --check's is the same but for
+// the input left (isStandardOutput).
 bool readsItsOwnOutput() {
-    struct stat in, out;
-    if (fstat(STDIN_FILENO, &in) != 0 || fstat(STDOUT_FILENO, &out) != 0) return false;
-    if (!S_ISREG(in.st_mode) || in.st_dev != out.st_dev || in.st_ino != out.st_ino) return false;
+    struct stat in;
+    if (!isStandardOutput(STDIN_FILENO) || fstat(STDIN_FILENO, &in) != 0) return false;
     return lseek(STDIN_FILENO, 0, SEEK_CUR) < in.st_size;
 }
 
-// run runs what c asks for on the standard descriptors and returns the exit
-// status.
-int run(const Command& c, Output& out, bool terminal) {
+// endSession: the end of every session, the dialogue's and every mode's.
+// When standard input is a terminal and the session stopped reading it
+// before its end (inputLeft: a refused value in a pasted table, say), the
+// rest of a paste is still in the terminal's queue, where the shell would
+// run it as commands: it is discarded. Only from the terminal's foreground
+// process group: the queue of a session in the background is the
+// foreground's, and the discard would stop it by SIGTTOU. SIGTTOU is
+// blocked from the test to the discard, so that a move to the background
+// between the two cannot stop the program either.
+void endSession(bool inputLeft) {
+    if (!inputLeft || !isatty(STDIN_FILENO)) return;
+    sigset_t ttou, was;
+    sigemptyset(&ttou);
+    sigaddset(&ttou, SIGTTOU);
+    sigprocmask(SIG_BLOCK, &ttou, &was);
+    if (tcgetpgrp(STDIN_FILENO) == getpgrp()) tcflush(STDIN_FILENO, TCIFLUSH);
+    sigprocmask(SIG_SETMASK, &was, nullptr);
+}
+
+// runMode runs the mode c asks for, which is not the dialogue, and returns
+// its exit status.
+int runMode(const Command& c, Output& out) {
     const std::string pat = c.operands.empty() ? "" : c.operands[0];
     switch (c.mode) {
     case Mode::check:
@@ -136,40 +183,64 @@ int run(const Command& c, Output& out, bool terminal) {
         return printHelp(out);
     case Mode::version:
         return printVersion(out);
-    case Mode::dialogue:
+    case Mode::dialogue:  // run's own
         break;
     }
+    return trouble;
+}
+
+// run runs what c asks for on the standard descriptors and returns the exit
+// status; every session ends by endSession.
+int run(const Command& c, Output& out, bool terminal) {
+    if (c.mode != Mode::dialogue) {
+        // Inside the modes' handler too: the copies of the operands.
+        const int status = finished(out, [&] { return runMode(c, out); });
+        endSession(standardInputLeft());
+        return status;
+    }
     if (readsItsOwnOutput()) {
-        says("standard input is standard output");
+        says({"standard input is standard output"});
         return trouble;
     }
     // Descriptors, not the standard streams: the dialogue needs to know when
     // it is about to wait, and what a failed read or write was.
     Input in(STDIN_FILENO, flushing(out), terminal);
     const int status = dialogue(in, out);
-    // A session that ended before its input did (a refused value in a pasted
-    // table, say) leaves the rest of a paste in the terminal's queue, where
-    // the shell would run it as commands.
-    if (!in.eof() && isatty(STDIN_FILENO)) tcflush(STDIN_FILENO, TCIFLUSH);
+    endSession(!in.eof());
     return status;
+}
+
+// start parses the arguments and runs what they ask for, or says the usage
+// error; returns the exit status.
+int start(int argc, char** argv, Output& out, bool terminal) {
+    const Command c = parse(argc, argv);
+    if (!c.error.empty()) {
+        says({c.error}, usageHint);
+        return trouble;
+    }
+    return run(c, out, terminal);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const Command c = parse(argc, argv);
-    if (!c.error.empty()) {
-        says(c.error, usageHint);
-        return trouble;
-    }
     // A file-size limit then fails the write with EFBIG, which is said,
     // instead of killing the process silently.
     std::signal(SIGXFSZ, SIG_IGN);
     const bool terminal = isatty(STDOUT_FILENO);
-    Output out(STDOUT_FILENO, terminal);
-    const int status = run(c, out, terminal);
+    Output out(STDOUT_FILENO, terminal);  // writes nothing until written to
+    int status = trouble;
+    try {
+        status = start(argc, argv, out, terminal);
+    } catch (const std::bad_alloc&) {
+        // The arguments' copies, made before any mode has its handler.
+        status = finished(out, [&] {
+            out << "** not enough memory" << eol;
+            return trouble;
+        });
+    }
     if (out.error()) {
-        says(std::string("cannot write standard output: ") + std::strerror(out.error()));
+        says({"cannot write standard output: ", std::strerror(out.error())});
         return trouble;
     }
     return status;

@@ -1,6 +1,7 @@
 // table_files: what the modes that read tables from files share: a table's
 // values read from a file as the dialogue reads them, the trouble lines
-// that say why one was not, and the end of every mode.
+// that say why one was not, the handler of every allocation a mode makes,
+// and the end of every mode.
 #ifndef KMP_DFA_TABLE_FILES_H
 #define KMP_DFA_TABLE_FILES_H
 
@@ -14,20 +15,13 @@
 #include <string_view>
 #include <vector>
 
-// finished flushes out and returns status, or trouble when out has failed:
-// the end of every mode.
-template <class Mode>
-int finished(Output& out, Mode mode) {
-    try {
-        const int result = mode();
-        out.flush();
-        return result;
-    } catch (const Output::Gone&) {
-        return status::trouble;  // out.error() says why
-    }
-}
-
-// had: whether make got the memory it allocates.
+// had: whether make got the memory it allocates. It is the one handler of
+// a mode's allocations: every step of a mode that allocates (a table, an
+// automaton, a read buffer, a list, a text to write) runs inside had, and
+// on false the mode writes its "** not enough memory ..." line (noMemory)
+// and ends that table with status::trouble. A step that writes must not
+// allocate after its first byte is out, so that the trouble line never
+// lands inside another line.
 template <class Make>
 bool had(Make make) {
     try {
@@ -38,21 +32,56 @@ bool had(Make make) {
     }
 }
 
+// finished flushes out and returns what mode returns, or status::trouble
+// when out has failed (out.error() says why): the end of every mode. A
+// failed allocation that a mode left outside had ends the mode here, with
+// the line "** not enough memory" and status::trouble, never an abort.
+template <class Mode>
+int finished(Output& out, Mode mode) {
+    try {
+        int result = status::trouble;
+        try {
+            result = mode();
+        } catch (const std::bad_alloc&) {
+            out << "** not enough memory" << eol;
+        }
+        out.flush();
+        return result;
+    } catch (const Output::Gone&) {
+        return status::trouble;
+    }
+}
+
 // What memory could not be had for, in the words of a trouble line.
 inline constexpr std::string_view forTable = "for the DFA table of the pattern",
-                           forAutomaton = "for the KMP automaton of the pattern";
+                                  forAutomaton = "for the KMP automaton of the pattern",
+                                  forReading = "to read the table";
 
 // noMemory writes the trouble line on the table named name (no name for
 // none) for which memory could not be had, and returns status::trouble.
 int noMemory(std::string_view name, std::string_view what, Output& out);
 
+// isStandardOutput: whether descriptor fd is the regular file that
+// standard output writes (the same device and inode), so that reading it
+// would read the program's own lines back. Pipes and terminals never are.
+bool isStandardOutput(int fd);
+
 // readTable reads a file's table into cells (letters x m of them, sized
 // already). Returns false after writing the line that says why it was not,
-// named name.
+// named name. The only allocation it can make is in's read buffer, at its
+// first read, before it writes anything.
 bool readTable(Input& in, std::string_view name, std::vector<std::int32_t>& cells, Output& out);
 
 // loadTable opens name ("-" is standard input) and reads its table into
-// cells; false after the line that says why not.
+// cells; false after the line that says why not: among them a file that is
+// standard output ("NAME: ** ..."), of which nothing is read, and a read
+// buffer that cannot be had.
 bool loadTable(const std::string& name, std::vector<std::int32_t>& cells, Output& out);
+
+// standardInputLeft: whether the last table read from standard input
+// stopped before the input's end (a refused value, say, or one that was
+// never read), leaving the rest of what was typed or pasted unread; false
+// when standard input was read to its end or never read.
+bool standardInputLeft();
 
 #endif

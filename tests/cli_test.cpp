@@ -521,10 +521,10 @@ TEST(Cli, DotDrawsStraysWrongEdgesAndEscapedLetters) {
         "  \"-3\" [shape=box, color=red, fontcolor=red];\n",
         "  \"9\" [shape=box, color=red, fontcolor=red];\n",
         // a at 0 should be 1: drawn red to 0, and dashed green, weighted, to 1.
-        "  \"0\" -> \"0\" [label=\"a\", color=red, fontcolor=red];\n",
+        "  \"0\" -> \"0\" [label=\"a\", color=red, fontcolor=red, constraint=false];\n",
         "  \"0\" -> \"1\" [label=\"a\", style=dashed, color=darkgreen, fontcolor=darkgreen, weight=10];\n",
-        "  \"0\" -> \"0\" [label=\"\\\",\\\\\", style=dashed, color=darkgreen, fontcolor=darkgreen];\n",
-        "  \"2\" -> \"-3\" [label=\"\\\"\", color=red, fontcolor=red];\n",
+        "  \"0\" -> \"0\" [label=\"\\\",\\\\\", style=dashed, color=darkgreen, fontcolor=darkgreen, constraint=false];\n",
+        "  \"2\" -> \"-3\" [label=\"\\\"\", color=red, fontcolor=red, constraint=false];\n",
         "  \"3\" -> \"4\" [label=\"0x80\", weight=10];\n",
     };
     for (const std::string& line : lines) EXPECT_NE(r.out.find(line), std::string::npos) << line << r.out;

@@ -1,0 +1,394 @@
+// The promises the dialogue makes, kept by every mode through the real
+// executable: a paste left over on a terminal is discarded, not run by the
+// shell; a session in the background ends instead of stopping; memory that
+// cannot be had is one "** " line and status 2 at any address-space limit;
+// --check never reads the file its lines go to. Also the usage hints, which
+// suggest only commands that work, and --dot's labels, which never read alike.
+#include "automaton.h"
+#include "child.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A directory of files made for one test, removed with it.
+class Scratch {
+public:
+    Scratch() {
+        std::string name = (fs::temp_directory_path() / "kmp-dfa-modes-XXXXXX").string();
+        if (mkdtemp(name.data())) dir = name;
+    }
+    ~Scratch() {
+        std::error_code ignored;
+        fs::remove_all(dir, ignored);
+    }
+    // put writes bytes to the file name and returns its path.
+    std::string put(const std::string& name, const std::string& bytes) const {
+        const std::string path = dir + "/" + name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+    std::string dir;
+};
+
+// The values of a table as a file holds them, a row a line.
+std::string values(const std::vector<std::int32_t>& cells, std::size_t m) {
+    std::string s;
+    for (std::size_t e = 0; e < cells.size(); ++e) (s += std::to_string(cells[e])) += (e + 1) % m ? " " : "\n";
+    return s;
+}
+
+std::string keyOf(const std::string& pat) { return values(kmpAutomaton(pat, distinctLetters(pat)), pat.size()); }
+
+// sh -c script on plain pipes, its standard error apart.
+ChildResult shell(const std::string& script) {
+    SpawnOptions opts;
+    opts.program = "/bin/sh";
+    opts.args = {"-c", script};
+    const Spawned child = spawn(opts);
+    if (child.pid < 0) return {};
+    return collect(child.pid, child.pipes, "", false, 30);
+}
+
+// A shell script run on a new pseudo-terminal, as a user's shell runs it:
+// what is typed goes to the terminal's queue, what anything writes is read
+// off its screen.
+class Pty {
+public:
+    Pty(const std::string& shellPath, const std::string& script) {
+        SpawnOptions opts;
+        opts.pty = true;
+        opts.program = shellPath;
+        opts.args = {"-c", script};
+        const Spawned child = spawn(opts);
+        pid = child.pid;
+        master = child.pipes.out;
+    }
+    ~Pty() {
+        if (pid > 0 && !reaped) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        if (master >= 0) close(master);
+    }
+    void type(const std::string& keys) {
+        ASSERT_EQ(write(master, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+    }
+    // Waits, a few seconds at most, until the screen shows text after what
+    // earlier waits consumed.
+    bool waitFor(const std::string& text) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        for (;;) {
+            const std::size_t at = screen.find(text, seen);
+            if (at != std::string::npos) {
+                seen = at + text.size();
+                return true;
+            }
+            if (!readSome(master, deadline, screen)) return false;
+        }
+    }
+    // The shell's exit status once it has ended by itself, or -1.
+    int exitStatus() {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (readSome(master, deadline, screen)) {}
+        int st = 0;
+        if (waitpid(pid, &st, 0) != pid) return -1;
+        reaped = true;
+        return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    }
+    std::string screen;
+
+private:
+    int pid = -1, master = -1;
+    std::size_t seen = 0;
+    bool reaped = false;
+};
+
+// Pasted into the terminal while the program reads a table of ab: the
+// value x ends the table, and the lines after it are left in the queue.
+const std::string paste = "1 1 x 2\n0 2 0 0\ntouch PWNED\n";
+
+TEST(Modes, PasteLeftOverIsNeverRunByTheShell) {
+    Scratch s;
+    s.put("key", keyOf("ab"));
+    const struct {
+        std::string args, paste, line;  // line: what the program says of the paste
+    } cases[] = {
+        {"", "ab\n" + paste, "is not a 32-bit integer: \"x\""},
+        {"--check ab", paste, "-: ** value 3 is not a 32-bit integer: \"x\""},
+        {"--check ab -", paste, "-: ** value 3 is not a 32-bit integer: \"x\""},
+        {"--check ab key -", paste, "-: ** value 3 is not a 32-bit integer: \"x\""},
+        {"--dot ab", paste, "-: ** value 3 is not a 32-bit integer: \"x\""},
+        {"--dot ab -", paste, "-: ** value 3 is not a 32-bit integer: \"x\""},
+        // Read past the table's end, the values over it refused at a word.
+        {"--check ab", "1 1 0 2 5 x\n0 2\ntouch PWNED\n", "-: ** value 6 is not a 32-bit integer: \"x\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("kmp-dfa " + c.args);
+        fs::remove(s.dir + "/PWNED");
+        // After the program a shell reads the terminal, as the user's would:
+        // whatever of the paste is left there, it runs.
+        Pty t("/bin/sh", "cd " + s.dir + " && " KMP_DFA_EXE " " + c.args + "; echo program-ended; exec sh");
+        t.type(c.paste);
+        ASSERT_TRUE(t.waitFor(c.line)) << t.screen;
+        ASSERT_TRUE(t.waitFor("program-ended")) << t.screen;
+        // Typed now, the shell runs it: its output, 42, is not in what is typed.
+        t.type("echo shell-$((6*7)); exit\n");
+        ASSERT_TRUE(t.waitFor("shell-42")) << t.screen;
+        EXPECT_EQ(t.exitStatus(), 0) << t.screen;
+        EXPECT_FALSE(fs::exists(s.dir + "/PWNED")) << t.screen;
+    }
+}
+
+TEST(Modes, SessionInTheBackgroundEndsWithoutStopping) {
+    if (access("/bin/bash", X_OK) != 0) GTEST_SKIP() << "needs bash for its job control";
+    const struct {
+        std::string args, line;
+    } cases[] = {
+        {"", "** cannot read standard input: Input/output error"},
+        {"--check ab", "-: ** cannot read: Input/output error"},
+        {"--dot ab", "-: ** cannot read: Input/output error"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("kmp-dfa " + c.args);
+        // In a job of its own, away from the terminal's foreground: with
+        // SIGTTIN ignored its read fails, and a stop would show as 150
+        // (128 + SIGTTOU).
+        Pty t("/bin/bash", "set -m; (trap '' TTIN; exec " KMP_DFA_EXE " " + c.args + ") & wait $!; echo status=$?");
+        ASSERT_TRUE(t.waitFor(c.line)) << t.screen;
+        ASSERT_TRUE(t.waitFor("status=")) << t.screen;
+        EXPECT_TRUE(t.waitFor("2\r\n")) << t.screen;
+        EXPECT_EQ(t.exitStatus(), 0) << t.screen;
+    }
+}
+
+// Sweeps the address-space limit in steps of 64 KiB from where the program
+// first runs args on input, and holds every step to the answer the program
+// gives without a limit, or to one line and status 2, never a word on
+// standard error: "NAME: ** not enough memory ...", or the entry point's
+// "** not enough memory" for the arguments' copies. Each of the lines
+// mustSee, which name the buffers the sweep is for, must come up at some
+// step. The sweep ends once a few steps in a row give the answer. Below
+// where it starts, the loader or the C++ runtime fails (it needs memory to
+// throw at all), which no program can say in a line.
+void sweep(const std::vector<std::string>& args, const std::string& input, const std::string& name,
+           const std::vector<std::string>& mustSee) {
+#ifdef KMP_DFA_SANITIZED
+    GTEST_SKIP() << "the sanitizers' shadow memory does not fit an address-space limit";
+#endif
+    constexpr std::uint64_t step = 64 << 10, most = 64 << 20;
+    ChildOptions opt;
+    opt.args = args;
+    opt.noCore = true;
+    const ChildResult answer = runChild(input, opt);
+    ASSERT_EQ(answer.err, "");
+    std::uint64_t from = 2 << 20;
+    for (;; from += step) {
+        ASSERT_LT(from, most) << "the program never starts";
+        opt.addressSpace = from;
+        const ChildResult r = runChild(input, opt);
+        if (r.signal == 0 && r.status != 127 && r.err.empty()) break;
+    }
+    std::set<std::string> seen;
+    int inARow = 0;
+    for (std::uint64_t limit = from; inARow < 3; limit += step) {
+        SCOPED_TRACE(std::to_string(limit >> 10) + " KiB, from " + std::to_string(from >> 10));
+        ASSERT_LT(limit, most) << "no answer under any limit";
+        opt.addressSpace = limit;
+        const ChildResult r = runChild(input, opt);
+        EXPECT_EQ(r.signal, 0);
+        EXPECT_EQ(r.err, "");
+        if (r.status == answer.status && r.out == answer.out) {
+            ++inARow;
+            continue;
+        }
+        inARow = 0;
+        seen.insert(r.out);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_TRUE(r.out.rfind(name + ": ** not enough memory ", 0) == 0 || r.out == "** not enough memory\n")
+            << r.out.substr(0, 200);
+        EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << r.out.substr(0, 200);
+    }
+    for (const std::string& line : mustSee) EXPECT_EQ(seen.count(line + "\n"), 1u) << line;
+}
+
+TEST(Modes, CheckAtEveryAddressSpaceLimit) {
+    // 200,002 entries: the table is 800 KB, the read buffer 1 MiB.
+    const std::string pat = std::string(100'000, 'a') + "b";
+    Scratch s;
+    const std::string key = s.put("key", keyOf(pat));
+    const std::string reading = ": ** not enough memory to read the table";
+    sweep({"--check", pat, key}, "", key, {key + reading});
+    // The table from standard input, and an empty file.
+    sweep({"--check", pat}, keyOf(pat), "-", {"-" + reading});
+    sweep({"--check", pat, "/dev/null"}, "", "/dev/null", {"/dev/null" + reading});
+}
+
+TEST(Modes, DotAtEveryAddressSpaceLimit) {
+    // 200,002 entries, every one a stray of its own: the table, the
+    // automaton and the list of strays are 800 KB each, and the last two
+    // together more than the read buffer given back before them.
+    const std::string pat = std::string(100'000, 'a') + "b";
+    std::vector<std::int32_t> cells(2 * pat.size());
+    for (std::size_t e = 0; e < cells.size(); ++e) cells[e] = static_cast<std::int32_t>(1'000'000 + e);
+    sweep({"--dot", pat}, values(cells, pat.size()), "-",
+          {"-: ** not enough memory to read the table", "-: ** not enough memory to draw the table"});
+}
+
+// Runs script in a directory that holds key, the right table of ababac,
+// and f, a copy of it, and returns what it ran and what f holds after.
+struct OwnOutput {
+    ChildResult run;
+    std::string f;
+};
+OwnOutput withOwnOutput(const std::string& script) {
+    Scratch s;
+    const std::string key = keyOf("ababac");
+    s.put("key", key);
+    s.put("f", key);
+    OwnOutput o;
+    o.run = shell("cd " + s.dir + " && " + script);
+    o.f = slurp(s.dir + "/f");
+    return o;
+}
+
+TEST(Modes, CheckNeverReadsItsOwnOutput) {
+    const std::string key = keyOf("ababac"), right = "key: the KMP automaton\n";
+    const std::string k = KMP_DFA_EXE " --check ababac ";
+    const struct {
+        std::string script, lines;  // lines: what the program writes, all of it to f
+        bool overwrites;            // f is written from its start, not appended to
+    } cases[] = {
+        {k + "key f >> f", right + "f: ** the file is standard output\n", false},
+        {k + "f key >> f", "f: ** the file is standard output\n" + right, false},
+        {k + "key f 1<> f", right + "f: ** the file is standard output\n", true},
+        {"ln f g && " + k + "key g >> f", right + "g: ** the file is standard output\n", false},
+        {k + "key - < f >> f", right + "-: ** standard input is standard output\n", false},
+        {k + "- < f 1<> f", "-: ** standard input is standard output\n", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        const OwnOutput o = withOwnOutput(c.script + "; echo $?");
+        EXPECT_EQ(o.run.out, "2\n");
+        EXPECT_EQ(o.run.err, "");
+        // Nothing was read of f: its table is as it was, the lines after or
+        // over it.
+        const std::string f = c.overwrites ? c.lines + key.substr(std::min(key.size(), c.lines.size())) : key + c.lines;
+        EXPECT_EQ(o.f, f);
+    }
+    // The same file as input but not as output is a table like any other.
+    const OwnOutput o = withOwnOutput(k + "f - < f > out; echo $?; cat out");
+    EXPECT_EQ(o.run.out, "0\nf: the KMP automaton\n-: the KMP automaton\n");
+}
+
+TEST(Modes, UsageHintsSuggestOnlyWhatWorks) {
+    const struct {
+        std::string pat, hint;  // hint: the line's parenthesis, "" for none
+    } cases[] = {
+        {"ab", " (to check a table: kmp-dfa --check ab FILE)"},
+        {"-ab", " (to check a table: kmp-dfa --check -- -ab FILE)"},
+        {"a*b", " (to check a table: kmp-dfa --check 'a*b' FILE)"},
+        {"it's", " (to check a table: kmp-dfa --check 'it'\\''s' FILE)"},
+        {"$x;y", " (to check a table: kmp-dfa --check '$x;y' FILE)"},
+        {"", ""},
+        {"a b", ""},
+        {"a\tb", ""},
+    };
+    Scratch s;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pat);
+        ChildOptions opt;
+        opt.args = {"--", c.pat};
+        const ChildResult r = runChild("", opt);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "kmp-dfa: unexpected argument '" + c.pat + "'" + c.hint +
+                             "\nTry 'kmp-dfa --help' for more information.\n");
+        if (c.hint.empty()) continue;
+        // The command suggested, run by a shell on the right table, accepts it.
+        const std::string prefix = " (to check a table: kmp-dfa", suffix = " FILE)";
+        const std::string operands = c.hint.substr(prefix.size(), c.hint.size() - prefix.size() - suffix.size());
+        const std::string key = s.put("key", keyOf(c.pat));
+        const ChildResult run = shell(KMP_DFA_EXE + operands + " " + key + "; echo $?");
+        EXPECT_EQ(run.out, key + ": the KMP automaton\n0\n");
+    }
+}
+
+// decode: the letters of a DOT label as --dot writes them, or "?" when the
+// label cannot be read back: letters between commas, each one byte or
+// 0xHH, with " and \ escaped.
+std::string decode(const std::string& label) {
+    std::string letters;
+    std::istringstream pieces(label);
+    for (std::string piece; std::getline(pieces, piece, ',');) {
+        if (piece.size() == 2 && piece[0] == '\\')
+            letters += piece[1];
+        else if (piece.size() == 4 && piece.compare(0, 2, "0x") == 0)
+            letters += static_cast<char>(std::stoi(piece.substr(2), nullptr, 16));
+        else if (piece.size() == 1)
+            letters += piece;
+        else
+            return "?";
+    }
+    return letters;
+}
+
+TEST(Modes, DotLabelsReadBackAsTheirLetters) {
+    // Letters that could be read as a comma, a separator or a byte in hex.
+    std::mt19937 rng(26);
+    const std::string alphabet = ",0x2C\"\\\x80";
+    for (int round = 0; round < 30; ++round) {
+        std::string pat;
+        while (pat.size() < 3 + rng() % 6) pat += alphabet[rng() % alphabet.size()];
+        const std::string letters = distinctLetters(pat);
+        const std::size_t m = pat.size();
+        std::vector<std::int32_t> cells(letters.size() * m);
+        for (std::int32_t& v : cells) v = static_cast<std::int32_t>(rng() % 3);  // states alike, so letters share edges
+        ChildOptions opt;
+        opt.args = {"--dot", "--", pat};
+        const ChildResult r = runChild(values(cells, m), opt);
+        ASSERT_EQ(r.status, 0) << r.out;
+        // Each edge of the table's own entries, right or wrong, back to its letters.
+        const std::vector<std::int32_t> A = kmpAutomaton(pat, letters);
+        std::istringstream lines(r.out);
+        int edges = 0;
+        for (std::string line; std::getline(lines, line);) {
+            int j = 0, to = 0, open = 0;
+            if (std::sscanf(line.c_str(), "  \"%d\" -> \"%d\" [label=\"%n", &j, &to, &open) != 2 || open == 0) continue;
+            // The label up to its closing quote, past the escaped ones.
+            std::size_t close = static_cast<std::size_t>(open);
+            while (close < line.size() && line[close] != '"') close += line[close] == '\\' ? 2 : 1;
+            const std::string text = line.substr(static_cast<std::size_t>(open), close - open);
+            if (line.find("darkgreen") != std::string::npos) continue;  // the automaton's
+            std::string want;
+            const bool wrong = line.find("color=red") != std::string::npos;
+            for (std::size_t k = 0; k < letters.size(); ++k) {
+                const std::int32_t v = cells[k * m + j];
+                if (v == to && (v != A[k * m + j]) == wrong) want += letters[k];
+            }
+            EXPECT_EQ(decode(text), want) << line;
+            ++edges;
+        }
+        EXPECT_GT(edges, 0) << r.out;
+    }
+}
+
+}  // namespace
