@@ -1,7 +1,9 @@
 // The two-byte filtered scan held against the scan for one byte and against
-// std::string::find, with every filter this CPU runs, on texts that put
-// candidates at every place of a vector block and texts built to make it
-// give up.
+// std::string::find, with each filter (the portable one and the vector ones
+// it is the twin of, which must give its very answer and charges), on texts
+// that put candidates at every place of a vector block and texts built to
+// make it give up. A filter this CPU does not run is skipped, saying why.
+#include "cpu.h"
 #include "enter.h"
 #include "first_occurrence.h"
 
@@ -13,14 +15,6 @@
 #include <vector>
 
 namespace {
-
-// The filters this CPU runs; none off x86.
-std::vector<Filter> filters() {
-    std::vector<Filter> fs;
-    for (Filter f : {Filter::sse2, Filter::avx2})
-        if (hasFilter(f)) fs.push_back(f);
-    return fs;
-}
 
 // A text at the end of a block of exactly its size plus shift bytes before
 // it, so that a read past its end is caught by the sanitizers, and the
@@ -34,10 +28,16 @@ struct Exact {
     std::string_view view() const { return {bytes.data() + shift, bytes.size() - shift}; }
 };
 
-// expectSound holds one filtered scan of pat in txt to find and to the bound.
-void expectSound(const Scan& s, const std::string& txt, const std::string& pat, Filter f) {
+// expectSound holds one filtered scan of pat in txt, with filter f, to
+// find, to the bound, and to the scan with the portable filter, whose
+// candidates it must take in the same order.
+void expectSound(const Scan& s, std::string_view in, const std::string& txt, const std::string& pat, Filter f) {
     const std::size_t want = txt.find(pat);
     const auto label = [&] { return "filter " + std::to_string(static_cast<int>(f)) + ": " + pat + " in " + txt; };
+    const Scan twin = firstOccurrence(in, pat, rareProbe(pat), Filter::portable);
+    ASSERT_EQ(s.settled, twin.settled) << label();
+    ASSERT_EQ(s.at, twin.at) << label();
+    ASSERT_EQ(s.charged, twin.charged) << label();
     if (s.settled)
         ASSERT_EQ(s.at, want) << label();
     else
@@ -68,8 +68,22 @@ TEST(Filter, ProbesTheTwoRarestPositions) {
     }
 }
 
-TEST(Filter, AgreesWithFindAndTheOneByteScan) {
-    if (filters().empty()) GTEST_SKIP() << "this CPU runs no filter; the scan for one byte stands in";
+// Each filter is a test of its own. Below, Filter is the fixture; the
+// filters are ::Filter.
+using Kind = ::Filter;
+class Filter : public testing::TestWithParam<Kind> {
+protected:
+    void SetUp() override {
+        if (hasFilter(GetParam())) return;
+        if (!KMP_DFA_X86) {
+            GTEST_SKIP() << "this build has only the portable paths, so only the portable filter runs";
+        }
+        GTEST_SKIP() << "this CPU has no AVX2, so the AVX2 filter falls back to the scan for one byte";
+    }
+};
+
+TEST_P(Filter, AgreesWithFindAndTheOneByteScan) {
+    const Kind f = GetParam();
     std::mt19937 rng(20261224);
     const std::string alphabets[] = {"ab", "abc", "abcdefghijklmnopqrstuvwxyz", "a\x80\xff", std::string("\0a", 2)};
     int gaveUp = 0, found = 0;
@@ -83,26 +97,25 @@ TEST(Filter, AgreesWithFindAndTheOneByteScan) {
         const Exact exact(txt, rng() % 64);
         const Probe probe = rareProbe(pat);
         const Scan one = firstOccurrence(exact.view(), pat, probe.k1);
-        for (Filter f : filters()) {
-            const Scan s = firstOccurrence(exact.view(), pat, probe, f);
-            expectSound(s, txt, pat, f);
-            // Settled, both scans give find's answer; the filter looks at
-            // fewer candidates, so it never gives up where the other goes on.
-            if (one.settled) {
-                ASSERT_TRUE(s.settled) << pat << " in " << txt;
-            }
-            gaveUp += !s.settled;
-            found += s.settled && s.at != std::string_view::npos;
+        const Scan s = firstOccurrence(exact.view(), pat, probe, f);
+        expectSound(s, exact.view(), txt, pat, f);
+        // Settled, both scans give find's answer; the filter looks at
+        // fewer candidates, so it never gives up where the other goes on.
+        if (one.settled) {
+            ASSERT_TRUE(s.settled) << pat << " in " << txt;
         }
+        gaveUp += !s.settled;
+        found += s.settled && s.at != std::string_view::npos;
     }
-    EXPECT_GT(gaveUp, 20);  // the give-up path was walked too
-    EXPECT_GT(found, 1000);
+    EXPECT_GT(gaveUp, 10);  // the give-up path was walked too
+    EXPECT_GT(found, 500);
 }
 
 // One occurrence at every place of the prologue, of a block and of the tail,
 // in noise that holds one probe byte everywhere and the other nowhere, and in
 // noise that holds both: each start of a block must be told apart.
-TEST(Filter, FindsAnOccurrenceAtEveryPlaceOfABlock) {
+TEST_P(Filter, FindsAnOccurrenceAtEveryPlaceOfABlock) {
+    const Kind f = GetParam();
     const std::string pat = "xyzzy";  // probes: x at 0, y at 1
     for (const std::string noise : {"z", "xz", "xy"}) {
         for (std::size_t at = 0; at < 300; ++at) {
@@ -112,11 +125,10 @@ TEST(Filter, FindsAnOccurrenceAtEveryPlaceOfABlock) {
                 txt.resize(at);
                 txt += pat + std::string(after, 'z');
                 const Exact exact(txt, at % 64);
-                for (Filter f : filters()) {
-                    const Scan s = firstOccurrence(exact.view(), pat, rareProbe(pat), f);
-                    ASSERT_TRUE(s.settled) << noise << " " << at << " " << after;
-                    ASSERT_EQ(s.at, txt.find(pat)) << noise << " " << at << " " << after;
-                }
+                const Scan s = firstOccurrence(exact.view(), pat, rareProbe(pat), f);
+                ASSERT_TRUE(s.settled) << noise << " " << at << " " << after;
+                ASSERT_EQ(s.at, txt.find(pat)) << noise << " " << at << " " << after;
+                expectSound(s, exact.view(), txt, pat, f);
             }
         }
     }
@@ -124,7 +136,8 @@ TEST(Filter, FindsAnOccurrenceAtEveryPlaceOfABlock) {
 
 // Texts where both probe bytes are everywhere: the scan must give up early,
 // its charges in bound, never past an occurrence.
-TEST(Filter, GivesUpWhereBothProbesAreEverywhere) {
+TEST_P(Filter, GivesUpWhereBothProbesAreEverywhere) {
+    const Kind f = GetParam();
     auto repeat = [](const std::string& s, std::size_t k) {
         std::string r;
         for (std::size_t x = 0; x < k; ++x) r += s;
@@ -142,13 +155,20 @@ TEST(Filter, GivesUpWhereBothProbesAreEverywhere) {
     };
     for (const auto& c : cases) {
         const Exact exact(c.txt);
-        for (Filter f : filters()) {
-            const Scan s = firstOccurrence(exact.view(), c.pat, rareProbe(c.pat), f);
-            EXPECT_FALSE(s.settled) << c.pat.size();
-            EXPECT_LT(s.at, c.txt.size() / 8) << c.pat.size();
-            expectSound(s, c.txt, c.pat, f);
-        }
+        const Scan s = firstOccurrence(exact.view(), c.pat, rareProbe(c.pat), f);
+        EXPECT_FALSE(s.settled) << c.pat.size();
+        EXPECT_LT(s.at, c.txt.size() / 8) << c.pat.size();
+        expectSound(s, exact.view(), c.txt, c.pat, f);
     }
 }
 
+const char* name(Kind f) { return f == Kind::portable ? "portable" : f == Kind::sse2 ? "sse2" : "avx2"; }
+
+INSTANTIATE_TEST_SUITE_P(Every, Filter, testing::Values(Kind::portable, Kind::sse2, Kind::avx2),
+                         [](const testing::TestParamInfo<Kind>& p) { return std::string(name(p.param)); });
+
 }  // namespace
+
+// How a failure names the filter it was given (found by argument-dependent
+// lookup, so in the namespace of Filter).
+void PrintTo(::Filter f, std::ostream* os) { *os << name(f); }

@@ -1,9 +1,8 @@
-// The lane walk held against the plain walk: lanesFrom against walkFrom on
-// random tables with strays, on tables that never forget where they started
-// and on stops at every edge of a lane, and KMP's lanes path against its walk.
+// The lane walk held against the plain walk: lanesFrom against walkFrom from
+// any character and state, on random tables with strays, on tables that
+// never forget where they started and on stops at every edge of a lane. The
+// matcher's lanes path is held to the reference walk in paths_test.cpp.
 #include "lanes.h"
-#include "KMP.h"
-#include "enter.h"
 
 #include <gtest/gtest.h>
 
@@ -120,35 +119,6 @@ TEST(Lanes, StopsAtEveryEdge) {
                 }
             }
         }
-    }
-}
-
-// KMP's lanes path against its walk, compares line and all, over tables
-// beyond the shuffle's 15 states with strays, and texts that mix the
-// pattern's letters with bytes outside it.
-TEST(Lanes, KmpPathAgreesWithItsWalk) {
-    std::mt19937 rng(20261227);
-    const std::string sigma = "ab\x80\xff";
-    for (int round = 0; round < 60; ++round) {
-        const std::size_t m = 16 + rng() % 300;
-        const std::string pat = randomWord(rng, sigma, m);
-        const auto sm = static_cast<std::int32_t>(m);
-        const std::int32_t strays[] = {sm, sm + 1, -1};
-        const unsigned rarity = 1u << (rng() % 16);
-        Table table(KMP::getDistinct(pat).size(), std::vector<std::int32_t>(m));
-        for (auto& row : table)
-            for (auto& v : row) v = rng() % rarity == 0 ? strays[rng() % 3] : static_cast<std::int32_t>(rng() % m);
-        Matcher kmp = enter(pat, table);
-        ASSERT_TRUE(kmp.supports(Matcher::Path::lanes));
-        std::string txt(static_cast<std::size_t>(group + rng() % (2 * group)), 'a');
-        for (char& c : txt) c = rng() % 16 == 0 ? 'z' : sigma[rng() % sigma.size()];
-        auto run = [&](Matcher::Path path) {
-            const Found f = kmp.search(txt, path);
-            return std::to_string(f.offset) + " after " + std::to_string(f.steps);
-        };
-        const std::string walked = run(Matcher::Path::walk);
-        ASSERT_EQ(run(Matcher::Path::lanes), walked) << m << " states";
-        ASSERT_EQ(run(Matcher::Path::best), walked) << m << " states";
     }
 }
 

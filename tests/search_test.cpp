@@ -1,5 +1,6 @@
 // The matcher on its own: distinct letters, the walk over a hand-entered
-// table, and agreement with std::string::find over random correct tables.
+// table, and agreement with std::string::find over random correct tables;
+// and what the console class adds: the compares line and table entry.
 #include "KMP.h"
 #include "enter.h"
 #include "oracle.h"
@@ -68,34 +69,32 @@ TEST(Search, BrokenTables) {
         {"ab", {{1, 1}, {0, 3}}, "abab", 4, 2},
     };
     for (const auto& c : cases) {
-        Output out;
-        KMP kmp = typed(c.pat, c.table);
-        EXPECT_EQ(kmp.search(c.txt, out), c.offset) << c.pat << " in " << c.txt;
-        EXPECT_EQ(kmp.getCompares(), c.compares) << c.pat << " in " << c.txt;
+        Matcher kmp = enter(c.pat, c.table);
+        const Found f = kmp.search(c.txt);
+        EXPECT_EQ(f.offset, c.offset) << c.pat << " in " << c.txt;
+        EXPECT_EQ(f.steps, c.compares) << c.pat << " in " << c.txt;
     }
 }
 
 TEST(Search, CorrectTablesAgreeWithFind) {
     std::mt19937 rng(20261220);
     const std::string alphabets[] = {"ab", "abc", "a\x80\xff", "xyz0"};
-    Output sink;
     for (int round = 0; round < 3000; ++round) {
         const std::string& sigma = alphabets[round % 4];
         auto word = [&](std::size_t len) { return randomWord(rng, sigma, len); };
         const std::string pat = word(1 + rng() % 8);
-        KMP kmp = typed(pat, correctTable(pat));
-        ASSERT_EQ(kmp.entry().stop, Read::taken);
+        Matcher kmp = enter(pat, correctTable(pat));
         for (int t = 0; t < 5; ++t) {
             const std::string txt = word(rng() % 40);
             const std::size_t at = txt.find(pat);
             const std::int64_t n = static_cast<std::int64_t>(txt.size());
-            const std::int64_t offset = kmp.search(txt, sink);
+            const Found f = kmp.search(txt);
             if (at == std::string::npos) {
-                EXPECT_EQ(offset, n) << pat << " in " << txt;
-                EXPECT_EQ(kmp.getCompares(), n) << pat << " in " << txt;
+                EXPECT_EQ(f.offset, n) << pat << " in " << txt;
+                EXPECT_EQ(f.steps, n) << pat << " in " << txt;
             } else {
-                EXPECT_EQ(offset, static_cast<std::int64_t>(at)) << pat << " in " << txt;
-                EXPECT_EQ(kmp.getCompares(), offset + static_cast<std::int64_t>(pat.size()));
+                EXPECT_EQ(f.offset, static_cast<std::int64_t>(at)) << pat << " in " << txt;
+                EXPECT_EQ(f.steps, f.offset + static_cast<std::int64_t>(pat.size()));
             }
         }
     }

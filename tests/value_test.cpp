@@ -1,11 +1,15 @@
 // The table values are read by a hand-written extractor for speed; it must
 // do exactly what the stream's own >> into a 32-bit int does, on every input.
+// So must the word reader, and the scans for a word's end under it.
+#include "cpu.h"
 #include "input.h"
 #include "output.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <iterator>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <vector>
@@ -158,6 +162,49 @@ TEST(Value, RandomWordsAgreeWithTheStream) {
             if (!ra) break;
         }
     }
+}
+
+// wordEndCases calls check(p, end) on words of 0 to 80 bytes, each in a
+// block of its exact size (so that the sanitizers see a read past its end),
+// from each of its first 17 bytes on: with one whitespace byte of each kind,
+// or none, at every offset, and now and then a second one after it. The
+// other bytes are those nearest to whitespace (NUL, \b, \x0e, \x1f, !,
+// DEL, and above 0x7f those that are whitespace plus 0x80) and a letter.
+template <class Check>
+void wordEndCases(Check check) {
+    const std::string spaces = " \t\n\v\f\r", near(
+                                                  "\0\b\x0e\x1f!\x7f\x80\x89\x8d\xa0\xff"
+                                                  "a",
+                                                  12);
+    std::mt19937 rng(1222);
+    for (std::size_t len = 0; len <= 80; ++len)
+        for (std::size_t at = 0; at <= len; ++at)
+            for (char blank : spaces) {
+                const std::unique_ptr<char[]> block(new char[len ? len : 1]);
+                char* const p = block.get();
+                for (std::size_t k = 0; k < len; ++k) p[k] = near[rng() % near.size()];
+                if (at < len) p[at] = blank;
+                if (at + 1 < len && rng() % 2) p[at + 1 + rng() % (len - at - 1)] = spaces[rng() % spaces.size()];
+                for (std::size_t from = 0; from <= std::min<std::size_t>(len, 17); ++from) check(p + from, p + len);
+                if (testing::Test::HasFatalFailure()) return;
+            }
+}
+
+// The portable scan finds what a byte at a time does.
+TEST(Value, PortableWordEndIsTheFirstBlank) {
+    wordEndCases([](const char* p, const char* end) {
+        const char* want = p;
+        while (want < end && !std::isspace(static_cast<unsigned char>(*want))) ++want;
+        ASSERT_EQ(wordEndPortable(p, end) - p, want - p) << std::string(p, end);
+    });
+}
+
+// The SSE2 scan is held to its portable twin.
+TEST(Value, Sse2WordEndAgreesWithThePortableOne) {
+    if (!KMP_DFA_X86) GTEST_SKIP() << "this build has only the portable paths: wordEndSse2 is the portable scan";
+    wordEndCases([](const char* p, const char* end) {
+        ASSERT_EQ(wordEndSse2(p, end) - p, wordEndPortable(p, end) - p) << std::string(p, end);
+    });
 }
 
 TEST(Value, WordCapacityStaysNearTheSize) {

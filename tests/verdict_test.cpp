@@ -34,7 +34,8 @@ std::string outcome(Matcher& kmp, const std::string& txt) {
 // The first text over the letters of uniqs, shortest first and then in
 // letter order, that the two matchers report differently, if there is one
 // of at most maxLen letters.
-std::optional<std::string> firstDifference(Matcher& entered, Matcher& automaton, const std::string& uniqs, std::size_t maxLen) {
+std::optional<std::string> firstDifference(Matcher& entered, Matcher& automaton, const std::string& uniqs,
+                                           std::size_t maxLen) {
     for (std::size_t len = 0; len <= maxLen; ++len) {
         std::vector<std::size_t> digit(len, 0);
         for (;;) {
@@ -203,12 +204,8 @@ TEST(Verdict, RandomTablesAgainstBruteForce) {
     EXPECT_GT(restarts, 300);
 }
 
-// The automaton of pat as the values are typed, row by row.
-std::vector<std::int32_t> typed(const std::string& pat) {
-    std::vector<std::int32_t> values;
-    for (const auto& row : correctTable(pat)) values.insert(values.end(), row.begin(), row.end());
-    return values;
-}
+// The automaton of pat as cells, the values row by row.
+std::vector<std::int32_t> automatonOf(const std::string& pat) { return cellsOf(correctTable(pat)); }
 
 // The verdict's lines on pat's automaton typed as values.
 std::vector<std::string> verdictOn(const std::string& pat, const std::vector<std::int32_t>& values) {
@@ -250,7 +247,7 @@ TEST(Verdict, EachEntryGetsTheRuleOfItsColumn) {
         {ab45, 'c', 44, 0, "  c at state 44: 0, should be 45 (c continues the match)"},
     };
     for (const auto& c : cases) {
-        std::vector<std::int32_t> values = typed(c.pat);
+        std::vector<std::int32_t> values = automatonOf(c.pat);
         values[KMP::getDistinct(c.pat).find(c.letter) * c.pat.size() + c.j] = c.value;
         const std::vector<std::string> said = verdictOn(c.pat, values);
         ASSERT_GE(said.size(), 2u) << c.line;
@@ -262,7 +259,7 @@ TEST(Verdict, EachEntryGetsTheRuleOfItsColumn) {
 // the last value then 0) or a value v put in before it (one too many, the
 // last value then dropped).
 std::vector<std::int32_t> shifted(const std::string& pat, std::size_t at, bool missing, std::int32_t v = 0) {
-    std::vector<std::int32_t> values = typed(pat);
+    std::vector<std::int32_t> values = automatonOf(pat);
     if (missing) {
         values.erase(values.begin() + static_cast<std::ptrdiff_t>(at));
         values.push_back(0);
@@ -326,7 +323,7 @@ TEST(Verdict, OneTypingSlipIsNamedOnce) {
         {"one missing, equal neighbours", a12, shifted(a12, 12, true),
          "a value is missing at value 15 (b at state 2)" + tooMany},
         // Near misses: one slip does not explain every difference.
-        {"one entry differs", a12, with(typed(a12), 23, 0), ""},
+        {"one entry differs", a12, with(automatonOf(a12), 23, 0), ""},
         {"rows swapped and one more change", a12, with(inRows(a12, {1, 0}), 7, 1), ""},
         {"two rows the same", "ab", {1, 1, 1, 1}, ""},
         {"state by state and one more change", a12, with(byState(a12), 20, 2), ""},
