@@ -41,6 +41,7 @@ void KMP::enter(Input& in, Output& out) {
                 if (r == Read::refused) {
                     const std::string_view token = in.refusedToken();
                     entered.tokenSize = token.copy(entered.token, sizeof entered.token);
+                    entered.glued = in.refusedGlued();
                 }
                 entered.letter = uniqs[k];
                 entered.state = static_cast<std::int32_t>(j);
@@ -128,7 +129,6 @@ void KMP::printDFA(std::int32_t rows, std::int32_t cols, Output& out) const {
         out << eol;
     }
 }
-
 
 std::int64_t KMP::search(std::string_view txt, Output& out) {
     const Found f = dfa.search(txt);

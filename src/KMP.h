@@ -52,7 +52,8 @@ public:
 
     // How table entry ended: every value taken, or the first one that was
     // not, for which letter and state, and why; for a refusal, the token
-    // refused (see Input::refusedToken).
+    // refused (see Input::refusedToken) and whether it was glued to the
+    // value before it (Input::refusedGlued).
     struct Entry {
         Read stop = Read::taken;
         std::int64_t read = 0;      // values stored before the stop
@@ -63,6 +64,7 @@ public:
         // memory.
         char token[shownToken + 1] = {};
         std::size_t tokenSize = 0;
+        bool glued = false;
         std::string_view refused() const { return {token, tokenSize}; }
     };
     const Entry& entry() const { return entered; }

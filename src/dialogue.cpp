@@ -11,6 +11,7 @@
 
 #include "KMP.h"
 #include "rules.h"
+#include "shown.h"
 #include "verdict.h"
 
 #include <cstdint>
@@ -85,6 +86,29 @@ int unreadable(const Input& in, const char* close, Output& out) {
     return trouble;
 }
 
+// The lines after the one that ends a table's entry short: for a token
+// refused right after a value's last digit, that they were glued; then how
+// the values read fit the automaton (shortfall). When the automaton cannot
+// be had, the fit goes unsaid: the line before has said what went wrong.
+void diagnose(const KMP& kmp, Output& out) {
+    const KMP::Entry& e = kmp.entry();
+    const TableView table = kmp.table();
+    const auto k = static_cast<std::size_t>(e.read);
+    if (e.stop == Read::refused && e.glued && k > 0)
+        out << "  " << quoted(e.refused(), shownToken) << " came right after the value " << table.cells[k - 1]
+            << ", with no blank between them." << eol;
+    const std::string_view token = e.refused();
+    std::string text;
+    try {
+        // A glued token is not a text typed too soon: the line above says
+        // what it is.
+        shortfall(table, k, e.stop == Read::refused && !e.glued ? &token : nullptr, text);
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    writeLines(out, text);
+}
+
 // Input has ended at a text prompt: close the prompt's line, then give the
 // verdict on a whole table, or say what was missing from it.
 int endOfInput(const KMP& kmp, Output& out) {
@@ -104,13 +128,15 @@ int endOfInput(const KMP& kmp, Output& out) {
         }
     case Read::refused:
         out << "** DFA value " << e.read + 1 << " of " << e.expected << ", for letter '" << e.letter << "' at state "
-            << e.state << ", is not a 32-bit integer: " << Refused{e.refused()} << eol;
+            << e.state << ", is not a 32-bit integer: " << quoted(e.refused(), shownToken) << eol;
+        diagnose(kmp, out);
         return trouble;
     case Read::ended:
     case Read::unreadable:  // said as soon as it happens, never here
         break;
     }
     out << "** input ended after " << e.read << " of the " << e.expected << " DFA values" << eol;
+    diagnose(kmp, out);
     return trouble;
 }
 

@@ -187,6 +187,7 @@ bool Input::refill(bool noteEnd) {
     // Bytes not yet consumed move to the front, so a token being looked at
     // stays whole.
     const std::size_t keep = static_cast<std::size_t>(end - pos);
+    if (pos > storage.get()) before = pos[-1];
     std::memmove(storage.get(), pos, keep);
     pos = storage.get();
     end = pos + keep;
@@ -293,6 +294,7 @@ Read Input::readValue(std::int32_t& v) {
     // digits, eight or more, a buffer ending inside it) is left to the
     // general loop, which starts again from pos.
     if (quickValue(v)) return Read::taken;
+    const bool joined = !isSpace(pos > storage.get() ? pos[-1] : before);
     const bool sign = *pos == '-' || *pos == '+';
     // The first bytes of the value, kept for the message should it be
     // refused.
@@ -322,6 +324,7 @@ Read Input::readValue(std::int32_t& v) {
     v = static_cast<std::int32_t>(std::clamp(x, lo, hi));  // 0 when there were no digits
     if (digits && x >= lo && x <= hi) return Read::taken;
     failed = true;
+    glued = joined;
     noteToken(seen, kept);
     return Read::refused;
 }

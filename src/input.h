@@ -106,6 +106,11 @@ public:
     // `shown` of them, so that a cut can be told.
     static constexpr std::size_t shown = shownToken;
     std::string_view refusedToken() const { return {token, tokenSize}; }
+    // Whether that token began right after the byte before it, with no
+    // whitespace between: after the last digit of the value read before
+    // it, as a word always ends at whitespace. False for a token at the
+    // very start of input.
+    bool refusedGlued() const { return glued; }
 
     bool eof() const { return ended; }       // input ended (>>'s eofbit)
     bool fail() const { return failed; }     // a read extracted nothing
@@ -146,6 +151,10 @@ private:
 
     bool ended = false, failed = false;
     int errorCode = 0;
+    // The byte just before storage's first one: the last that a refill
+    // moved out, or a blank before any was.
+    char before = ' ';
+    bool glued = false;
     // Held in place, so that a refusal never needs memory.
     char token[shown + 1];
     std::size_t tokenSize = 0;

@@ -181,6 +181,16 @@ std::string said(const Outcome& o) {
     return o.found ? "found at " + std::to_string(o.offset) + after : "no match" + after;
 }
 
+std::string saidPlainly(const Outcome& o, std::size_t m) {
+    std::string s = said(o);
+    if (o.found && o.offset < 0)
+        s += " (it reached state " + std::to_string(m) + " after only " + std::to_string(o.compares) +
+             (o.compares == 1 ? " letter)" : " letters)");
+    else if (!o.found && !live(o.state, m))
+        s += " (it stopped at state " + std::to_string(o.state) + ", which is not a state)";
+    return s;
+}
+
 namespace {
 
 // Where the walks of text over A and M part (Parting): the reference walk,
@@ -277,7 +287,7 @@ Outcome searchLetters(const std::int32_t* cells, std::size_t m, const std::vecto
     const std::int64_t i = walkFrom(0, n, j, um, [&](std::int64_t at, std::uint32_t s) {
         return cells[text[static_cast<std::size_t>(at)] * m + s];
     });
-    return {j == um, offsetAfter(i, j, um, n), i};
+    return {j == um, offsetAfter(i, j, um, n), i, static_cast<std::int32_t>(j)};
 }
 
 Fit fitOf(const std::int32_t* values, std::size_t k, const std::vector<std::int32_t>& A) {
@@ -303,6 +313,50 @@ std::string valueAt(std::string_view letters, std::size_t m, std::size_t e) {
            " at state " + std::to_string(e % m) + ")";
 }
 
+namespace {
+const std::string shifted = "; the values after it are shifted by one.";
+}  // namespace
+
+std::string fitSaid(std::string_view letters, std::size_t m, std::size_t k, const Fit& f) {
+    const std::size_t L = letters.size() * m;
+    if (k == 0) return "";
+    switch (f.kind) {
+    case Fit::Kind::none:
+        return "";
+    case Fit::Kind::right:
+        if (k >= L) return "";
+        return "The " + std::to_string(k) + (k == 1 ? " value read is" : " values read are") +
+               " right so far; the next one is " + letterShown(static_cast<unsigned char>(letters[k / m])) +
+               " at state " + std::to_string(k % m) + ".";
+    case Fit::Kind::missing:
+        return "It looks like a value is missing at " + valueAt(letters, m, f.at) + shifted;
+    case Fit::Kind::tooMany:
+        return "It looks like one value too many was typed as " + valueAt(letters, m, f.at) + shifted;
+    }
+    return "";
+}
+
+namespace {
+// Whether token starts as a number does, a digit after an optional sign: a
+// number beyond 32 bits, not a text.
+bool looksNumeric(std::string_view token) {
+    const std::size_t d = !token.empty() && (token[0] == '+' || token[0] == '-');
+    return d < token.size() && token[d] >= '0' && token[d] <= '9';
+}
+}  // namespace
+
+void shortfall(const TableView& table, std::size_t k, const std::string_view* refused, std::string& text) {
+    const std::size_t L = table.entries();
+    const std::vector<std::int32_t> A = kmpAutomaton(table.pat, table.letters);
+    const Fit f = fitOf(table.cells, k, A);
+    const std::string sentence = fitSaid(table.letters, table.m(), k, f);
+    if (sentence.empty()) return;
+    std::string lines = "  " + sentence + "\n";
+    if (refused && k + 1 == L && !looksNumeric(*refused))
+        lines += "  " + quoted(*refused, shownToken) + " was read as value " + std::to_string(k + 1) + ".\n";
+    text += lines;
+}
+
 Comparison compare(const TableView& table) {
     Comparison c;
     if (isKmpAutomaton(table)) return c;
@@ -319,31 +373,39 @@ Comparison compare(const TableView& table) {
 
 namespace {
 
+// The letters of rows, in that order, as a line spells them: side by side
+// when each is shown as itself, else each as letterShown shows it,
+// separated by blanks, so that 0xC3 0xA9 is not read as one.
+std::string spelled(std::string_view letters, const std::vector<std::size_t>& rows) {
+    std::string plain, shown;
+    for (const std::size_t r : rows) {
+        const std::string one = letterShown(static_cast<unsigned char>(letters[r]));
+        plain += one;
+        (shown += shown.empty() ? "" : " ") += one;
+    }
+    return plain.size() == rows.size() ? plain : shown;
+}
+
 // The line of the slip, if there is one; "" if not.
 std::string slipLine(const TableView& table, const Slip& slip) {
     const std::string_view uniqs = table.letters;
     const std::string looks = "  It looks like ";
-    auto entry = [&](std::size_t e) {
-        return "value " + std::to_string(e + 1) + " (" + uniqs[e / table.m()] + " at state " +
-               std::to_string(e % table.m()) + ")";
-    };
-    const std::string shifted = "; the values after it are shifted by one.";
     switch (slip.kind) {
     case Slip::Kind::none:
         return "";
     case Slip::Kind::rowsPermuted: {
-        std::string order;
-        for (const std::size_t r : slip.rows) order += uniqs[r];
-        return looks + "the rows were entered in the letter order " + order + "; they go in the order " +
-               std::string(uniqs) + ".";
+        std::vector<std::size_t> ascending(slip.rows.size());
+        for (std::size_t r = 0; r < ascending.size(); ++r) ascending[r] = r;
+        return looks + "the rows were entered in the letter order " + spelled(uniqs, slip.rows) +
+               "; they go in the order " + spelled(uniqs, ascending) + ".";
     }
     case Slip::Kind::stateByState:
         return looks + "the values were entered state by state; they go letter by letter, a row of " +
                std::to_string(table.m()) + " values for each letter.";
     case Slip::Kind::oneTooMany:
-        return looks + "one value too many was typed as " + entry(slip.at) + shifted;
     case Slip::Kind::oneMissing:
-        return looks + "a value is missing at " + entry(slip.at) + shifted;
+        return "  " + fitSaid(uniqs, table.m(), table.entries(),
+                              {slip.kind == Slip::Kind::oneTooMany ? Fit::Kind::tooMany : Fit::Kind::missing, slip.at});
     }
     return "";
 }
@@ -357,10 +419,10 @@ std::string entryReason(const TableView& table, const Comparison& c, std::size_t
     std::string why;
     if (j + 1 <= reasonsUpTo) {
         const auto t = static_cast<std::size_t>(c.A[e]);
-        why = "\"" + std::string(pat.substr(0, j)) + letter + "\" ends with " +
-              (t == 0 ? std::string("no prefix") : "\"" + std::string(pat.substr(0, t)) + "\"") + "; ";
+        why = quoted(std::string(pat.substr(0, j)) + letter) + " ends with " +
+              (t == 0 ? std::string("no prefix") : quoted(pat.substr(0, t))) + "; ";
     }
-    if (letter == pat[j]) return why + letter + " continues the match";
+    if (letter == pat[j]) return why + letterShown(static_cast<unsigned char>(letter)) + " continues the match";
     if (j == 0) return why + "state 0 stays on a mismatch";
     return why + "as at restart state " + std::to_string(c.restart[j]);
 }
@@ -370,9 +432,9 @@ namespace {
 // The line of differing entry e.
 std::string entryLine(const TableView& table, const Comparison& c, std::size_t e) {
     const std::size_t m = table.m();
-    return "  " + std::string(1, table.letters[e / m]) + " at state " + std::to_string(e % m) + ": " +
-           std::to_string(table.cells[e]) + ", should be " + std::to_string(c.A[e]) + " (" + entryReason(table, c, e) +
-           ")";
+    return "  " + letterShown(static_cast<unsigned char>(table.letters[e / m])) + " at state " + std::to_string(e % m) +
+           ": " + std::to_string(table.cells[e]) + ", should be " + std::to_string(c.A[e]) + " (" +
+           entryReason(table, c, e) + ")";
 }
 
 // The last lines: how the comparison ended and, with a text, what the two
@@ -384,14 +446,16 @@ std::vector<std::string> ending(const TableView& table, const Comparison& c) {
     const std::string_view uniqs = table.letters;
     std::string text;
     for (const std::size_t k : c.text) text += uniqs[k];
-    std::vector<std::string> lines = {"Shortest text searched differently: " + text,
-                                      "  this matrix:   " + said(searchLetters(table.cells, table.m(), c.text)),
-                                      "  the automaton: " + said(searchLetters(c.A.data(), table.m(), c.text))};
+    std::vector<std::string> lines = {
+        "Shortest text searched differently: " + text,
+        "  this matrix:   " + saidPlainly(searchLetters(table.cells, table.m(), c.text), table.m()),
+        "  the automaton: " + saidPlainly(searchLetters(c.A.data(), table.m(), c.text), table.m())};
     const Parting& p = c.part;
     if (p.i != 0)
-        lines.push_back("  They part at letter " + std::to_string(p.i) + " of the text, " + uniqs[p.k] + " at state " +
-                        std::to_string(p.j) + ": this matrix goes to " + std::to_string(p.v) + ", the automaton to " +
-                        std::to_string(p.t) + ".");
+        lines.push_back("  They part at letter " + std::to_string(p.i) + " of the text, " +
+                        letterShown(static_cast<unsigned char>(uniqs[p.k])) + " at state " + std::to_string(p.j) +
+                        ": this matrix goes to " + std::to_string(p.v) + ", the automaton to " + std::to_string(p.t) +
+                        ".");
     return lines;
 }
 

@@ -50,6 +50,29 @@ Fit fitOf(const std::int32_t* values, std::size_t k, const std::vector<std::int3
 // it: "value e+1 (c at state j)", the letter as letterShown shows it.
 std::string valueAt(std::string_view letters, std::size_t m, std::size_t e);
 
+// fitSaid: the sentence, without indent or line end, that says how k values
+// read of a table over letters of m states fit the automaton, f being their
+// fitOf: "It looks like a value is missing at value p (c at state j); the
+// values after it are shifted by one." (the same sentence as the slip's),
+// "It looks like one value too many was typed as value p (...); the values
+// after it are shifted by one.", or, when every one is right and the table
+// wants more, "The k values read are right so far; the next one is c at
+// state j.". "" for none, for k of 0, and for k right values that leave no
+// next one.
+std::string fitSaid(std::string_view letters, std::size_t m, std::size_t k, const Fit& f);
+
+// shortfall: appends to text the lines, each indented by two blanks and
+// ending in a line end, that diagnose a table whose entry stopped after k
+// of its L values (k < L): fitSaid's sentence on them, and, when refused
+// holds the token refused as value k+1, that is the last value (k + 1 =
+// L), the k fit with one missing or are all right, and the token does not
+// start as a number does (a sign and a digit, or a digit), a line that
+// says the token, a text typed one value too soon, was read as that value:
+// `  "abababac" was read as value 18.`. Appends nothing when the values
+// fit neither way. Throws std::bad_alloc, with text unchanged, when the
+// automaton cannot be had.
+void shortfall(const TableView& table, std::size_t k, const std::string_view* refused, std::string& text);
+
 // Parting: the first step of a walk of a text at which the matrix and the
 // automaton go to different states: both were in state j when they read
 // letter number k, the i-th letter of the text (from 1), and the matrix went
@@ -87,10 +110,11 @@ struct Comparison {
 Comparison compare(const TableView& table);
 
 // Outcome: what a search of a text reports: found (at offset) or not, after
-// compares steps.
+// compares steps, and the state the walk ended in.
 struct Outcome {
     bool found;
     std::int64_t offset, compares;
+    std::int32_t state = 0;
 };
 
 // searchLetters: the reference walk of text (letter numbers) over cells, a
@@ -114,5 +138,11 @@ std::string entryReason(const TableView& table, const Comparison& c, std::size_t
 // said: an outcome as the verdict's outcome lines say it:
 // "found at X after N compares" or "no match after N compares".
 std::string said(const Outcome& o);
+
+// saidPlainly: said(o) for a walk over a table of m states, with what makes
+// an odd outcome odd in parentheses after it: a match before m letters,
+// " (it reached state m after only i letters)", and a walk stopped at a
+// state outside 0..m, " (it stopped at state s, which is not a state)".
+std::string saidPlainly(const Outcome& o, std::size_t m);
 
 #endif

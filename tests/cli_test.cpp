@@ -5,6 +5,7 @@
 #include "child.h"
 #include "enter.h"
 #include "session.h"
+#include "shown.h"
 
 #include <gtest/gtest.h>
 
@@ -354,6 +355,20 @@ struct Said {
     std::string ending;               // "shortest text w" or "no shortest text found"
 };
 
+// The letter of pat that piece names, raw or as letterShown shows it: the
+// dialogue and --check may show letters either way, and must name the same.
+std::string rawLetter(const std::string& pat, const std::string& piece) {
+    for (const char c : pat)
+        if (letterShown(static_cast<unsigned char>(c)) == piece) return std::string(1, c);
+    return piece;
+}
+
+// An entry "c at j is v, should be t" with its letter raw.
+std::string rawEntry(const std::string& pat, const std::string& entry) {
+    const std::size_t at = entry.find(" at ");
+    return rawLetter(pat, entry.substr(0, at)) + entry.substr(at);
+}
+
 Said dialogueSays(const std::string& pat, const std::string& table) {
     const Session s = converse(pat + "\n" + table);
     std::istringstream in(s.out.substr(s.out.find("\nThe DFA matrix ") + 1));
@@ -374,8 +389,9 @@ Said dialogueSays(const std::string& pat, const std::string& table) {
         const std::size_t colon = line.find(": ", 2), paren = line.find(" (");
         const std::string value =
             line.substr(colon + 2, (paren == std::string::npos ? line.size() : paren) - colon - 2);
-        said.listed.push_back(line.substr(2, line.find(" state ") - 2) + " " +
-                              line.substr(line.find(" state ") + 7, colon - line.find(" state ") - 7) + " is " + value);
+        said.listed.push_back(rawEntry(
+            pat, line.substr(2, line.find(" state ") - 2) + " " +
+                     line.substr(line.find(" state ") + 7, colon - line.find(" state ") - 7) + " is " + value));
     }
     if (line.rfind("  and ", 0) == 0) std::getline(in, line);
     if (line == "Every text is searched alike: the states are only renumbered.") {
@@ -388,7 +404,7 @@ Said dialogueSays(const std::string& pat, const std::string& table) {
     return said;
 }
 
-Said checkSays(const std::string& line, int status) {
+Said checkSays(const std::string& pat, const std::string& line, int status) {
     Said said{status, "", {}, ""};
     const std::size_t colon = line.find(": ");
     if (line.compare(colon + 2, std::string::npos, "the KMP automaton") == 0 ||
@@ -407,7 +423,7 @@ Said checkSays(const std::string& line, int status) {
     }
     said.ending = pieces.back();
     pieces.pop_back();
-    said.listed = pieces;
+    for (const std::string& p : pieces) said.listed.push_back(rawEntry(pat, p));
     return said;
 }
 
@@ -454,7 +470,7 @@ TEST(Cli, CheckAgreesWithTheDialoguesVerdict) {
             std::string line;
             ASSERT_TRUE(std::getline(lines, line)) << pat;
             const Said dialogue = dialogueSays(pat, table);
-            const Said check = checkSays(line, dialogue.status);
+            const Said check = checkSays(pat, line, dialogue.status);
             const std::string where = pat + ": " + table;
             worst = std::max(worst, dialogue.status);
             EXPECT_EQ(check.head, dialogue.head) << where;

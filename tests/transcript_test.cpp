@@ -2,8 +2,10 @@
 // file and the exact bytes the program must write for it, with the exit
 // status. Every case runs three times: through the dialogue in-process, with
 // its usual buffers and with tiny ones, and through the real executable.
+#include "KMP.h"
 #include "child.h"
 #include "session.h"
+#include "shown.h"
 #include "streams.h"
 
 #include <gtest/gtest.h>
@@ -126,8 +128,18 @@ TEST(Transcript, InputEndingAtEveryByte) {
                 EXPECT_EQ(searches, tokens.size() - 1 - expected) << f.name << " cut at " << k;
             } else {
                 EXPECT_EQ(s.status, 2) << f.name << " cut at " << k;
-                const std::string last = "** input ended after " + std::to_string(values) + " of the " +
-                                         std::to_string(expected) + " DFA values\n";
+                // Every value typed is the automaton's, so the ones read
+                // are right so far, and the next one is named.
+                std::string last = "** input ended after " + std::to_string(values) + " of the " +
+                                   std::to_string(expected) + " DFA values\n";
+                if (values > 0) {
+                    const std::string letters = KMP::getDistinct(pat);
+                    const std::size_t m = pat.size();
+                    last += "  The " + std::to_string(values) + (values == 1 ? " value read is" : " values read are") +
+                            " right so far; the next one is " +
+                            letterShown(static_cast<unsigned char>(letters[values / m])) + " at state " +
+                            std::to_string(values % m) + ".\n";
+                }
                 EXPECT_EQ(o.substr(o.size() - std::min(o.size(), last.size())), last) << f.name << " cut at " << k;
             }
         }

@@ -9,6 +9,7 @@
 #include "automaton.h"
 #include "enter.h"
 #include "oracle.h"
+#include "shown.h"
 
 #include <gtest/gtest.h>
 
@@ -79,9 +80,9 @@ std::string partLine(const std::string& uniqs, const std::vector<std::int32_t>& 
     for (std::size_t i = 0; i < txt.size(); ++i) {
         const std::size_t e = uniqs.find(txt[i]) * m + static_cast<std::size_t>(j);
         if (A[e] != M[e])
-            return "  They part at letter " + std::to_string(i + 1) + " of the text, " + txt[i] + " at state " +
-                   std::to_string(j) + ": this matrix goes to " + std::to_string(M[e]) + ", the automaton to " +
-                   std::to_string(A[e]) + ".";
+            return "  They part at letter " + std::to_string(i + 1) + " of the text, " +
+                   letterShown(static_cast<unsigned char>(txt[i])) + " at state " + std::to_string(j) +
+                   ": this matrix goes to " + std::to_string(M[e]) + ", the automaton to " + std::to_string(A[e]) + ".";
         j = A[e];
         if (j == static_cast<std::int32_t>(m)) break;
     }
@@ -97,6 +98,30 @@ std::size_t border(const std::string& w) {
 
 const std::string looksLike = "  It looks like ";
 
+// What an outcome line adds in parentheses for the walk of txt over the
+// table M, walked here: a match before m letters, or a stop at a state
+// outside 0..m; "" for any other walk.
+std::string oddity(const std::string& uniqs, const std::vector<std::int32_t>& M, std::size_t m,
+                   const std::string& txt) {
+    const auto accept = static_cast<std::int64_t>(m);
+    std::int64_t j = 0;
+    std::size_t i = 0;
+    while (i < txt.size() && j >= 0 && j < accept) j = M[uniqs.find(txt[i++]) * m + static_cast<std::size_t>(j)];
+    if (j == accept && i < m)
+        return " (it reached state " + std::to_string(m) + " after only " + std::to_string(i) +
+               (i == 1 ? " letter)" : " letters)");
+    if (j < 0 || j > accept) return " (it stopped at state " + std::to_string(j) + ", which is not a state)";
+    return "";
+}
+
+// The letter of uniqs that a line shows as shown.
+char letterOf(const std::string& uniqs, const std::string& shown) {
+    for (const char c : uniqs)
+        if (letterShown(static_cast<unsigned char>(c)) == shown) return c;
+    ADD_FAILURE() << "no letter shown as " << shown;
+    return uniqs[0];
+}
+
 TEST(Verdict, RandomTablesAgainstBruteForce) {
     std::mt19937 rng(2024);
     // Pattern lengths keep letters^(2m) texts within reach of brute force.
@@ -104,7 +129,7 @@ TEST(Verdict, RandomTablesAgainstBruteForce) {
         std::string sigma;
         std::size_t maxM;
     } alphabets[] = {{"a", 8}, {"ab", 6}, {"abc", 4}, {"a\x80\xff", 4}};
-    int automaton = 0, found = 0, strayFound = 0, strayPart = 0, alike = 0, restarts = 0;
+    int automaton = 0, found = 0, strayFound = 0, strayPart = 0, alike = 0, restarts = 0, early = 0, stopped = 0;
     for (int round = 0; round < 2000; ++round) {
         const auto& a = alphabets[round % 4];
         std::string pat;
@@ -160,7 +185,7 @@ TEST(Verdict, RandomTablesAgainstBruteForce) {
             const std::size_t j = std::stoul(said[l].substr(said[l].find(" at state ") + 10));
             const std::size_t X = std::stoul(said[l].substr(rule + 20));
             EXPECT_EQ(X, border(pat.substr(0, j))) << where << " line " << said[l];
-            const std::size_t e = uniqs.find(said[l][2]) * m;
+            const std::size_t e = uniqs.find(letterOf(uniqs, said[l].substr(2, said[l].find(" at state ") - 2))) * m;
             EXPECT_EQ(A[e + X], A[e + j]) << where << " line " << said[l];
             ++restarts;
         }
@@ -176,8 +201,11 @@ TEST(Verdict, RandomTablesAgainstBruteForce) {
             ASSERT_EQ(said[said.size() - 4], shortest + *first) << where;
             const std::string mine = outcome(entered, *first), theirs = outcome(truth, *first);
             EXPECT_NE(mine, theirs) << where;
-            EXPECT_EQ(said[said.size() - 3], "  this matrix:   " + mine) << where;
+            const std::string odd = oddity(uniqs, table, m, *first);
+            EXPECT_EQ(said[said.size() - 3], "  this matrix:   " + mine + odd) << where;
             EXPECT_EQ(said[said.size() - 2], "  the automaton: " + theirs) << where;
+            early += odd.rfind(" (it reached", 0) == 0;
+            stopped += odd.rfind(" (it stopped", 0) == 0;
             const std::string part = partLine(uniqs, A, table, m, *first);
             ASSERT_NE(part, "") << where;
             EXPECT_EQ(said.back(), part) << where;
@@ -202,6 +230,8 @@ TEST(Verdict, RandomTablesAgainstBruteForce) {
     EXPECT_GT(strayPart, 50);
     EXPECT_GT(alike, 100);
     EXPECT_GT(restarts, 300);
+    EXPECT_GT(early, 50);
+    EXPECT_GT(stopped, 50);
 }
 
 // The automaton of pat as cells, the values row by row.
@@ -449,11 +479,13 @@ std::vector<std::int32_t> trie(std::size_t m, std::size_t depth) {
 // to 0.
 std::string found(const std::string& text, std::size_t m, std::size_t i, std::size_t j, std::size_t v) {
     const std::string n = std::to_string(text.size());
+    const std::string early =
+        text.size() < m ? " (it reached state " + std::to_string(m) + " after only " + n + " letters)" : "";
     return "Shortest text searched differently: " + text + "\n  this matrix:   found at " +
            std::to_string(static_cast<std::int64_t>(text.size()) - static_cast<std::int64_t>(m)) + " after " + n +
-           " compares\n  the automaton: no match after " + n + " compares\n  They part at letter " + std::to_string(i) +
-           " of the text, b at state " + std::to_string(j) + ": this matrix goes to " + std::to_string(v) +
-           ", the automaton to 0.\n";
+           " compares" + early + "\n  the automaton: no match after " + n + " compares\n  They part at letter " +
+           std::to_string(i) + " of the text, b at state " + std::to_string(j) + ": this matrix goes to " +
+           std::to_string(v) + ", the automaton to 0.\n";
 }
 
 // The entry line of b at state j, below 40, which stays put. Its restart
