@@ -1,0 +1,193 @@
+// bindings: the core as the browser page calls it (embind): the verdict, the comparison behind it, and walks.
+//
+// Byte strings (the pattern, a text, the verdict's lines) cross as
+// Uint8Array, never as JS strings: embind would read and write those as
+// UTF-8, where a letter is one byte of any value. The page decodes the bytes
+// one code point each (Latin-1). Tables cross as Int32Array, row by row as
+// in a TableView. Nothing here decides what is right: every answer is the
+// core's.
+#include "automaton.h"
+#include "rules.h"
+#include "table.h"
+#include "verdict.h"
+
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+using emscripten::val;
+
+namespace {
+
+// bytesOf: the bytes of a Uint8Array, copied in one call.
+std::string bytesOf(const val& array) {
+    std::string s(array["length"].as<std::size_t>(), '\0');
+    val(emscripten::typed_memory_view(s.size(), reinterpret_cast<unsigned char*>(s.data()))).call<void>("set", array);
+    return s;
+}
+
+// cellsOf: the values of an Int32Array, copied in one call.
+std::vector<std::int32_t> cellsOf(const val& array) {
+    std::vector<std::int32_t> v(array["length"].as<std::size_t>());
+    val(emscripten::typed_memory_view(v.size(), v.data())).call<void>("set", array);
+    return v;
+}
+
+// bytesFor: a new Uint8Array holding the bytes of s.
+val bytesFor(const std::string& s) {
+    return val::global("Uint8Array")
+        .new_(emscripten::typed_memory_view(s.size(), reinterpret_cast<const unsigned char*>(s.data())));
+}
+
+// cellsFor: a new Int32Array holding v.
+val cellsFor(const std::vector<std::int32_t>& v) {
+    return val::global("Int32Array").new_(emscripten::typed_memory_view(v.size(), v.data()));
+}
+
+const char* resultName(Comparison::Result r) {
+    switch (r) {
+    case Comparison::Result::automaton:
+        return "automaton";
+    case Comparison::Result::found:
+        return "found";
+    case Comparison::Result::alike:
+        return "alike";
+    case Comparison::Result::gaveUp:
+        return "gaveUp";
+    }
+    return "";
+}
+
+// letters: the distinct letters of a pattern (bytes), ascending: the rows of
+// its table.
+val letters(const val& pattern) { return bytesFor(distinctLetters(bytesOf(pattern))); }
+
+// check: a table (cells, letters x m of them, row by row) of a pattern held
+// against its automaton. Returns {status, verdict (the console's block,
+// bytes), result, differing, automaton (its cells), wrong (the differing
+// entries' indices, ascending), right (the automaton's value at each),
+// reasons (the entries' reasons, bytes, one after another) and reasonEnds
+// (where each ends), text (the shortest text searched differently, bytes,
+// empty unless result is found), part {i, k, j, v, t} (i is 0 when the walks
+// never part), thisMatrix and theAutomaton (what each search of text
+// reports, as the verdict says it)}. cells must hold exactly letters x m
+// values; anything else gets {error}.
+val check(const val& pattern, const val& cellArray) {
+    const std::string pat = bytesOf(pattern), uniqs = distinctLetters(pat);
+    const std::vector<std::int32_t> cells = cellsOf(cellArray);
+    val out = val::object();
+    if (pat.empty() || pat.size() > maxPattern || cells.size() != uniqs.size() * pat.size()) {
+        out.set("error", std::string("the table does not fit the pattern"));
+        return out;
+    }
+    const TableView table{pat, uniqs, cells.data()};
+    std::string text;
+    const int status = verdict(table, text);
+    Comparison c = compare(table);
+    if (c.result == Comparison::Result::automaton) c.A = cells;
+    std::vector<std::int32_t> wrong, right, reasonEnds;
+    std::string reasons;
+    for (std::size_t e = 0; e < cells.size(); ++e) {
+        if (cells[e] == c.A[e]) continue;
+        wrong.push_back(static_cast<std::int32_t>(e));
+        right.push_back(c.A[e]);
+        reasons += entryReason(table, c, e);
+        reasonEnds.push_back(static_cast<std::int32_t>(reasons.size()));
+    }
+    std::string shortest;
+    for (const std::size_t k : c.text) shortest += uniqs[k];
+    val part = val::object();
+    part.set("i", static_cast<double>(c.part.i));
+    part.set("k", static_cast<double>(c.part.k));
+    part.set("j", c.part.j);
+    part.set("v", c.part.v);
+    part.set("t", c.part.t);
+    out.set("status", status);
+    out.set("verdict", bytesFor(text));
+    out.set("result", std::string(resultName(c.result)));
+    out.set("differing", static_cast<double>(c.differing));
+    out.set("automaton", cellsFor(c.A));
+    out.set("wrong", cellsFor(wrong));
+    out.set("right", cellsFor(right));
+    out.set("reasons", bytesFor(reasons));
+    out.set("reasonEnds", cellsFor(reasonEnds));
+    out.set("text", bytesFor(shortest));
+    out.set("part", part);
+    if (c.result == Comparison::Result::found) {
+        out.set("thisMatrix", said(searchLetters(cells.data(), pat.size(), c.text)));
+        out.set("theAutomaton", said(searchLetters(c.A.data(), pat.size(), c.text)));
+    }
+    return out;
+}
+
+// statesOf: the states of the reference walk of text (letter numbers) over
+// cells, m states: state 0, then the state after every letter read, up to
+// the step that stops the walk.
+std::vector<std::int32_t> statesOf(const std::vector<std::int32_t>& cells, std::size_t m,
+                                   const std::vector<std::size_t>& text) {
+    std::vector<std::int32_t> states{0};
+    std::uint32_t j = 0;
+    walkFrom(0, static_cast<std::int64_t>(text.size()), j, static_cast<std::uint32_t>(m),
+             [&](std::int64_t i, std::uint32_t s) {
+                 const std::int32_t to = cells[text[static_cast<std::size_t>(i)] * m + s];
+                 states.push_back(to);
+                 return to;
+             });
+    return states;
+}
+
+// walk: the walks of a text (bytes) over a table of pattern (cells as for
+// check) and over the automaton, step by step. A byte that is no letter of
+// the pattern sends both back to state 0, as a search does. Returns
+// {matrix, automaton} (the states of each walk: 0, then one after each
+// letter, up to where it stops), part (the step, from 1, after which the two
+// are first in different states; 0 when never), thisMatrix and theAutomaton
+// (what each search reports, as the verdict says it); or {error}.
+val walk(const val& pattern, const val& cellArray, const val& textArray) {
+    const std::string pat = bytesOf(pattern), uniqs = distinctLetters(pat), bytes = bytesOf(textArray);
+    std::vector<std::int32_t> cells = cellsOf(cellArray);
+    val out = val::object();
+    const std::size_t m = pat.size(), rows = uniqs.size();
+    if (pat.empty() || pat.size() > maxPattern || cells.size() != rows * m) {
+        out.set("error", std::string("the table does not fit the pattern"));
+        return out;
+    }
+    std::vector<std::int32_t> A = kmpAutomaton(pat, uniqs);
+    // One more row, of state 0, for the bytes outside the pattern.
+    cells.resize(cells.size() + m, 0);
+    A.resize(A.size() + m, 0);
+    std::vector<std::size_t> text;
+    text.reserve(bytes.size());
+    for (const char b : bytes) {
+        const std::size_t k = uniqs.find(b);
+        text.push_back(k == std::string::npos ? rows : k);
+    }
+    const std::vector<std::int32_t> mine = statesOf(cells, m, text), theirs = statesOf(A, m, text);
+    std::size_t part = 0;
+    for (std::size_t i = 1; i < mine.size() && i < theirs.size() && part == 0; ++i)
+        if (mine[i] != theirs[i]) part = i;
+    out.set("matrix", cellsFor(mine));
+    out.set("automaton", cellsFor(theirs));
+    out.set("part", static_cast<double>(part));
+    out.set("thisMatrix", said(searchLetters(cells.data(), m, text)));
+    out.set("theAutomaton", said(searchLetters(A.data(), m, text)));
+    return out;
+}
+
+// automaton: the KMP automaton of a pattern (bytes), row by row.
+val automaton(const val& pattern) {
+    const std::string pat = bytesOf(pattern);
+    return cellsFor(kmpAutomaton(pat, distinctLetters(pat)));
+}
+
+}  // namespace
+
+EMSCRIPTEN_BINDINGS(kmp_core) {
+    emscripten::function("letters", &letters);
+    emscripten::function("check", &check);
+    emscripten::function("walk", &walk);
+    emscripten::function("automaton", &automaton);
+}

@@ -1,0 +1,36 @@
+// core: the C++ core (kmp.wasm, through its glue kmp.js) as the page calls it, loaded once, reloaded after a failure.
+import loadCore from './kmp.js';
+
+let core = null;
+
+// ready: loads the core; resolves when it can be called.
+export async function ready() {
+  core = await loadCore();
+}
+
+// guarded: calls f with the core. A core that aborts (out of memory, say)
+// is dead: it is loaded again for the next call, and the error goes to the
+// caller.
+function guarded(f) {
+  try {
+    return f(core);
+  } catch (e) {
+    ready();
+    throw e;
+  }
+}
+
+// letters: the distinct letters (bytes) of a pattern (bytes), ascending.
+export function letters(pattern) {
+  return guarded((c) => c.letters(pattern));
+}
+
+// check: the table's verdict and the comparison behind it (bindings.cpp's check).
+export function check(pattern, cells) {
+  return guarded((c) => c.check(pattern, cells));
+}
+
+// walk: the two walks of a text (bytes) step by step (bindings.cpp's walk).
+export function walk(pattern, cells, text) {
+  return guarded((c) => c.walk(pattern, cells, text));
+}

@@ -1,0 +1,191 @@
+// grid: the table as a grid of cells, one row per letter and one column per state, typed, pasted and moved through by keyboard.
+import { letterShown, pastedValues } from './values.js';
+
+// Grid: the cells of a table in a <table> element. Cell e (typing order,
+// row by row: e = k * m + j) is the entry of letter k at state j; every
+// cell is an <input> with data-letter (the letter's code point) and
+// data-state. onChange() is called after the user changes cells; onPaste(note)
+// with the line a paste has to say (or '' for none); onFocusCell(e) when a
+// cell gets the focus.
+export class Grid {
+  constructor(element, { onChange, onPaste, onFocusCell }) {
+    this.element = element;
+    this.onChange = onChange;
+    this.onPaste = onPaste;
+    this.onFocusCell = onFocusCell;
+    this.inputs = [];
+    this.letters = new Uint8Array(0);
+    this.m = 0;
+    this.marked = [];
+    element.addEventListener('input', (ev) => {
+      if (ev.target.dataset.state !== undefined) this.onChange(ev.timeStamp);
+    });
+    element.addEventListener('keydown', (ev) => this.key(ev));
+    element.addEventListener('paste', (ev) => this.paste(ev));
+    element.addEventListener('focusin', (ev) => {
+      const e = this.inputs.indexOf(ev.target);
+      if (e < 0) return;
+      ev.target.select();
+      this.onFocusCell(e);
+    });
+  }
+
+  // build: lays out the grid of pattern pat (bytes) over letters (its
+  // distinct bytes, ascending). A cell gets the text keep holds for its
+  // letter and state ("letter,state" keys), if any.
+  build(pat, letters, keep = new Map()) {
+    const m = pat.length;
+    this.letters = letters;
+    this.m = m;
+    this.marked = [];
+    const table = document.createDocumentFragment();
+    const head = document.createElement('thead');
+    const top = head.insertRow();
+    const corner = document.createElement('th');
+    corner.textContent = 'state';
+    corner.scope = 'col';
+    top.append(corner);
+    for (let j = 0; j < m; ++j) {
+      const th = document.createElement('th');
+      th.scope = 'col';
+      th.innerHTML = `<span class="state-number">${j}</span><span class="state-letter">${escaped(letterShown(pat[j]))}</span>`;
+      th.title = `state ${j}, where the pattern's letter is ${letterShown(pat[j])}`;
+      top.append(th);
+    }
+    table.append(head);
+    const body = document.createElement('tbody');
+    this.inputs = [];
+    for (let k = 0; k < letters.length; ++k) {
+      const row = body.insertRow();
+      const th = document.createElement('th');
+      th.scope = 'row';
+      th.textContent = letterShown(letters[k]);
+      row.append(th);
+      for (let j = 0; j < m; ++j) {
+        const td = row.insertCell();
+        const input = document.createElement('input');
+        input.type = 'text';
+        input.inputMode = 'numeric';
+        input.autocomplete = 'off';
+        input.spellcheck = false;
+        input.size = 3;
+        input.dataset.letter = String(letters[k]);
+        input.dataset.state = String(j);
+        input.setAttribute('aria-label', this.name(k * m + j));
+        input.setAttribute('aria-describedby', 'note');
+        input.value = keep.get(`${letters[k]},${j}`) ?? '';
+        td.append(input);
+        this.inputs.push(input);
+      }
+    }
+    table.append(body);
+    this.element.replaceChildren(table);
+  }
+
+  // clear: no grid.
+  clear() {
+    this.inputs = [];
+    this.m = 0;
+    this.marked = [];
+    this.element.replaceChildren();
+  }
+
+  // kept: the cells' texts by "letter,state", for build to carry over.
+  kept() {
+    const keep = new Map();
+    for (const input of this.inputs) keep.set(`${input.dataset.letter},${input.dataset.state}`, input.value);
+    return keep;
+  }
+
+  // name: how cell e is named: "b at state 3".
+  name(e) {
+    return `${letterShown(this.letters[Math.floor(e / this.m)])} at state ${e % this.m}`;
+  }
+
+  texts() {
+    return this.inputs.map((input) => input.value);
+  }
+
+  // setTexts: the cells' texts, in typing order, as many as there are.
+  setTexts(texts) {
+    this.inputs.forEach((input, e) => (input.value = texts[e] ?? ''));
+  }
+
+  // mark: shows every wrong cell (class wrong, its line as the title) and
+  // every refused one (class refused, aria-invalid). wrong maps a cell to
+  // its line; refused is a set of cells.
+  mark(wrong, refused) {
+    for (const e of this.marked) {
+      const input = this.inputs[e];
+      if (!input) continue;
+      input.classList.remove('wrong', 'refused');
+      input.removeAttribute('title');
+      input.removeAttribute('aria-invalid');
+    }
+    this.marked = [];
+    for (const [e, line] of wrong) {
+      this.inputs[e].classList.add('wrong');
+      this.inputs[e].title = line;
+      this.marked.push(e);
+    }
+    for (const e of refused) {
+      this.inputs[e].classList.add('refused');
+      this.inputs[e].setAttribute('aria-invalid', 'true');
+      this.marked.push(e);
+    }
+  }
+
+  // focus: moves the focus to cell e, its text selected so that typing
+  // replaces it.
+  focus(e) {
+    const input = this.inputs[e];
+    if (!input) return;
+    input.focus();
+    input.select();
+    input.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+  }
+
+  // key: arrows move between cells (left and right once the caret is at
+  // the text's edge), Enter to the next cell in typing order and
+  // Shift+Enter back; Tab is the page's own order, which is typing order.
+  key(ev) {
+    const e = this.inputs.indexOf(ev.target);
+    if (e < 0 || ev.altKey || ev.ctrlKey || ev.metaKey) return;
+    const m = this.m, j = e % m, input = ev.target;
+    const all = input.selectionStart === 0 && input.selectionEnd === input.value.length;
+    let to = -1;
+    if (ev.key === 'ArrowUp' && e >= m) to = e - m;
+    else if (ev.key === 'ArrowDown' && e + m < this.inputs.length) to = e + m;
+    else if (ev.key === 'ArrowLeft' && j > 0 && (all || input.selectionEnd === 0)) to = e - 1;
+    else if (ev.key === 'ArrowRight' && j + 1 < m && (all || input.selectionStart === input.value.length)) to = e + 1;
+    else if (ev.key === 'Enter') to = ev.shiftKey ? e - 1 : e + 1;
+    else return;
+    if (ev.key === 'Enter' || to >= 0) ev.preventDefault();
+    if (to >= 0 && to < this.inputs.length) this.focus(to);
+  }
+
+  // paste: a paste of more than one value fills the cells from the one it
+  // lands in, in typing order; one value is pasted as text is.
+  paste(ev) {
+    const at = this.inputs.indexOf(ev.target);
+    if (at < 0) return;
+    const text = ev.clipboardData.getData('text/plain');
+    const values = pastedValues(text);
+    if (values.length <= 1 && !/[\s,:]/.test(text.trim())) return;
+    ev.preventDefault();
+    const room = this.inputs.length - at;
+    values.slice(0, room).forEach((v, i) => (this.inputs[at + i].value = v));
+    const over = values.length - room;
+    const taken = Math.min(values.length, room);
+    let note = `Pasted ${taken} ${taken === 1 ? 'value' : 'values'} from ${this.name(at)} on.`;
+    if (over > 0) note += ` The grid is full: ${over} ${over === 1 ? 'value was' : 'values were'} left over.`;
+    this.onPaste(note);
+    this.focus(at + Math.min(values.length, room - 1));
+    this.onChange(ev.timeStamp);
+  }
+}
+
+// escaped: text safe inside HTML or SVG markup.
+export function escaped(text) {
+  return text.replace(/[&<>"]/g, (c) => ({ '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;' })[c]);
+}

@@ -1,0 +1,280 @@
+// main: the page's wiring: the pattern lays out the grid, and every change gets the core's verdict, the picture, the walk and the link.
+import * as core from './core.js';
+import { Grid } from './grid.js';
+import { Picture } from './picture.js';
+import { Walk } from './walk.js';
+import {
+  cellTrouble,
+  cellValue,
+  gridCap,
+  latin1,
+  linkFragment,
+  pastedValues,
+  patternBytes,
+  readFragment,
+} from './values.js';
+
+const $ = (id) => document.getElementById(id);
+
+// The lines of #message, by what they are about, shown in this order.
+const notes = { link: '', pattern: '', paste: '', cells: '', failure: '' };
+function showNotes() {
+  $('message').textContent = Object.values(notes)
+    .filter((n) => n !== '')
+    .join('\n');
+}
+
+// The table being filled in: pat (bytes), pattern (as typed), letters
+// (bytes), m, and pasted: whether it is too large for the grid and is taken
+// as pasted values.
+let table = null;
+let check = null; // the core's check of the whole table, or null
+
+// What the bench reads (bench/README.md#the-page): the last update's time
+// from the keystroke that asked for it, and when the first verdict showed.
+const timings = { lastUpdate: null, firstVerdict: null, updates: 0 };
+window.kmpPage = timings;
+
+const grid = new Grid($('grid'), {
+  onChange: (since) => {
+    notes.paste = '';
+    schedule(since);
+  },
+  onPaste: (note) => {
+    notes.paste = note;
+  },
+  onFocusCell: (e) => note(e),
+});
+const picture = new Picture($('picture'), (e) => grid.focus(e));
+const walk = new Walk(
+  {
+    text: $('text'),
+    back: $('back'),
+    next: $('next'),
+    play: $('play'),
+    step: $('step'),
+    letters: $('walk-letters'),
+    table: $('walk-table'),
+    outcome: $('outcome'),
+  },
+  picture
+);
+
+// Updates are debounced: a burst of changes in one task (a paste, a
+// restored link) costs one check.
+let pending = null;
+let pendingSince = 0;
+function schedule(since = performance.now()) {
+  if (pending !== null) return;
+  pendingSince = since;
+  pending = setTimeout(() => {
+    pending = null;
+    guarded(update);
+    timings.lastUpdate = performance.now() - pendingSince;
+    timings.updates++;
+  }, 0);
+}
+
+// guarded: runs f; an exception is named in #message instead of escaping.
+function guarded(f) {
+  try {
+    notes.failure = '';
+    f();
+  } catch (e) {
+    notes.failure = `Something went wrong in the page: ${e && e.message ? e.message : e}. Change the table to try again.`;
+    check = null;
+    $('verdict').textContent = '';
+    $('verdict').removeAttribute('data-status');
+    picture.clear();
+    walk.setTable(null);
+  }
+  showNotes();
+}
+
+// setPattern: the pattern as typed lays out the grid (or the paste box past
+// the cap), keeping what the cells held for the same letter and state.
+function setPattern(pattern) {
+  const keep = grid.kept();
+  table = null;
+  notes.pattern = '';
+  notes.paste = '';
+  const read = patternBytes(pattern);
+  if (pattern === '' || read.trouble) {
+    notes.pattern = read.trouble ?? '';
+    grid.clear();
+    $('paste-box').hidden = true;
+    return;
+  }
+  const letters = core.letters(read.bytes);
+  const m = read.bytes.length;
+  const cells = letters.length * m;
+  table = { pat: read.bytes, pattern, letters, m, pasted: cells > gridCap };
+  $('letters').textContent = `${letters.length} ${letters.length === 1 ? 'letter' : 'letters'} × ${m} ${m === 1 ? 'state' : 'states'}: ${cells} values`;
+  if (table.pasted) {
+    grid.clear();
+    $('paste-box').hidden = false;
+    notes.pattern = `This table has ${cells} values, past the grid's ${gridCap}: paste them into the box below.`;
+  } else {
+    $('paste-box').hidden = true;
+    grid.build(read.bytes, letters, keep);
+  }
+}
+
+// texts: the cells' texts in typing order.
+function texts() {
+  if (!table) return [];
+  if (!table.pasted) return grid.texts();
+  const values = pastedValues($('values').value);
+  const want = table.letters.length * table.m;
+  notes.paste =
+    values.length > want
+      ? `${values.length - want} ${values.length - want === 1 ? 'value was' : 'values were'} left over past the table's ${want}.`
+      : '';
+  return Array.from({ length: want }, (_, e) => values[e] ?? '');
+}
+
+// nameOf: how cell e of the table is named.
+function nameOf(e) {
+  return table.pasted ? `value ${e + 1}` : grid.name(e);
+}
+
+// update: reads the table; a whole one gets the core's check, shown as the
+// verdict, the marks, the picture and the walk; the link follows the table.
+function update() {
+  check = null;
+  $('letters').hidden = !table;
+  if (!table) {
+    notes.cells = '';
+    showVerdict(null);
+    grid.mark([], []);
+    picture.clear();
+    walk.setTable(null);
+    setLink();
+    return;
+  }
+  const all = texts();
+  const cells = new Int32Array(all.length);
+  const troubles = [];
+  const refused = [];
+  all.forEach((text, e) => {
+    const v = cellValue(text);
+    if (v.trouble) {
+      troubles.push([e, v]);
+      if (v.trouble === 'refused') refused.push(e);
+    } else cells[e] = v.value;
+  });
+  setLink(all);
+  if (troubles.length) {
+    const [e, v] = troubles[0];
+    notes.cells = cellTrouble(nameOf(e), v);
+    if (troubles.length > 1) notes.cells += `; ${troubles.length - 1} more to fill in or mend`;
+    showVerdict(null);
+    grid.mark([], refused);
+    picture.clear();
+    walk.setTable(null);
+    return;
+  }
+  notes.cells = '';
+  check = core.check(table.pat, cells);
+  if (check.error) throw new Error(check.error);
+  showVerdict(check);
+  const wrong = [];
+  const ends = check.reasonEnds;
+  for (let n = 0, from = 0; n < check.wrong.length; from = ends[n], ++n) {
+    const e = check.wrong[n];
+    const why = latin1(check.reasons.subarray(from, ends[n]));
+    wrong.push([e, `${nameOf(e)}: ${cells[e]}, should be ${check.right[n]} (${why})`]);
+  }
+  check.lines = new Map(wrong);
+  if (!table.pasted) {
+    grid.mark(wrong, []);
+    picture.draw(table.pat, table.letters, cells, check.automaton);
+  } else picture.clear();
+  walk.setTable({ pat: table.pat, letters: table.letters, cells, check });
+  if (timings.firstVerdict === null) timings.firstVerdict = performance.now();
+}
+
+// showVerdict: the verdict block of a check as #verdict's text, or none.
+function showVerdict(c) {
+  const v = $('verdict');
+  v.textContent = c ? latin1(c.verdict) : '';
+  if (c) v.dataset.status = String(c.status);
+  else v.removeAttribute('data-status');
+  $('verdict-wait').hidden = !!c || !table;
+  $('picture-box').hidden = !c || table.pasted;
+}
+
+// note: what the cell in focus has to say: why it is wrong, or its trouble.
+function note(e) {
+  const line = check?.lines?.get(e);
+  const v = cellValue(grid.inputs[e].value);
+  $('note').textContent = line ?? (v.trouble ? cellTrouble(grid.name(e), v) : '');
+}
+
+// setLink: the table into the URL's fragment, without a new history entry.
+function setLink(all = []) {
+  const url = new URL(location.href);
+  url.hash = table ? linkFragment(table.pattern, all) : '';
+  const href = table ? url.href : url.href.replace(/#$/, '');
+  if (href !== location.href) history.replaceState(null, '', href);
+  $('share').value = href;
+}
+
+// restore: the table in the URL's fragment, if there is one; a fragment
+// that cannot be read is named, and the page starts empty.
+function restore() {
+  const fragment = location.hash.replace(/^#/, '');
+  notes.link = '';
+  const cellsFor = (pattern) => {
+    const read = patternBytes(pattern);
+    return read.trouble ? null : core.letters(read.bytes).length * read.bytes.length;
+  };
+  const link = readFragment(fragment, cellsFor);
+  if (link.trouble) {
+    notes.link = link.trouble;
+    history.replaceState(null, '', location.href.replace(/#.*$/, ''));
+  }
+  const pattern = link.pattern ?? '';
+  $('pattern').value = pattern;
+  grid.clear();
+  setPattern(pattern);
+  if (table && link.texts) {
+    if (table.pasted) $('values').value = link.texts.join(' ').trim();
+    else grid.setTexts(link.texts);
+  }
+  guarded(update);
+}
+
+$('pattern').addEventListener('input', (ev) => {
+  notes.link = '';
+  guarded(() => setPattern($('pattern').value));
+  schedule(ev.timeStamp);
+});
+$('values').addEventListener('input', (ev) => schedule(ev.timeStamp));
+$('text').addEventListener('keydown', (ev) => {
+  if (ev.key === 'Enter') $('next').click();
+});
+$('copy').addEventListener('click', async () => {
+  const share = $('share');
+  share.select();
+  try {
+    await navigator.clipboard.writeText(share.value);
+    $('copied').textContent = 'The link is copied.';
+  } catch (e) {
+    $('copied').textContent = 'Copy the selected link with Ctrl+C.';
+  }
+});
+window.addEventListener('hashchange', () => restore());
+window.addEventListener('error', (ev) => {
+  notes.failure = `Something went wrong in the page: ${ev.message}`;
+  showNotes();
+});
+
+try {
+  await core.ready();
+  restore();
+  $('pattern').disabled = false;
+  document.body.dataset.ready = 'yes';
+} catch (e) {
+  $('message').textContent = `The checker could not be loaded: ${e && e.message ? e.message : e}.`;
+}

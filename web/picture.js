@@ -1,0 +1,174 @@
+// picture: a table drawn as the textbook draws its automaton, in SVG: the states on one line, the match edges along it, every other edge an arc.
+//
+// The edges are the ones kmp-dfa --dot draws: out of each state one per
+// kind and target, its letters joined by commas. A right entry is a plain
+// edge, left out when it goes to state 0; a wrong entry is a red edge
+// (class wrong) and the automaton's entry there a dashed green one (class
+// right), both drawn whatever their target. Every edge is a path of class
+// edge. A target outside the states 0..m is a red box after state m.
+import { escaped } from './grid.js';
+import { letterShown } from './values.js';
+
+const r = 17; // a state's radius
+const dx = 72; // from one state to the next
+const left = 30;
+
+const ink = { plain: 0, wrong: 1, right: 2 };
+
+// Picture: draws into an <svg> element; onPick(e) is called with the cell
+// of an edge or a state that is clicked.
+export class Picture {
+  constructor(svg, onPick) {
+    this.svg = svg;
+    this.edges = [];
+    this.nodes = new Map();
+    this.paths = [];
+    svg.addEventListener('click', (ev) => {
+      const hit = ev.target.closest('[data-cell]');
+      if (hit) onPick(Number(hit.dataset.cell));
+    });
+  }
+
+  clear() {
+    this.svg.replaceChildren();
+    this.svg.setAttribute('width', '0');
+    this.svg.setAttribute('height', '0');
+    this.edges = [];
+    this.nodes = new Map();
+  }
+
+  // draw: the table cells of pattern pat (bytes) over letters against the
+  // automaton A (cells in the same layout).
+  draw(pat, letters, cells, A) {
+    const m = pat.length, L = letters.length;
+    const strays = [...new Set(Array.from(cells).filter((v) => v < 0 || v > m))].sort((a, b) => a - b);
+    const slot = new Map();
+    for (let s = 0; s <= m; ++s) slot.set(s, s);
+    strays.forEach((v, i) => slot.set(v, m + 1 + i));
+    const x = (state) => left + r + dx * slot.get(state);
+
+    // The edges, grouped as --dot groups them: by state, kind and target.
+    const edges = [];
+    for (let j = 0; j < m; ++j) {
+      const arcs = [];
+      for (let k = 0; k < L; ++k) {
+        const v = cells[k * m + j], a = A[k * m + j];
+        if (v !== a) {
+          arcs.push({ kind: ink.wrong, to: v, k });
+          arcs.push({ kind: ink.right, to: a, k });
+        } else if (v !== 0) {
+          arcs.push({ kind: ink.plain, to: v, k });
+        }
+      }
+      arcs.sort((p, q) => p.kind - q.kind || p.to - q.to || p.k - q.k);
+      for (const arc of arcs) {
+        const last = edges[edges.length - 1];
+        if (last && last.from === j && last.kind === arc.kind && last.to === arc.to) last.ks.push(arc.k);
+        else edges.push({ from: j, to: arc.to, kind: arc.kind, ks: [arc.k] });
+      }
+    }
+
+    // Heights: an arc over d states rises with log d, so that long ones
+    // stay on the page.
+    const rise = (d) => 26 + 34 * Math.log2(1 + d);
+    let up = 40, down = 30;
+    for (const e of edges) {
+      const d = Math.abs(slot.get(e.to) - e.from);
+      if (e.to <= e.from) up = Math.max(up, e.to === e.from ? 52 : rise(d) + 16);
+      else if (!(e.to === e.from + 1 && e.kind !== ink.wrong)) down = Math.max(down, rise(d) + 16);
+    }
+    const y = up + r + 6;
+    const width = x(strays.length ? strays[strays.length - 1] : m) + r + left;
+    const height = y + r + down + 6;
+
+    const parts = [
+      '<defs>',
+      marker('arrow', '#333'),
+      marker('arrow-wrong', '#d00'),
+      marker('arrow-right', '#080'),
+      '</defs>',
+    ];
+    const classOf = ['edge', 'edge wrong', 'edge right'];
+    const arrowOf = ['arrow', 'arrow-wrong', 'arrow-right'];
+    const whoseOf = ['', ', wrong', ", the automaton's"];
+    this.edges = edges;
+    edges.forEach((e, n) => {
+      const x0 = x(e.from), x1 = x(e.to);
+      const label = e.ks.map((k) => letterShown(letters[k])).join(',');
+      let d, lx, ly;
+      if (e.to === e.from + 1 && e.kind !== ink.wrong) {
+        d = `M${x0 + r},${y} L${x1 - r},${y}`;
+        lx = (x0 + x1) / 2;
+        ly = y - 5;
+      } else if (e.to === e.from) {
+        d = `M${x0 - 7},${y - r + 2} C${x0 - 26},${y - r - 38} ${x0 + 26},${y - r - 38} ${x0 + 7},${y - r + 2}`;
+        lx = x0;
+        ly = y - r - 32;
+      } else {
+        const above = e.to < e.from;
+        const h = rise(Math.abs(slot.get(e.to) - e.from));
+        const sy = above ? y - r : y + r;
+        const cy = above ? sy - 2 * h : sy + 2 * h;
+        d = `M${x0},${sy} Q${(x0 + x1) / 2},${cy} ${x1 + (above ? 3 : -3)},${sy}`;
+        lx = (x0 + x1) / 2;
+        ly = above ? sy - h - 4 : sy + h + 12;
+      }
+      const cell = e.ks[0] * m + e.from;
+      const title = `${label}: ${e.from} to ${e.to}${whoseOf[e.kind]}`;
+      parts.push(
+        `<path class="${classOf[e.kind]}" d="${d}" marker-end="url(#${arrowOf[e.kind]})" data-edge="${n}" data-cell="${cell}"><title>${escaped(title)}</title></path>`,
+        `<text class="label${['', ' wrong', ' right'][e.kind]}" x="${lx}" y="${ly}" data-cell="${cell}">${escaped(label)}</text>`
+      );
+    });
+    for (let s = 0; s <= m; ++s) {
+      const cx = x(s);
+      const cell = s < m ? letters.indexOf(pat[s]) * m + s : -1;
+      parts.push(
+        `<g class="node" data-node="${s}"${cell >= 0 ? ` data-cell="${cell}"` : ''}><circle cx="${cx}" cy="${y}" r="${r}"/>` +
+          (s === m ? `<circle cx="${cx}" cy="${y}" r="${r - 4}"/>` : '') +
+          `<text x="${cx}" y="${y + 5}">${s}</text><title>state ${s}${s === m ? ', the match' : ''}</title></g>`
+      );
+    }
+    for (const v of strays) {
+      const cx = x(v);
+      const cell = Array.from(cells).indexOf(v);
+      parts.push(
+        `<g class="node stray" data-node="${v}" data-cell="${cell}"><rect x="${cx - r - 8}" y="${y - r}" width="${2 * r + 16}" height="${2 * r}"/>` +
+          `<text x="${cx}" y="${y + 5}">${v}</text><title>${v}: no such state</title></g>`
+      );
+    }
+    this.svg.setAttribute('width', String(width));
+    this.svg.setAttribute('height', String(height));
+    this.svg.setAttribute('viewBox', `0 0 ${width} ${height}`);
+    this.svg.innerHTML = parts.join('');
+    this.nodes = new Map();
+    for (const g of this.svg.querySelectorAll('g.node')) this.nodes.set(Number(g.dataset.node), g);
+    this.paths = this.svg.querySelectorAll('path.edge');
+  }
+
+  // highlight: a step of the walk: the state each table is in (matrix,
+  // automaton) and, after a letter (k not null), the edge each took to it
+  // from the state it was in (matrixFrom, automatonFrom). null: none.
+  highlight(step) {
+    for (const el of this.svg.querySelectorAll('.walk-matrix, .walk-automaton, .took-matrix, .took-automaton'))
+      el.classList.remove('walk-matrix', 'walk-automaton', 'took-matrix', 'took-automaton');
+    if (!step) return;
+    this.nodes.get(step.matrix)?.classList.add('walk-matrix');
+    this.nodes.get(step.automaton)?.classList.add('walk-automaton');
+    if (step.k === null) return;
+    this.edges.forEach((e, n) => {
+      if (!e.ks.includes(step.k)) return;
+      if (e.from === step.matrixFrom && e.kind !== ink.right && e.to === step.matrix)
+        this.paths[n].classList.add('took-matrix');
+      if (e.from === step.automatonFrom && e.kind !== ink.wrong && e.to === step.automaton)
+        this.paths[n].classList.add('took-automaton');
+    });
+  }
+}
+
+function marker(id, colour) {
+  return (
+    `<marker id="${id}" viewBox="0 0 10 10" refX="9" refY="5" markerWidth="7" markerHeight="7" orient="auto">` +
+    `<path d="M0,0 L10,5 L0,10 z" fill="${colour}"/></marker>`
+  );
+}

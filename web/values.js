@@ -1,0 +1,128 @@
+// values: what the page reads from what is typed, with no DOM: the pattern's letters, a cell's value, a pasted table, the link.
+
+// The largest grid the page lays out, in cells (letters x states). Past it
+// the page takes the table as pasted values instead; the cap comes from the
+// keystroke-to-verdict times in bench/README.md#the-page.
+export const gridCap = 4096;
+
+const int32Min = -2147483648;
+const int32Max = 2147483647;
+
+// patternBytes: the bytes of a pattern as typed, one per character, or the
+// trouble with it. A character is one letter when its code point is at most
+// U+00FF (one byte in Latin-1); whitespace is no letter, since the console
+// reads the pattern as one word. Returns {bytes: Uint8Array} or
+// {trouble: "..."}, the sentence that says why there is no grid.
+export function patternBytes(pattern) {
+  const chars = Array.from(pattern);
+  const bytes = new Uint8Array(chars.length);
+  for (let i = 0; i < chars.length; ++i) {
+    const c = chars[i];
+    const code = c.codePointAt(0);
+    if (/\s/u.test(c)) {
+      return { trouble: `The pattern has a blank (${codeName(code)}) at character ${i + 1}: a pattern is one word, with no spaces.` };
+    }
+    if (code > 0xff) {
+      return {
+        trouble: `The pattern's character ${i + 1}, ${c} (${codeName(code)}), is not one letter: a letter is a character up to U+00FF, one byte in Latin-1.`,
+      };
+    }
+    bytes[i] = code;
+  }
+  return { bytes };
+}
+
+// codeName: a code point as U+XXXX.
+function codeName(code) {
+  return 'U+' + code.toString(16).toUpperCase().padStart(4, '0');
+}
+
+// latin1: the text of bytes, one character per byte (the code point is the
+// byte's value).
+export function latin1(bytes) {
+  let s = '';
+  for (let i = 0; i < bytes.length; i += 8192) s += String.fromCharCode(...bytes.subarray(i, i + 8192));
+  return s;
+}
+
+// letterShown: a letter (a byte) as the grid and the names show it: the
+// character itself when it is printable, 0xHH when it is a control byte.
+export function letterShown(byte) {
+  if (byte < 0x20 || (byte >= 0x7f && byte < 0xa0)) return '0x' + byte.toString(16).toUpperCase().padStart(2, '0');
+  return String.fromCharCode(byte);
+}
+
+// cellValue: a cell's text read as the console reads a value: optional
+// blanks, a sign and decimal digits, within 32 bits. Returns {value} or
+// {trouble: 'empty'} or {trouble: 'refused', token}, the token as typed
+// (blanks trimmed).
+export function cellValue(text) {
+  const token = text.trim();
+  if (token === '') return { trouble: 'empty' };
+  if (!/^[+-]?[0-9]+$/.test(token)) return { trouble: 'refused', token };
+  const value = Number(token);
+  if (value < int32Min || value > int32Max) return { trouble: 'refused', token };
+  return { value };
+}
+
+// cellTrouble: the one line that names a cell's trouble (cellValue), the
+// cell named as "b at state 3". A refused token is quoted as the console
+// quotes one: at most 40 characters, "..." after a longer one's first 40.
+export function cellTrouble(name, v) {
+  if (v.trouble === 'empty') return `${name} is empty`;
+  const shown = v.token.length > 40 ? v.token.slice(0, 40) + '..."' : v.token + '"';
+  return `${name} is not a 32-bit integer: "${shown}`;
+}
+
+// pastedValues: the values in a pasted text, in typing order, as the
+// console reads them: separated by blanks, tabs, line ends or commas. The
+// program's own matrix echo ("state: 0 1 ...", a line of dashes, then a line
+// "a:  1 1 3 ..." per letter) and the prompts around it give only the
+// values: a header line and a rule are skipped, and a label up to a colon
+// is dropped from the front of a line.
+export function pastedValues(text) {
+  const values = [];
+  for (let line of text.split(/\r\n|\r|\n/)) {
+    if (/^\s*state:/.test(line) || /^\s*-+\s*$/.test(line)) continue;
+    const label = /^\s*\S.*?:(\s|$)/.exec(line);
+    if (label) line = line.slice(label[0].length);
+    for (const token of line.split(/[\s,]+/)) if (token !== '') values.push(token);
+  }
+  return values;
+}
+
+// linkFragment: the URL fragment that holds a pattern and its cells' texts:
+// "p=" then the pattern, "&v=" then the cells' texts joined by commas, each
+// part percent-encoded.
+export function linkFragment(pattern, texts) {
+  return 'p=' + encodeURIComponent(pattern) + '&v=' + texts.map(encodeURIComponent).join(',');
+}
+
+// readFragment: the pattern and the cells' texts of a fragment made by
+// linkFragment (without its "#"). Returns {pattern, texts}, {} for an empty
+// fragment, or {trouble: "..."}, the line that says what is wrong with it.
+// cellsFor(pattern) gives how many cells the pattern's table has, or null
+// when the pattern has no grid (the trouble then is the pattern's own).
+export function readFragment(fragment, cellsFor) {
+  if (fragment === '') return {};
+  const bad = (why) => ({ trouble: `The link cannot be read: ${why}. The page starts empty.` });
+  const parts = fragment.split('&');
+  if (parts.length !== 2 || !parts[0].startsWith('p=') || !parts[1].startsWith('v=')) {
+    return bad('it should be #p=PATTERN&v=VALUES');
+  }
+  let pattern, texts;
+  try {
+    pattern = decodeURIComponent(parts[0].slice(2));
+    const v = parts[1].slice(2);
+    texts = v.split(',').map(decodeURIComponent);
+  } catch (e) {
+    return bad('a %-escape in it is broken');
+  }
+  if (pattern === '') return bad('its pattern is empty');
+  const cells = cellsFor(pattern);
+  if (cells === null) return bad('its pattern has no table');
+  if (texts.length !== cells) {
+    return bad(`it holds ${texts.length} values where the table of ${pattern} has ${cells}`);
+  }
+  return { pattern, texts };
+}
