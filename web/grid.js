@@ -97,6 +97,11 @@ export class Grid {
     return keep;
   }
 
+  // focused: the cell in focus, or -1.
+  focused() {
+    return this.inputs.indexOf(document.activeElement);
+  }
+
   // name: how cell e is named: "b at state 3".
   name(e) {
     return `${letterShown(this.letters[Math.floor(e / this.m)])} at state ${e % this.m}`;
@@ -179,9 +184,9 @@ export class Grid {
     const taken = Math.min(values.length, room);
     let note = `Pasted ${taken} ${taken === 1 ? 'value' : 'values'} from ${this.name(at)} on.`;
     if (over > 0) note += ` The grid is full: ${over} ${over === 1 ? 'value was' : 'values were'} left over.`;
+    this.onChange(ev.timeStamp);
     this.onPaste(note);
     this.focus(at + Math.min(values.length, room - 1));
-    this.onChange(ev.timeStamp);
   }
 }
 

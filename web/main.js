@@ -32,7 +32,8 @@ let check = null; // the core's check of the whole table, or null
 
 // What the bench reads (bench/README.md#the-page): the last update's time
 // from the keystroke that asked for it, and when the first verdict showed.
-const timings = { lastUpdate: null, firstVerdict: null, updates: 0 };
+// busy: an update is waiting to run, so what is shown is not yet the table's.
+const timings = { lastUpdate: null, firstVerdict: null, updates: 0, busy: false };
 window.kmpPage = timings;
 
 const grid = new Grid($('grid'), {
@@ -67,8 +68,10 @@ let pendingSince = 0;
 function schedule(since = performance.now()) {
   if (pending !== null) return;
   pendingSince = since;
+  timings.busy = true;
   pending = setTimeout(() => {
     pending = null;
+    timings.busy = false;
     guarded(update);
     timings.lastUpdate = performance.now() - pendingSince;
     timings.updates++;
@@ -126,10 +129,9 @@ function texts() {
   if (!table.pasted) return grid.texts();
   const values = pastedValues($('values').value);
   const want = table.letters.length * table.m;
-  notes.paste =
-    values.length > want
-      ? `${values.length - want} ${values.length - want === 1 ? 'value was' : 'values were'} left over past the table's ${want}.`
-      : '';
+  const over = values.length - want;
+  notes.paste = over > 0 ? `${over} ${over === 1 ? 'value was' : 'values were'} left over past the table's ${want}.` : '';
+  if (values.length < want) notes.paste = values.length ? `The box holds ${values.length} of the table's ${want} values.` : '';
   return Array.from({ length: want }, (_, e) => values[e] ?? '');
 }
 
@@ -153,6 +155,14 @@ function update() {
     return;
   }
   const all = texts();
+  if (table.pasted && all[all.length - 1] === '') {
+    // A box not yet filled: it says how many values it holds.
+    notes.cells = '';
+    showVerdict(null);
+    walk.setTable(null);
+    setLink(all);
+    return;
+  }
   const cells = new Int32Array(all.length);
   const troubles = [];
   const refused = [];
@@ -172,6 +182,7 @@ function update() {
     grid.mark([], refused);
     picture.clear();
     walk.setTable(null);
+    if (grid.focused() >= 0) note(grid.focused());
     return;
   }
   notes.cells = '';
@@ -191,6 +202,7 @@ function update() {
     picture.draw(table.pat, table.letters, cells, check.automaton);
   } else picture.clear();
   walk.setTable({ pat: table.pat, letters: table.letters, cells, check });
+  if (grid.focused() >= 0) note(grid.focused());
   if (timings.firstVerdict === null) timings.firstVerdict = performance.now();
 }
 

@@ -1,0 +1,167 @@
+// helpers: what the page's browser tests share: the browser, a page watched for errors, the example sessions and the console's verdict.
+import { chromium } from 'playwright-core';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { existsSync, readFileSync, readdirSync } from 'node:fs';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+export const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
+export const base = process.env.KMP_PAGE_URL ?? 'http://127.0.0.1:8000/';
+// The console program, when it is built: tables the examples do not cover
+// are held to its verdict.
+export const consoleProgram = process.env.KMP_DFA ?? join(root, 'build', 'kmp-dfa');
+export const haveConsole = existsSync(consoleProgram);
+
+let browser = null;
+
+// launch: the one browser of a test file (Debian's chromium, headless).
+export async function launch() {
+  // No background traffic: this machine's network is closed, and the
+  // tests count every failed request.
+  browser = await chromium.launch({
+    executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
+    headless: true,
+    args: ['--disable-background-networking', '--disable-component-update', '--disable-sync', '--disable-quic', '--no-first-run'],
+  });
+  return browser;
+}
+
+export async function close() {
+  await browser?.close();
+}
+
+// open: a fresh page at the page's URL with fragment, ready for input.
+// Every console error, uncaught exception, failed request and error
+// response is collected in problems, which check() asserts empty.
+export async function open(fragment = '') {
+  const context = await browser.newContext();
+  await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: new URL(base).origin });
+  const page = await context.newPage();
+  const problems = [];
+  page.on('console', (m) => {
+    if (m.type() === 'error' || m.type() === 'warning') problems.push(`console ${m.type()}: ${m.text()}`);
+  });
+  page.on('pageerror', (e) => problems.push(`uncaught: ${e.message}`));
+  page.on('requestfailed', (r) => problems.push(`request failed: ${r.url()} ${r.failure()?.errorText}`));
+  page.on('response', (r) => {
+    if (r.status() >= 400) problems.push(`response ${r.status()}: ${r.url()}`);
+  });
+  await page.goto(base + (fragment ? '#' + fragment : ''));
+  await page.waitForSelector('body[data-ready="yes"]');
+  return {
+    page,
+    problems,
+    async check() {
+      assert.deepEqual(problems, [], 'no console error, uncaught exception or failed request');
+      await context.close();
+    },
+  };
+}
+
+// settled: waits for the page to show what it was last given.
+export async function settled(page) {
+  await page.waitForFunction(() => !window.kmpPage.busy);
+}
+
+// cell: the input of letter (a one-character string) at state.
+export function cell(page, letter, state) {
+  return page.locator(`#grid input[data-letter="${letter.codePointAt(0)}"][data-state="${state}"]`);
+}
+
+// setPattern: types the pattern into #pattern, replacing what it held.
+export async function setPattern(page, pattern) {
+  await page.fill('#pattern', pattern);
+  await settled(page);
+}
+
+// paste: pastes text, through the clipboard, into the cell in focus (or
+// the element given).
+export async function paste(page, text, into = null) {
+  if (into) await into.focus();
+  await page.evaluate((t) => navigator.clipboard.writeText(t), text);
+  await page.keyboard.press('Control+V');
+  await settled(page);
+}
+
+// typeValues: types values into the grid from its first cell, Tab after each.
+export async function typeValues(page, values) {
+  await page.locator('#grid input').first().focus();
+  for (const v of values) {
+    await page.keyboard.type(v);
+    await page.keyboard.press('Tab');
+  }
+  await settled(page);
+}
+
+export async function verdictOf(page) {
+  await settled(page);
+  return page.locator('#verdict').textContent();
+}
+
+// bytes: a file's text, one character per byte, as the page shows bytes.
+export function bytes(path) {
+  return readFileSync(path).toString('latin1');
+}
+
+// verdictBlock: the verdict of a session's output: every line after the
+// last prompt's, which end of input closed.
+export function verdictBlock(out) {
+  const lines = out.split('\n');
+  let last = -1;
+  lines.forEach((line, i) => {
+    if (line.startsWith('What text you would like to search for')) last = i;
+  });
+  assert.ok(last >= 0, 'the session has a text prompt');
+  return lines.slice(last + 1).join('\n');
+}
+
+// distinct: the distinct letters of a pattern, each once.
+export function distinct(pattern) {
+  return [...new Set(Array.from(pattern))];
+}
+
+// examples: every example session: its name, pattern, the table's values
+// as the console reads them (the words after the pattern, as many as the
+// table has), every word after the pattern, the verdict block of its .out
+// and the exit status of cases.txt.
+export function examples() {
+  const dir = join(root, 'examples');
+  const statuses = new Map(
+    readFileSync(join(dir, 'cases.txt'), 'utf8')
+      .split('\n')
+      .filter((l) => l && !l.startsWith('#'))
+      .map((l) => l.split(' ').slice(0, 2))
+  );
+  return readdirSync(dir)
+    .filter((f) => f.endsWith('.in') && existsSync(join(dir, f.replace(/\.in$/, '.out'))))
+    .sort()
+    .map((f) => {
+      const name = f.replace(/\.in$/, '');
+      const words = bytes(join(dir, f)).split(/[ \t\n\v\f\r]+/).filter((w) => w !== '');
+      const pattern = words[0];
+      const n = distinct(pattern).length * pattern.length;
+      return {
+        name,
+        pattern,
+        values: words.slice(1, 1 + n),
+        rest: words.slice(1),
+        verdict: verdictBlock(bytes(join(dir, name + '.out'))),
+        status: statuses.get(name),
+      };
+    });
+}
+
+// consoleVerdict: the verdict block the console program prints for the
+// table values of pattern (a string of bytes, one per character).
+export function consoleVerdict(pattern, values) {
+  const input = Buffer.from(pattern + '\n' + values.join(' ') + '\n', 'latin1');
+  let out;
+  try {
+    out = execFileSync(consoleProgram, [], { input, maxBuffer: 1 << 28 });
+  } catch (e) {
+    if (e.status !== 1) throw e; // 1: the table differs
+    out = e.stdout;
+  }
+  return verdictBlock(out.toString('latin1'));
+}

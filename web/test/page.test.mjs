@@ -1,0 +1,450 @@
+// page: the page driven in a real browser as a student uses it: typed, pasted, walked and shared, held to the console's own verdicts.
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+import {
+  bytes,
+  cell,
+  close,
+  consoleVerdict,
+  distinct,
+  examples,
+  haveConsole,
+  launch,
+  open,
+  paste,
+  root,
+  setPattern,
+  settled,
+  typeValues,
+  verdictOf,
+} from './helpers.mjs';
+import { join } from 'node:path';
+
+before(launch);
+after(close);
+
+const cases = examples();
+const worked = cases.find((c) => c.name === 'worked');
+const oneMistake = cases.find((c) => c.name === 'one_mistake');
+
+// The automaton of aaabbaaaabbb: the rows of rows_swapped, swapped back.
+function classicAutomaton() {
+  const swapped = cases.find((c) => c.name === 'rows_swapped').values;
+  return [...swapped.slice(12), ...swapped.slice(0, 12)];
+}
+
+describe('the verdict is the console’s', () => {
+  test('the worked table is the automaton, with nothing marked', async () => {
+    const { page, check } = await open();
+    await setPattern(page, worked.pattern);
+    await paste(page, worked.values.join(' '), page.locator('#grid input').first());
+    assert.equal(await verdictOf(page), worked.verdict);
+    assert.equal(worked.verdict, 'The DFA matrix is the KMP automaton of ababac.\n');
+    assert.equal(await page.locator('#verdict').getAttribute('data-status'), '0');
+    assert.equal(await page.locator('#grid input.wrong').count(), 0);
+    assert.equal(await page.locator('svg path.edge.wrong, svg path.edge.right').count(), 0);
+    // The picture: 0..6 on the line, 6 a double circle, an edge for every
+    // state and target but 0.
+    assert.equal(await page.locator('svg g.node').count(), 7);
+    assert.equal(await page.locator('svg g.node[data-node="6"] circle').count(), 2);
+    const targets = new Set(worked.values.map((v, e) => `${e % 6} ${v}`).filter((t) => !t.endsWith(' 0')));
+    assert.equal(await page.locator('svg path.edge').count(), targets.size);
+    assert.equal(await page.locator('svg path.edge[d^="M"][d*=" L"]').count(), 6, 'the six match edges are straight');
+    await check();
+  });
+
+  for (const ex of cases) {
+    for (const how of ['pasted', 'typed']) {
+      test(`examples/${ex.name}: the table ${how} gives the .out's verdict byte for byte`, async () => {
+        const { page, check } = await open();
+        await setPattern(page, ex.pattern);
+        assert.equal(await page.locator('#grid input').count(), ex.values.length);
+        if (how === 'pasted') await paste(page, ex.values.join('\n'), page.locator('#grid input').first());
+        else await typeValues(page, ex.values);
+        assert.equal(await verdictOf(page), ex.verdict);
+        assert.equal(await page.locator('#verdict').getAttribute('data-status'), ex.status);
+        await check();
+      });
+    }
+  }
+
+  test('a paste of a whole session’s input fills the grid and says how many values were left over', async () => {
+    const ex = cases.find((c) => c.name === 'one_too_many');
+    const { page, check } = await open();
+    await setPattern(page, ex.pattern);
+    await paste(page, ex.rest.join(' '), page.locator('#grid input').first());
+    const over = ex.rest.length - ex.values.length;
+    assert.ok(over > 0);
+    assert.match(await page.locator('#message').textContent(), new RegExp(`${over} values were left over`));
+    assert.equal(await verdictOf(page), ex.verdict);
+    await check();
+  });
+
+  test('the four typing slips each get their hint', async () => {
+    const hint = (verdict) => verdict.split('\n').find((l) => l.startsWith('  It looks like')) ?? null;
+    const A = classicAutomaton();
+    const missing = [...A.slice(0, 4), ...A.slice(5), '0'];
+    const tables = [
+      ...['rows_swapped', 'state_by_state', 'one_too_many'].map((name) => {
+        const ex = cases.find((c) => c.name === name);
+        return { values: ex.values, line: hint(ex.verdict) };
+      }),
+      {
+        values: missing,
+        line: '  It looks like a value is missing at value 5 (a at state 4); the values after it are shifted by one.',
+      },
+    ];
+    const { page, check } = await open();
+    await setPattern(page, 'aaabbaaaabbb');
+    await paste(page, A.join(' '), page.locator('#grid input').first());
+    assert.equal(await verdictOf(page), 'The DFA matrix is the KMP automaton of aaabbaaaabbb.\n');
+    for (const { values, line } of tables) {
+      assert.ok(line, 'every slip has its line');
+      await paste(page, values.join(' '), page.locator('#grid input').first());
+      assert.equal(hint(await verdictOf(page)), line);
+    }
+    await check();
+  });
+});
+
+describe('a wrong cell', () => {
+  test('b at state 3 typed as 0: the cell red with its reason, one red edge, the dashed green one', async () => {
+    const { page, check } = await open();
+    await setPattern(page, worked.pattern);
+    await typeValues(page, worked.values);
+    const b3 = cell(page, 'b', 3);
+    await b3.fill('0');
+    assert.equal(await verdictOf(page), oneMistake.verdict);
+    assert.equal(await page.locator('#grid input.wrong').count(), 1);
+    assert.equal(await b3.getAttribute('class'), 'wrong');
+    const line = oneMistake.verdict.split('\n').find((l) => l.startsWith('  b at state 3:')).trim();
+    assert.equal(await b3.getAttribute('title'), line);
+    await b3.focus();
+    assert.equal(await page.locator('#note').textContent(), line);
+    // One red edge, 3 to 0 on b; the automaton's, 3 to 4, dashed green.
+    const red = page.locator('svg path.edge.wrong');
+    assert.equal(await red.count(), 1);
+    assert.equal(await red.locator('title').textContent(), 'b: 3 to 0, wrong');
+    const green = page.locator('svg path.edge.right');
+    assert.equal(await green.count(), 1);
+    assert.equal(await green.locator('title').textContent(), "b: 3 to 4, the automaton's");
+    // Clicking the red edge, or state 5, focuses its cell.
+    await page.locator('#pattern').focus();
+    await red.dispatchEvent('click');
+    assert.equal(await page.evaluate(() => document.activeElement.getAttribute('aria-label')), 'b at state 3');
+    await page.locator('svg g.node[data-node="5"]').click();
+    assert.equal(await page.evaluate(() => document.activeElement.getAttribute('aria-label')), 'c at state 5');
+    await check();
+  });
+
+  test('a refused value and an empty cell are named, with no verdict until the table is whole', async () => {
+    const { page, check } = await open();
+    await setPattern(page, worked.pattern);
+    await typeValues(page, worked.values);
+    const b3 = cell(page, 'b', 3);
+    const refusals = ['4294967300', '2147483648', '-2147483649', 'x1F', '0x1F', '4.0', '+'];
+    for (const token of refusals) {
+      await b3.fill(token);
+      assert.equal(await verdictOf(page), '', `no verdict with ${token}`);
+      assert.equal(await page.locator('#message').textContent(), `b at state 3 is not a 32-bit integer: "${token}"`);
+      assert.equal(await b3.getAttribute('aria-invalid'), 'true');
+    }
+    await b3.fill('');
+    assert.equal(await verdictOf(page), '');
+    assert.equal(await page.locator('#message').textContent(), 'b at state 3 is empty');
+    await b3.fill(' +4 ');
+    assert.equal(await verdictOf(page), worked.verdict);
+    assert.equal(await page.locator('#message').textContent(), '');
+    assert.equal(await b3.getAttribute('aria-invalid'), null);
+    await check();
+  });
+
+  test('a refused token past 40 characters is quoted as the console quotes it', async () => {
+    const { page, check } = await open();
+    await setPattern(page, 'ab');
+    await typeValues(page, ['1', '0', '0']);
+    const long = '9'.repeat(45);
+    await cell(page, 'b', 1).fill(long);
+    await settled(page);
+    assert.equal(await page.locator('#message').textContent(), `b at state 1 is not a 32-bit integer: "${'9'.repeat(40)}..."`);
+    await check();
+  });
+
+  test('stray, negative and 32-bit edge values get the console’s verdict, and a stray is a box', { skip: !haveConsole && 'the console program is not built' }, async () => {
+    const { page, check } = await open();
+    await setPattern(page, worked.pattern);
+    const tables = [
+      ['1', '1', '3', '1', '5', '1', '0', '2', '0', '9', '0', '4', '0', '0', '0', '0', '0', '6'],
+      ['1', '-1', '3', '1', '5', '1', '0', '2', '0', '4', '0', '4', '0', '0', '0', '0', '0', '2147483647'],
+      ['-2147483648', '1', '3', '1', '5', '1', '0', '2', '0', '4', '0', '4', '0', '0', '0', '7', '0', '6'],
+    ];
+    for (const values of tables) {
+      await paste(page, values.join(' '), page.locator('#grid input').first());
+      assert.equal(await verdictOf(page), consoleVerdict(worked.pattern, values));
+    }
+    const strays = await page.locator('svg g.node.stray text').allTextContents();
+    assert.deepEqual(strays.sort(), ['-2147483648', '7']);
+    await check();
+  });
+});
+
+describe('paste', () => {
+  test('the program’s matrix echo, and --automaton’s rows, fill the grid', async () => {
+    const out = bytes(join(root, 'examples', 'worked.out')).split('\n');
+    const from = out.findIndex((l) => l.startsWith('Here is your DFA matrix:'));
+    const echo = out.slice(from, from + 6).join('\n');
+    assert.match(echo, /^Here is your DFA matrix:\nstate: 0 .*\n-+\na: .*\nb: .*\nc: .*$/);
+    const { page, check } = await open();
+    await setPattern(page, worked.pattern);
+    await paste(page, echo, page.locator('#grid input').first());
+    assert.equal(await verdictOf(page), worked.verdict);
+    assert.deepEqual(await page.locator('#grid input').evaluateAll((i) => i.map((x) => x.value)), worked.values);
+    // The rows as --automaton prints them, pasted over a wrong grid.
+    await cell(page, 'b', 3).fill('0');
+    const rows = [0, 1, 2].map((k) => worked.values.slice(6 * k, 6 * k + 6).join(' ')).join('\n') + '\n';
+    await paste(page, rows, page.locator('#grid input').first());
+    assert.equal(await verdictOf(page), worked.verdict);
+    await check();
+  });
+
+  test('a run of values pasted into a middle cell fills from there, commas and tabs between', async () => {
+    const { page, check } = await open();
+    await setPattern(page, worked.pattern);
+    await paste(page, worked.values.slice(0, 9).join(' '), page.locator('#grid input').first());
+    await paste(page, worked.values.slice(9).join(',\t'), cell(page, 'b', 3));
+    assert.equal(await verdictOf(page), worked.verdict);
+    assert.equal(await page.evaluate(() => document.activeElement.getAttribute('aria-label')), 'c at state 5');
+    await check();
+  });
+});
+
+describe('the walk', () => {
+  test('the shortest text, stepped to where the walks part, and back', async () => {
+    const { page, check } = await open();
+    await setPattern(page, oneMistake.pattern);
+    await paste(page, oneMistake.values.join(' '), page.locator('#grid input').first());
+    assert.equal(await verdictOf(page), oneMistake.verdict);
+    const shortest = /^Shortest text searched differently: (.*)$/m.exec(oneMistake.verdict)[1];
+    const [, letter, state, mine, theirs] = /They part at letter (\d+) of the text, . at state (\d+): this matrix goes to (-?\d+), the automaton to (\d+)/.exec(
+      oneMistake.verdict
+    );
+    assert.equal(await page.locator('#text').inputValue(), shortest);
+    assert.match(await page.locator('#step').textContent(), /^Step 0 of 6/);
+    assert.equal(await page.locator('#back').isDisabled(), true);
+    let steps = 0;
+    while (!/part here/.test(await page.locator('#step').textContent())) {
+      await page.locator('#next').click();
+      assert.ok(++steps <= shortest.length, 'the walks part within the text');
+    }
+    assert.equal(String(steps), letter);
+    const step = await page.locator('#step').textContent();
+    assert.equal(
+      step,
+      `Step ${letter} of ${shortest.length}, letter ${letter} (${shortest[letter - 1]}): this matrix ${state} → ${mine}, the automaton ${state} → ${theirs}. The walks part here.`
+    );
+    assert.equal(await page.locator(`svg g.node[data-node="${mine}"].walk-matrix`).count(), 1);
+    assert.equal(await page.locator(`svg g.node[data-node="${theirs}"].walk-automaton`).count(), 1);
+    assert.equal(await page.locator('svg path.edge.wrong.took-matrix').count(), 1);
+    assert.equal(await page.locator('svg path.edge.right.took-automaton').count(), 1);
+    // The outcome lines are the verdict's.
+    const outcome = oneMistake.verdict.split('\n').filter((l) => /^  (this matrix|the automaton):/.test(l));
+    assert.deepEqual((await page.locator('#outcome').textContent()).split('\n'), outcome);
+    await page.locator('#back').click();
+    assert.match(await page.locator('#step').textContent(), new RegExp(`^Step ${letter - 1} of`));
+    // Walked to its end: the automaton has matched, the matrix has not.
+    for (let i = 0; i < 10; ++i) if (!(await page.locator('#next').isDisabled())) await page.locator('#next').click();
+    assert.match(await page.locator('#step').textContent(), /^Step 6 of 6, letter 6 \(c\): this matrix 1 → 0, the automaton 5 → 6\.$/);
+    await check();
+  });
+
+  test('a text of its own, with a letter outside the pattern, is walked with the outcomes a search reports', async () => {
+    const { page, check } = await open();
+    await setPattern(page, worked.pattern);
+    await paste(page, worked.values.join(' '), page.locator('#grid input').first());
+    await page.fill('#text', 'abxababac');
+    await settled(page);
+    assert.equal(
+      await page.locator('#outcome').textContent(),
+      '  this matrix:   found at 3 after 9 compares\n  the automaton: found at 3 after 9 compares'
+    );
+    assert.equal(await page.locator('#step').textContent(), 'Step 0 of 9: both tables at state 0.');
+    for (let i = 0; i < 3; ++i) await page.locator('#next').click();
+    assert.match(await page.locator('#step').textContent(), /^Step 3 of 9, letter 3 \(x\): this matrix 2 → 0, the automaton 2 → 0\.$/);
+    await check();
+  });
+});
+
+describe('the link', () => {
+  test('a link restores the grid, the verdict and the walk', async () => {
+    const first = await open();
+    await setPattern(first.page, oneMistake.pattern);
+    await typeValues(first.page, oneMistake.values);
+    const link = await first.page.locator('#share').inputValue();
+    assert.equal(link, first.page.url());
+    assert.match(link, /#p=ababac&v=1,1,3,1,5,1,0,2,0,0,0,4,0,0,0,0,0,6$/);
+    await first.check();
+    const second = await open(new URL(link).hash.slice(1));
+    assert.equal(await second.page.locator('#pattern').inputValue(), oneMistake.pattern);
+    assert.deepEqual(await second.page.locator('#grid input').evaluateAll((i) => i.map((x) => x.value)), oneMistake.values);
+    assert.equal(await verdictOf(second.page), oneMistake.verdict);
+    assert.equal(await second.page.locator('#text').inputValue(), 'ababac');
+    await second.check();
+  });
+
+  test('a pattern of Latin-1 letters, with empty and refused cells, comes back as it was', async () => {
+    const first = await open();
+    await setPattern(first.page, 'éaé');
+    assert.deepEqual(await first.page.locator('#grid input').evaluateAll((i) => [...new Set(i.map((x) => x.dataset.letter))]), ['97', '233']);
+    await typeValues(first.page, ['0', '2', '', '1', 'x,1']);
+    const link = await first.page.locator('#share').inputValue();
+    await first.check();
+    const second = await open(new URL(link).hash.slice(1));
+    assert.equal(await second.page.locator('#pattern').inputValue(), 'éaé');
+    assert.deepEqual(await second.page.locator('#grid input').evaluateAll((i) => i.map((x) => x.value)), ['0', '2', '', '1', 'x,1', '']);
+    assert.equal(await second.page.locator('#message').textContent(), 'a at state 2 is empty; 2 more to fill in or mend');
+    await second.check();
+  });
+
+  for (const [fragment, why] of [
+    ['p=ababac', 'it should be #p=PATTERN&v=VALUES'],
+    ['p=ababac&v=1,2,3', 'it holds 3 values where the table of ababac has 18'],
+    ['p=%E0%A4&v=1', 'a %-escape in it is broken'],
+    ['p=a%20b&v=1,2,3,4,5,6', 'its pattern has no table'],
+    ['x=1&v=2', 'it should be #p=PATTERN&v=VALUES'],
+  ]) {
+    test(`a malformed link is named in one line and the page starts empty: #${fragment}`, async () => {
+      const { page, check } = await open(fragment);
+      assert.equal(await page.locator('#message').textContent(), `The link cannot be read: ${why}. The page starts empty.`);
+      assert.equal(await page.locator('#pattern').inputValue(), '');
+      assert.equal(await page.locator('#grid input').count(), 0);
+      assert.equal(await page.locator('#verdict').textContent(), '');
+      await check();
+    });
+  }
+});
+
+describe('the pattern', () => {
+  test('letters beyond U+00FF and blanks get a message and no grid; é is one letter', async () => {
+    const { page, check } = await open();
+    for (const [pattern, line] of [
+      ['ab€c', "The pattern's character 3, € (U+20AC), is not one letter: a letter is a character up to U+00FF, one byte in Latin-1."],
+      ['ab😀', "The pattern's character 3, 😀 (U+1F600), is not one letter: a letter is a character up to U+00FF, one byte in Latin-1."],
+      ['ab c', 'The pattern has a blank (U+0020) at character 3: a pattern is one word, with no spaces.'],
+      ['ab\u00a0', 'The pattern has a blank (U+00A0) at character 3: a pattern is one word, with no spaces.'],
+    ]) {
+      await setPattern(page, pattern);
+      assert.equal(await page.locator('#message').textContent(), line);
+      assert.equal(await page.locator('#grid input').count(), 0);
+    }
+    await setPattern(page, 'ééa');
+    assert.equal(await page.locator('#message').textContent(), 'a at state 0 is empty; 5 more to fill in or mend');
+    assert.deepEqual(await page.locator('#grid tbody th').allTextContents(), ['a', 'é']);
+    assert.equal(await cell(page, 'é', 1).getAttribute('aria-label'), 'é at state 1');
+    await check();
+  });
+
+  test('a changed pattern keeps what the cells of the same letter and state held', async () => {
+    const { page, check } = await open();
+    await setPattern(page, 'ababa');
+    await typeValues(page, worked.values.slice(0, 5).concat(worked.values.slice(6, 11)));
+    await setPattern(page, 'ababac');
+    await cell(page, 'a', 5).fill('1');
+    await cell(page, 'b', 5).fill('4');
+    for (let j = 0; j < 6; ++j) await cell(page, 'c', j).fill(j === 5 ? '6' : '0');
+    assert.equal(await verdictOf(page), worked.verdict);
+    await check();
+  });
+
+  test('a table of 200 states over 4 letters gets the console’s verdict', { skip: !haveConsole && 'the console program is not built' }, async () => {
+    const pattern = Array.from({ length: 200 }, (_, i) => 'abcd'[(i * 7 + (i >> 3)) % 4]).join('');
+    const values = Array.from({ length: 800 }, (_, e) => String((e * 31) % 203 - 1));
+    const { page, check } = await open();
+    await setPattern(page, pattern);
+    assert.equal(await page.locator('#grid input').count(), 800);
+    await paste(page, values.join(' '), page.locator('#grid input').first());
+    const verdict = await verdictOf(page);
+    assert.equal(verdict, consoleVerdict(pattern, values));
+    const differing = Number(/ in (\d+) of its 800 entries/.exec(verdict)[1]);
+    assert.equal(await page.locator('#grid input.wrong').count(), differing);
+    await check();
+  });
+
+  test('past the grid’s cap the page says so and takes a pasted table', { skip: !haveConsole && 'the console program is not built' }, async () => {
+    const pattern = 'ab'.repeat(1000) + 'c';
+    const values = Array.from({ length: 3 * 2001 }, (_, e) => String(e % 7));
+    const { page, check } = await open();
+    await setPattern(page, pattern);
+    assert.equal(await page.locator('#grid input').count(), 0);
+    assert.match(await page.locator('#message').textContent(), /^This table has 6003 values, past the grid's \d+: paste them into the box below\.$/);
+    await paste(page, values.join(' ') + ' 1 2', page.locator('#values'));
+    assert.equal(await verdictOf(page), consoleVerdict(pattern, values));
+    assert.match(await page.locator('#message').textContent(), /2 values were left over/);
+    await check();
+  });
+});
+
+describe('the keyboard alone', () => {
+  test('Tab to the pattern, type it and the table, mend a cell by the arrow keys, walk by Enter and the buttons', async () => {
+    const { page, check } = await open();
+    const focused = () => page.evaluate(() => document.activeElement.id || document.activeElement.getAttribute('aria-label'));
+    await page.keyboard.press('Tab');
+    assert.equal(await focused(), 'pattern');
+    await page.keyboard.type(worked.pattern);
+    await page.keyboard.press('Tab');
+    assert.equal(await focused(), 'a at state 0');
+    // The a row by Tab, the b row by Enter, the c row by arrows.
+    for (const v of worked.values.slice(0, 6)) {
+      await page.keyboard.type(v);
+      await page.keyboard.press('Tab');
+    }
+    assert.equal(await focused(), 'b at state 0');
+    for (const v of worked.values.slice(6, 12)) {
+      await page.keyboard.type(v);
+      await page.keyboard.press('Enter');
+    }
+    assert.equal(await focused(), 'c at state 0');
+    for (const v of worked.values.slice(12)) {
+      await page.keyboard.type(v);
+      await page.keyboard.press('ArrowRight');
+    }
+    assert.equal(await focused(), 'c at state 5');
+    assert.equal(await verdictOf(page), worked.verdict);
+    // Up to b at state 5, left twice to b at state 3, and a 0 typed over the 4.
+    await page.keyboard.press('ArrowUp');
+    await page.keyboard.press('ArrowLeft');
+    await page.keyboard.press('ArrowLeft');
+    assert.equal(await focused(), 'b at state 3');
+    await page.keyboard.type('0');
+    assert.equal(await verdictOf(page), oneMistake.verdict);
+    await page.keyboard.press('ArrowDown');
+    assert.equal(await focused(), 'c at state 3');
+    await page.keyboard.press('Shift+Enter');
+    assert.equal(await focused(), 'c at state 2');
+    // On to the walk: the text, then Next by Enter in it and by the button.
+    for (let i = 0; i < 20 && (await focused()) !== 'text'; ++i) await page.keyboard.press('Tab');
+    assert.equal(await focused(), 'text');
+    await page.keyboard.press('Enter');
+    assert.match(await page.locator('#step').textContent(), /^Step 1 of 6/);
+    await page.keyboard.press('Tab'); // Back
+    await page.keyboard.press('Tab'); // Next
+    assert.equal(await focused(), 'next');
+    for (let i = 0; i < 3; ++i) await page.keyboard.press('Enter');
+    assert.match(await page.locator('#step').textContent(), /^Step 4 of 6.*The walks part here\.$/);
+    await check();
+  });
+
+  test('every control has a name', async () => {
+    const { page, check } = await open('p=ab&v=1,1,0,2');
+    await settled(page);
+    const unnamed = await page.evaluate(() =>
+      [...document.querySelectorAll('input, button, textarea')]
+        .filter((el) => {
+          const label = el.labels?.[0]?.textContent.trim() || el.getAttribute('aria-label') || el.textContent.trim();
+          return !label;
+        })
+        .map((el) => el.outerHTML)
+    );
+    assert.deepEqual(unnamed, []);
+    await check();
+  });
+});
