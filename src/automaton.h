@@ -25,9 +25,9 @@
 // unsigned order: the letters of its table, one row each.
 std::string distinctLetters(std::string_view pat);
 
-// letterRows: the row of every byte of letters (distinct bytes) in a table
+// letterRows: the row of every byte of uniqs (distinct bytes) in a table
 // laid out over them; any other byte gets row 0.
-std::array<std::size_t, 256> letterRows(std::string_view letters);
+std::array<std::size_t, 256> letterRows(std::string_view uniqs);
 
 // kmpAutomaton: the automaton of pat over its distinct letters (ascending
 // unsigned bytes, each once), in the layout of a TableView (letters x m
@@ -35,7 +35,7 @@ std::array<std::size_t, 256> letterRows(std::string_view letters);
 // every column j, m of them: the state the automaton reaches on pat[1..j),
 // which is the prefix function of pat at j-1; X(0) is 0, though column 0
 // copies none. Throws std::bad_alloc when the tables cannot be had.
-std::vector<std::int32_t> kmpAutomaton(std::string_view pat, std::string_view letters,
+std::vector<std::int32_t> kmpAutomaton(std::string_view pat, std::string_view uniqs,
                                        std::vector<std::int32_t>* restarts = nullptr);
 
 // isKmpAutomaton: whether the table is exactly the automaton of its

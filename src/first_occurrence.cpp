@@ -76,10 +76,10 @@ bool sse2Pass(Windows& w, std::size_t& from, std::size_t last, Probe p) {
     auto at = [](const char* x) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(x)); };
     for (; last + 1 - from >= 64; from += 64) {
         __m128i e[4];
-        for (int k = 0; k < 4; ++k) e[k] = _mm_cmpeq_epi8(at(t1 + from + 16 * k), b1);
+        for (std::size_t k = 0; k < 4; ++k) e[k] = _mm_cmpeq_epi8(at(t1 + from + 16 * k), b1);
         if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(e[0], e[1]), _mm_or_si128(e[2], e[3]))) == 0) continue;
         std::uint64_t mask = 0;
-        for (int k = 0; k < 4; ++k) {
+        for (std::size_t k = 0; k < 4; ++k) {
             const __m128i h = _mm_and_si128(e[k], _mm_cmpeq_epi8(at(t2 + from + 16 * k), b2));
             mask |= std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(h))} << (16 * k);
         }
@@ -93,13 +93,13 @@ __attribute__((target("avx2"))) bool avx2Pass(Windows& w, std::size_t& from, std
     const char *t1 = w.t + p.k1, *t2 = w.t + p.k2;
     for (; last + 1 - from >= 128; from += 128) {
         __m256i e[4];
-        for (int k = 0; k < 4; ++k)
+        for (std::size_t k = 0; k < 4; ++k)
             e[k] = _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(t1 + from + 32 * k)), b1);
         const __m256i any = _mm256_or_si256(_mm256_or_si256(e[0], e[1]), _mm256_or_si256(e[2], e[3]));
         if (_mm256_testz_si256(any, any)) continue;
-        for (int half = 0; half < 2; ++half) {
+        for (std::size_t half = 0; half < 2; ++half) {
             std::uint64_t mask = 0;
-            for (int k = 0; k < 2; ++k) {
+            for (std::size_t k = 0; k < 2; ++k) {
                 const std::size_t s = from + 64 * half + 32 * k;
                 const __m256i h = _mm256_and_si256(
                     e[2 * half + k],

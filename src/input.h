@@ -137,8 +137,8 @@ private:
     // The backend: reads into `into`, returning the bytes read, 0 at the end
     // of input, -1 on an error (errno set).
     using Take = std::ptrdiff_t (*)(void* from, char* into, std::size_t room);
-    static std::ptrdiff_t takeFd(void* from, char* into, std::size_t room);
-    static std::ptrdiff_t takeStream(void* from, char* into, std::size_t room);
+    static std::ptrdiff_t takeFd(void* from, char* into, std::size_t space);
+    static std::ptrdiff_t takeStream(void* from, char* into, std::size_t space);
     Take takeFrom;
     void* from;  // the descriptor's number, or the stream buffer
     BeforeWait wait;

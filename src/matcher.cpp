@@ -50,7 +50,9 @@ std::int64_t shuffleBlocksScalar(const std::uint8_t* maps, const unsigned char* 
 __attribute__((target("ssse3"))) std::int64_t shuffleBlocks(const std::uint8_t* maps, const unsigned char* t,
                                                             std::int64_t n, std::uint32_t& j, std::uint32_t stop) {
     const __m128i identity = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-    auto map = [maps](unsigned char c) { return _mm_load_si128(reinterpret_cast<const __m128i*>(maps + 16 * c)); };
+    auto map = [maps](unsigned char c) {
+        return _mm_load_si128(reinterpret_cast<const __m128i*>(maps + 16 * std::size_t{c}));
+    };
     std::int64_t i = 0;
     for (; n - i >= 64; i += 64) {
         // shuffle(f, g) is f after g. Each quarter of the block is composed

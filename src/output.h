@@ -28,12 +28,12 @@ public:
     // that they cross its boundaries cheaply.
     static constexpr std::size_t defaultBuffer = std::size_t{1} << 20;
 
-    // Output writes to descriptor fd through a buffer of size bytes; with
+    // Output writes to descriptor fd through a buffer of want bytes; with
     // byLine (a terminal) every line end writes what is buffered.
-    Output(int fd, bool byLine, std::size_t size = defaultBuffer);
+    Output(int fd, bool byLine, std::size_t want = defaultBuffer);
     // Output into sb, written at every flush: the in-process sessions of the
     // tests and the fuzzer.
-    explicit Output(std::streambuf& sb, std::size_t size = std::size_t{1} << 16);
+    explicit Output(std::streambuf& sb, std::size_t want = std::size_t{1} << 16);
     // Output that keeps nothing.
     Output();
     Output(const Output&) = delete;
