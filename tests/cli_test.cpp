@@ -79,6 +79,15 @@ TEST(Cli, Arguments) {
         {{"--automaton", "ababac"}, "", 0, "1 1 3 1 5 1\n0 2 0 4 0 4\n0 0 0 0 0 6\n", false, "", false},
         {{"--check", "ab"}, ab, 0, "-: the KMP automaton\n", false, "", false},
         {{"--check", "ab", "-"}, ab, 0, "-: the KMP automaton\n", false, "", false},
+        // Standard input twice: read to its end the first time, and still
+        // open (not closed with the file) the second.
+        {{"--check", "ab", "-", "-"},
+         ab,
+         2,
+         "-: the KMP automaton\n-: ** 0 values, the table has 4\n",
+         false,
+         "",
+         false},
         {{"--ch", "ab"}, ab, 0, "-: the KMP automaton\n", false, "", false},
         {{"--check", "ab"},
          "1 1 0 0\n",
@@ -539,7 +548,8 @@ TEST(Cli, DotDrawsStraysWrongEdgesAndEscapedLetters) {
         // a at 0 should be 1: drawn red to 0, and dashed green, weighted, to 1.
         "  \"0\" -> \"0\" [label=\"a\", color=red, fontcolor=red, constraint=false];\n",
         "  \"0\" -> \"1\" [label=\"a\", style=dashed, color=darkgreen, fontcolor=darkgreen, weight=10];\n",
-        "  \"0\" -> \"0\" [label=\"\\\",\\\\\", style=dashed, color=darkgreen, fontcolor=darkgreen, constraint=false];\n",
+        "  \"0\" -> \"0\" [label=\"\\\",\\\\\", style=dashed, color=darkgreen, fontcolor=darkgreen, "
+        "constraint=false];\n",
         "  \"2\" -> \"-3\" [label=\"\\\"\", color=red, fontcolor=red, constraint=false];\n",
         "  \"3\" -> \"4\" [label=\"0x80\", weight=10];\n",
     };

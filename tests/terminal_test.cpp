@@ -10,6 +10,9 @@
 #include <unistd.h>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -166,6 +169,59 @@ TEST(Terminal, PasteLeftOverWhenTheSessionEndsIsDropped) {
     const std::size_t first = t.screen.find("leftover line");
     ASSERT_NE(first, std::string::npos) << t.screen;
     EXPECT_EQ(t.screen.find("leftover line", first + 1), std::string::npos) << t.screen;
+}
+
+// writesOf: the write calls that process pid has made, from its
+// /proc/PID/io, or -1 where the system does not count them.
+long writesOf(pid_t pid) {
+    std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+    for (std::string key; io >> key;) {
+        long n = -1;
+        if (!(io >> n)) break;
+        if (key == "syscw:") return n;
+    }
+    return -1;
+}
+
+// Whether output goes line by line is for standard output to say: to a
+// terminal, each line is written as it ends even when the input is a file
+// that is all there at once (which a program choosing by its input would
+// answer in one write at exit). The writes are counted by the system, as
+// the child ends and before it is reaped.
+TEST(Terminal, OutputToATerminalIsWrittenLineByLineWhateverTheInput) {
+    char path[] = "/tmp/kmp-dfa-terminal-XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    std::string input = "ab\n1 1 0 2\n";
+    for (int k = 0; k < 50; ++k) input += "xab\n";
+    std::ofstream(path, std::ios::binary) << input;
+    SpawnOptions opts;
+    opts.pty = true;
+    opts.program = "/bin/sh";
+    opts.args = {"-c", std::string("exec ") + KMP_DFA_EXE + " < " + path};
+    const Spawned child = spawn(opts);
+    ASSERT_GT(child.pid, 0);
+    std::string screen;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (readSome(child.pipes.out, deadline, screen)) {}
+    close(child.pipes.out);
+    siginfo_t info{};
+    const bool ended = waitid(P_PID, static_cast<id_t>(child.pid), &info, WEXITED | WNOWAIT) == 0;
+    const long writes = ended ? writesOf(child.pid) : -1;
+    int st = 0;
+    waitpid(child.pid, &st, 0);
+    std::remove(path);
+    ASSERT_TRUE(ended);
+    ASSERT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << screen;
+    EXPECT_NE(screen.find("The DFA matrix is the KMP automaton of ab."), std::string::npos) << screen;
+    if (writes < 0) GTEST_SKIP() << "this system does not count a process's writes in /proc/PID/io";
+    // Each text's report is five lines and a prompt: a write for each at
+    // the least, where one buffer written at exit would be a write or two.
+    long lines = 0;
+    for (char c : screen) lines += c == '\n';
+    EXPECT_GE(lines, 250) << screen;
+    EXPECT_GE(writes, lines) << screen;
 }
 
 }  // namespace
