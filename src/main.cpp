@@ -119,8 +119,9 @@ Command parse(int argc, char** argv) {
     static const Options options;
     for (;;) {
         const int at = optind;  // the argument getopt_long is looking at
-        const int got = getopt_long(argc, argv, "+", options.list, nullptr);
+        int got = getopt_long(argc, argv, "+h", options.list, nullptr);
         if (got == -1) break;
+        if (got == 'h') got = static_cast<int>(Mode::help);  // -h is --help
         if (got == '?') return {c.mode, {}, refused(argv[at], optopt)};
         if (c.mode != Mode::dialogue)
             return {c.mode, {}, "only one of --check, --automaton, --dot, --help and --version may be given"};

@@ -18,8 +18,11 @@ namespace {
 constexpr std::string_view helpIntro =
     "\n"
     "Without arguments, the dialogue on standard input: a pattern, its DFA\n"
-    "table and texts to search, and at the end whether the table is the\n"
-    "pattern's KMP automaton.\n"
+    "table and texts to search. The verdict, whether the table is the\n"
+    "pattern's KMP automaton and if not what is wrong, comes when input\n"
+    "ends: at the text prompt press Ctrl-D (from a file or a pipe, the end\n"
+    "of the file ends it). A word typed there, quit or exit too, is searched\n"
+    "as a text, and Ctrl-C ends the program with no verdict.\n"
     "\n";
 constexpr std::string_view helpEnd =
     "\n"
@@ -39,7 +42,7 @@ const Form forms[5] = {
      "print the KMP automaton of PATTERN as table values"},
     {Mode::dot, "dot", "PATTERN [FILE]", 2, true, "--dot takes a PATTERN and at most one FILE",
      "draw the table in FILE as a Graphviz digraph, the\n               entries that differ from the automaton in red"},
-    {Mode::help, "help", "", 0, false, "", "print this help"},
+    {Mode::help, "help", "", 0, false, "", "print this help (-h is the same)"},
     {Mode::version, "version", "", 0, false, "", "print the version"},
 };
 

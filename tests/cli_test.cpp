@@ -201,6 +201,19 @@ TEST(Cli, Arguments) {
     }
 }
 
+// -h is --help, byte for byte, and the help says how the verdict comes: the
+// prompt does not, and a student who types quit gets it searched.
+TEST(Cli, ShortHelpIsTheLongOneAndSaysHowToGetTheVerdict) {
+    const ChildResult help = kmpDfa({"--help"}), h = kmpDfa({"-h"});
+    EXPECT_EQ(h.status, 0);
+    EXPECT_EQ(h.err, "");
+    EXPECT_EQ(h.out, help.out);
+    EXPECT_NE(help.out.find("comes when input\nends: at the text prompt press Ctrl-D"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("  --help       print this help (-h is the same)\n"), std::string::npos) << help.out;
+    EXPECT_EQ(kmpDfa({"-h", "--version"}).err,
+              "kmp-dfa: only one of --check, --automaton, --dot, --help and --version may be given\n" + hint);
+}
+
 TEST(Cli, OutputThatCannotBeWritten) {
     Scratch s;
     const std::string table = s.put("ab", "1 1 0 2\n"), err = s.dir + "/err";
