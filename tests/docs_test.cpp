@@ -1,5 +1,6 @@
-// The README's sessions are the examples as they run: what it shows typed
-// and printed must be what examples/ holds, so that neither drifts.
+// The README's sessions, and the verdict's in doc/verdict.md, are the
+// examples as they run: what they show typed and printed must be what
+// examples/ holds, so that neither drifts.
 #include "child.h"
 
 #include <gtest/gtest.h>
@@ -64,16 +65,21 @@ std::string blockAfter(const std::string& text, const std::string& lead) {
 }
 
 TEST(Docs, ShowsTheExamplesAsTheyRun) {
-    const std::string readme = slurp(KMP_DFA_README), dir = KMP_DFA_EXAMPLES;
+    const std::string readmePath = KMP_DFA_README, dir = KMP_DFA_EXAMPLES;
+    // The verdict's reference is doc/verdict.md, beside the README.
+    const std::string readme = slurp(readmePath),
+                      verdictDoc = slurp(readmePath.substr(0, readmePath.rfind('/')) + "/doc/verdict.md");
     const struct {
+        const std::string& doc;
         std::string lead, shown;
         bool whole;  // the block is all of shown, not only its end
     } cases[] = {
-        {"## A session\n", onTerminal(slurp(dir + "/worked.in"), slurp(dir + "/worked.out")), true},
-        {"The worked table with 0 typed for b at state 3 ends:\n", trimmed(slurp(dir + "/one_mistake.out")), false},
+        {readme, "## A session\n", onTerminal(slurp(dir + "/worked.in"), slurp(dir + "/worked.out")), true},
+        {verdictDoc, "The worked table with 0 typed for b at state 3 ends:\n", trimmed(slurp(dir + "/one_mistake.out")),
+         false},
     };
     for (const auto& c : cases) {
-        const std::string block = blockAfter(readme, c.lead);
+        const std::string block = blockAfter(c.doc, c.lead);
         ASSERT_FALSE(block.empty()) << "no block after " << c.lead;
         if (c.whole)
             EXPECT_EQ(block, c.shown) << c.lead;
