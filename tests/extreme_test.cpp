@@ -9,6 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
 #include <istream>
 #include <ostream>
 #include <random>
@@ -90,6 +97,43 @@ TEST(HugeExtreme, APatternCostsLittleMoreThanItsSizeAndTable) {
     // zero row. The matrix printed is about 750 MB.
     constexpr std::uint64_t pat = 50'000'000;
     expectWithin(std::string(pat, 'a') + "\n", pat, 8 * pat, 2, "** input ended after 0 of the 50000000 DFA values");
+}
+
+// A long pattern's table is held in pages that stay untouched until its
+// values are typed: a 4,000,000-letter pattern over ab whose input then
+// ends takes its own bytes, the reader's and the program's at its peak,
+// where a table written out with zeros would take its 48 MB on top. The
+// peak is the child's resident set, as the system counts it when the child
+// is reaped, held to a generous bound.
+TEST(Extreme, ALongPatternsTableIsNotTouchedBeforeItsValues) {
+#ifdef KMP_DFA_SANITIZED
+    GTEST_SKIP() << "the sanitizers' shadow memory counts in the resident set";
+#endif
+    constexpr std::size_t m = 4'000'000;
+    char path[] = "/tmp/kmp-dfa-pattern-XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    std::ofstream(path, std::ios::binary) << std::string(m - 1, 'a') << "b\n";
+    SpawnOptions opts;
+    opts.in = Stream::file(path, O_RDONLY);
+    const Spawned child = spawn(opts);
+    ASSERT_GT(child.pid, 0);
+    std::string out, err;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (readSome(child.pipes.out, deadline, out)) {}
+    while (readSome(child.pipes.err, deadline, err)) {}
+    close(child.pipes.out);
+    close(child.pipes.err);
+    int st = 0;
+    rusage ru{};
+    ASSERT_EQ(wait4(child.pid, &st, 0, &ru), child.pid);
+    std::remove(path);
+    ASSERT_TRUE(WIFEXITED(st)) << "ended by signal " << WTERMSIG(st);
+    EXPECT_EQ(WEXITSTATUS(st), 2);
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(lastLine(out), "** input ended after 0 of the 8000000 DFA values");
+    EXPECT_LT(ru.ru_maxrss, 30 * 1024) << "KiB at the peak";  // ru_maxrss is in KiB
 }
 
 TEST(Extreme, MemoryForTheVerdictThatCannotBeHad) {
