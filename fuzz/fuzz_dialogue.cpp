@@ -161,8 +161,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         o.size() >= unreadable.size() && o.compare(o.size() - unreadable.size(), unreadable.size(), unreadable) == 0;
     check(failed == endsUnreadable, "a read error, and only one, ends with its line");
     // Trouble of any kind, a read error among them, is status 2 and a last
-    // line that starts with "** ".
-    const std::size_t lastLine = o.size() >= 2 ? o.rfind('\n', o.size() - 2) + 1 : 0;
+    // line that starts with "** ", but for the lines indented under it that
+    // say more of it.
+    std::size_t lastLine = o.size();
+    do {
+        lastLine = lastLine >= 2 ? o.rfind('\n', lastLine - 2) + 1 : 0;
+    } while (lastLine > 0 && o.compare(lastLine, 2, "  ") == 0);
     check((status == 2) == (o.compare(lastLine, 3, "** ") == 0), "status 2 exactly with a ** line last");
 
     check(o.rfind("Sub String Search: Knuth-Morris-Pratt (Q7T Test) \n\n", 0) == 0, "banner first");

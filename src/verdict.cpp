@@ -346,6 +346,9 @@ bool looksNumeric(std::string_view token) {
 }  // namespace
 
 void shortfall(const TableView& table, std::size_t k, const std::string_view* refused, std::string& text) {
+    // Nothing is said of no values, and the automaton costs as much as the
+    // table: a long pattern's entry that ended at once does not pay for it.
+    if (k == 0) return;
     const std::size_t L = table.entries();
     const std::vector<std::int32_t> A = kmpAutomaton(table.pat, table.letters);
     const Fit f = fitOf(table.cells, k, A);
