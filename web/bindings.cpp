@@ -8,6 +8,7 @@
 // core's.
 #include "automaton.h"
 #include "rules.h"
+#include "shown.h"
 #include "table.h"
 #include "verdict.h"
 
@@ -177,6 +178,9 @@ val walk(const val& pattern, const val& cellArray, const val& textArray) {
     return out;
 }
 
+// shown: a letter (a byte) as the verdict's sentences name it (shown.h).
+std::string shown(int letter) { return letterShown(static_cast<unsigned char>(letter)); }
+
 // automaton: the KMP automaton of a pattern (bytes), row by row.
 val automaton(const val& pattern) {
     const std::string pat = bytesOf(pattern);
@@ -190,4 +194,5 @@ EMSCRIPTEN_BINDINGS(kmp_core) {
     emscripten::function("check", &check);
     emscripten::function("walk", &walk);
     emscripten::function("automaton", &automaton);
+    emscripten::function("shown", &shown);
 }

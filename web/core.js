@@ -34,3 +34,8 @@ export function check(pattern, cells) {
 export function walk(pattern, cells, text) {
   return guarded((c) => c.walk(pattern, cells, text));
 }
+
+// shown: a letter (a byte) as the verdict's sentences name it: b, '1', 0xE9.
+export function shown(letter) {
+  return guarded((c) => c.shown(letter));
+}

@@ -4,12 +4,14 @@ import { letterShown, pastedValues } from './values.js';
 // Grid: the cells of a table in a <table> element. Cell e (typing order,
 // row by row: e = k * m + j) is the entry of letter k at state j; every
 // cell is an <input> with data-letter (the letter's code point) and
-// data-state. onChange() is called after the user changes cells; onPaste(note)
+// data-state. shown(letter) names a letter as the verdict's lines do.
+// onChange() is called after the user changes cells; onPaste(note)
 // with the line a paste has to say (or '' for none); onFocusCell(e) when a
 // cell gets the focus.
 export class Grid {
-  constructor(element, { onChange, onPaste, onFocusCell }) {
+  constructor(element, { onChange, onPaste, onFocusCell, shown }) {
     this.element = element;
+    this.shown = shown;
     this.onChange = onChange;
     this.onPaste = onPaste;
     this.onFocusCell = onFocusCell;
@@ -102,9 +104,16 @@ export class Grid {
     return this.inputs.indexOf(document.activeElement);
   }
 
-  // name: how cell e is named: "b at state 3".
+  // name: how cell e is named to a screen reader: "b at state 3", "é at
+  // state 3".
   name(e) {
     return `${letterShown(this.letters[Math.floor(e / this.m)])} at state ${e % this.m}`;
+  }
+
+  // said: how a line about cell e names it, as the verdict's lines do
+  // ('1' at state 0, 0xE9 at state 3).
+  said(e) {
+    return `${this.shown(this.letters[Math.floor(e / this.m)])} at state ${e % this.m}`;
   }
 
   texts() {
@@ -181,11 +190,11 @@ export class Grid {
     const room = this.inputs.length - at;
     values.slice(0, room).forEach((v, i) => (this.inputs[at + i].value = v));
     const over = values.length - room;
-    const taken = Math.min(values.length, room);
-    let note = `Pasted ${taken} ${taken === 1 ? 'value' : 'values'} from ${this.name(at)} on.`;
-    if (over > 0) note += ` The grid is full: ${over} ${over === 1 ? 'value was' : 'values were'} left over.`;
     this.onChange(ev.timeStamp);
-    this.onPaste(note);
+    if (over > 0)
+      this.onPaste(
+        `The paste filled the grid from ${this.said(at)} on: ${over} ${over === 1 ? 'value was' : 'values were'} left over.`
+      );
     this.focus(at + Math.min(values.length, room - 1));
   }
 }

@@ -45,6 +45,7 @@ const grid = new Grid($('grid'), {
     notes.paste = note;
   },
   onFocusCell: (e) => note(e),
+  shown: (letter) => core.shown(letter),
 });
 const picture = new Picture($('picture'), (e) => grid.focus(e));
 const walk = new Walk(
@@ -137,7 +138,7 @@ function texts() {
 
 // nameOf: how cell e of the table is named.
 function nameOf(e) {
-  return table.pasted ? `value ${e + 1}` : grid.name(e);
+  return table.pasted ? `value ${e + 1}` : grid.said(e);
 }
 
 // update: reads the table; a whole one gets the core's check, shown as the
@@ -220,7 +221,7 @@ function showVerdict(c) {
 function note(e) {
   const line = check?.lines?.get(e);
   const v = cellValue(grid.inputs[e].value);
-  $('note').textContent = line ?? (v.trouble ? cellTrouble(grid.name(e), v) : '');
+  $('note').textContent = line ?? (v.trouble ? cellTrouble(grid.said(e), v) : '');
 }
 
 // setLink: the table into the URL's fragment, without a new history entry.

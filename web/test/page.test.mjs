@@ -53,7 +53,7 @@ describe('the verdict is the console’s', () => {
     await check();
   });
 
-  for (const ex of cases) {
+  for (const ex of cases.filter((c) => c.status !== '2')) {
     for (const how of ['pasted', 'typed']) {
       test(`examples/${ex.name}: the table ${how} gives the .out's verdict byte for byte`, async () => {
         const { page, check } = await open();
@@ -66,6 +66,37 @@ describe('the verdict is the console’s', () => {
         await check();
       });
     }
+  }
+
+  // A session whose table the console could not read whole has no verdict:
+  // the page names the cell that the console's trouble line names. A cell
+  // holds a whole word, so a value glued to a word ("1O") is refused whole,
+  // one cell before the console's refusal of what came after the value.
+  for (const ex of cases.filter((c) => c.status === '2')) {
+    test(`examples/${ex.name}: the table pasted has no verdict, and the cell the console names is named`, async () => {
+      const lines = ex.verdict.split('\n');
+      const trouble = lines.find((l) => l.startsWith('** '));
+      const refused = /^\*\* DFA value (\d+) of \d+, for letter .+ at state \d+, is not a 32-bit integer: "(.*)"$/.exec(trouble);
+      const ended = /^\*\* input ended after (\d+) of the (\d+) DFA values$/.exec(trouble);
+      assert.ok(refused || ended, `a trouble line the test knows: ${trouble}`);
+      const glued = lines.some((l) => / came right after the value -?\d+, with no blank between them\.$/.test(l));
+      const e = refused ? Number(refused[1]) - 1 - (glued ? 1 : 0) : Number(ended[1]);
+      const letters = distinct(ex.pattern).sort(), m = ex.pattern.length;
+      const name = `${letters[Math.floor(e / m)]} at state ${e % m}`;
+      const { page, check } = await open();
+      await setPattern(page, ex.pattern);
+      await paste(page, ex.values.join(' '), page.locator('#grid input').first());
+      assert.equal(await verdictOf(page), '');
+      const message = await page.locator('#message').textContent();
+      if (refused) {
+        assert.equal(message, `${name} is not a 32-bit integer: "${ex.values[e]}"`);
+        assert.ok(ex.values[e].endsWith(refused[2]));
+        assert.equal(await cell(page, letters[Math.floor(e / m)], e % m).getAttribute('aria-invalid'), 'true');
+      } else {
+        assert.equal(message, `${name} is empty`);
+      }
+      await check();
+    });
   }
 
   test('a paste of a whole session’s input fills the grid and says how many values were left over', async () => {
@@ -167,6 +198,20 @@ describe('a wrong cell', () => {
     await cell(page, 'b', 1).fill(long);
     await settled(page);
     assert.equal(await page.locator('#message').textContent(), `b at state 1 is not a 32-bit integer: "${'9'.repeat(40)}..."`);
+    await check();
+  });
+
+  test('letters outside printable ASCII and digits are named as the verdict names them', { skip: !haveConsole && 'the console program is not built' }, async () => {
+    const { page, check } = await open();
+    await setPattern(page, 'é1é');
+    const values = ['0', '0', '1', '1', '0', '3'];
+    await paste(page, values.join(' '), page.locator('#grid input').first());
+    const verdict = await verdictOf(page);
+    assert.equal(verdict, consoleVerdict('\xe91\xe9', values));
+    // Each wrong cell's line is the verdict's line for it.
+    const lines = await page.locator('#grid input.wrong').evaluateAll((i) => i.map((x) => '  ' + x.title));
+    assert.ok(lines.length > 0);
+    for (const line of lines) assert.ok(verdict.split('\n').includes(line), line);
     await check();
   });
 
