@@ -56,14 +56,13 @@ namespace {
 // decimal writes v in decimal at p and returns the end; it may write up to
 // 11 bytes past p whatever v's length. A matrix of a million states is three
 // million numbers of every length, and a branch per digit was wrong often
-// enough to cost 8 ns a number. A value below 10^8 is made eight digits at
-// once: the halves of four digits side by side in one word, split into
+// enough to dominate their writing. A value below 10^8 is made eight digits
+// at once: the halves of four digits side by side in one word, split into
 // pairs by a multiply (x * 10486 >> 20 is x / 100 below 10^4), then into
 // digits (x * 103 >> 10 is x / 10 below 100), the first digit in the lowest
 // byte; the leading zeros are then shifted out. Anything else goes through
-// std::to_chars. W2 (a million states, output to a file) went from 4.14 to
-// 3.46 times the floor; the price is a formatter of our own beside the
-// standard one, held to std::to_string by the matrix tests.
+// std::to_chars (bench/README.md#w2). The price is a formatter of our own
+// beside the standard one, held to std::to_string by the matrix tests.
 char* decimal(char* p, std::int32_t v) {
 #if KMP_DFA_LITTLE_ENDIAN
     if (v >= 0 && v < 100000000) {
@@ -86,8 +85,8 @@ char* decimal(char* p, std::int32_t v) {
 // Writes the cells of a matrix line, " v " each, where v is cell(j) for the
 // states j = 0..cols-1: a batch of them at a time straight into the output
 // buffer when it has room for the longest. Written a piece at a time, each
-// piece checked the room and stored the buffer's position: with the batch,
-// W2 went from 4.15 to 3.89 times the floor.
+// piece checked the room and stored the buffer's position; the batch does
+// both once (bench/README.md#w2).
 template <class Cell>
 void writeCells(Output& out, std::int32_t cols, Cell cell) {
     constexpr std::int32_t batch = 1024;

@@ -52,8 +52,8 @@ bool isKmpAutomaton(const TableView& table) {
     // state below j.
     // A column's entries are all compared before it is judged, with its
     // letter's entry told apart by arithmetic: a branch on k == p, half the
-    // time wrong over a random pattern, made the check of a million-state
-    // table over ab take 5 ns an entry.
+    // time wrong over a random pattern, made the check of a large table over
+    // ab several times slower (bench/README.md#verdict).
     std::size_t X = 0;
     for (std::size_t j = 1; j < m; ++j) {
         const std::size_t p = row[static_cast<unsigned char>(pat[j])];

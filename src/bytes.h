@@ -13,8 +13,7 @@ inline bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 // copyBytes copies n bytes from `from` to `to`, as memcpy does. The report's
 // words and the pattern are mostly short: up to 16 bytes are two
 // overlapping moves of 8, 4 or 1 bytes, inline, where memcpy was a call
-// (W3, 200,000 texts, output to /dev/null: 21.5 to 19.4 ms of user time, a
-// tenth of it; longer copies are memcpy's).
+// (bench/README.md#w3); longer copies are memcpy's.
 inline void copyBytes(char* to, const char* from, std::size_t n) {
     if (n > 16) {
         std::memcpy(to, from, n);

@@ -65,11 +65,10 @@ struct Windows {
 // block costs what memchr pays for it; only a block where it turns up is
 // looked at for the second byte too.
 //
-// Measured (walk_bench, 16 MB, medians of 10 interleaved): on random a-z the
-// AVX2 pass takes 0.10 ns a character and SSE2 0.11, where memchr for the c
-// took 0.56; on W1's text, where the c never turns up, AVX2 takes 0.039 and
-// memchr 0.035. The price is a second pass over the blocks that hold the
-// first byte, and a few bytes more of code than one memchr call.
+// On random a-z either pass is several times faster than memchr for the c,
+// and on W1's text, where the c never turns up, as fast as memchr
+// (bench/README.md#walk). The price is a second pass over the blocks that
+// hold the first byte, and a few bytes more of code than one memchr call.
 bool sse2Pass(Windows& w, std::size_t& from, std::size_t last, Probe p) {
     const __m128i b1 = _mm_set1_epi8(w.pat[p.k1]), b2 = _mm_set1_epi8(w.pat[p.k2]);
     const char *t1 = w.t + p.k1, *t2 = w.t + p.k2;

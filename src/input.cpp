@@ -290,9 +290,9 @@ Read Input::readValue(std::int32_t& v) {
     // Nearly every value is a number of at most seven digits that lies whole
     // in the buffer with the byte after it: it is parsed eight bytes at a
     // time, without the bookkeeping below, which with a loop a digit at a
-    // time cost a third of reading a million-state table. Anything else (no
-    // digits, eight or more, a buffer ending inside it) is left to the
-    // general loop, which starts again from pos.
+    // time was much of reading a large table (bench/README.md#w2). Anything
+    // else (no digits, eight or more, a buffer ending inside it) is left to
+    // the general loop, which starts again from pos.
     if (quickValue(v)) return Read::taken;
     const bool joined = !isSpace(pos > storage.get() ? pos[-1] : before);
     const bool sign = *pos == '-' || *pos == '+';

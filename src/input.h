@@ -96,9 +96,9 @@ public:
     // readValues does readValue into v[0], v[1], ... for up to n values,
     // stopping at the first that is not taken; got says how many were. A
     // table is millions of values: the common one, short and whole in the
-    // buffer, is taken here without a call or the sentry's checks (W2, a
-    // million states: 3.35 to 3.12 times the floor). Every other value,
-    // and every value when each read flushes, is readValue's.
+    // buffer, is taken here without a call or the sentry's checks
+    // (bench/README.md#w2). Every other value, and every value when each
+    // read flushes, is readValue's.
     Read readValues(std::int32_t* v, std::size_t n, std::size_t& got);
 
     // The refused token of the last refusal: the bytes from where that value
@@ -172,7 +172,7 @@ Output& operator<<(Output& out, Refused r);
 
 // wordEndPortable and wordEndSse2: the first whitespace byte in [p, end),
 // or end. A word is most of what a big input holds, and a byte at a time
-// its scan was a quarter of reading a 100 MB text. The portable scan tests
+// its scan was slow (bench/README.md#w1). The portable scan tests
 // 8 bytes at once, (x - 0x21 in each byte) & ~x & 0x80 in each byte being
 // nonzero exactly when some byte of x is at most 0x20, and looks at a block
 // with one a byte at a time. On x86-64, SSE2 tests 16 bytes at once: a byte

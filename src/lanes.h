@@ -19,9 +19,8 @@
 // quarter of its characters, the rest of the text is left to the plain walk.
 // Either way the outcome is walkFrom's, step for step.
 //
-// Measured (walk_bench, medians of 5 interleaved): W6's tables, random a-z
-// patterns of 64 and 1000 states, walk random a-z at 0.72 to 0.83 ns a
-// character, where the plain walk takes 1.9 to 2.0. The price: a text
+// On W6's tables the lane walk is much faster than the plain walk
+// (bench/README.md#walk). The price: a text
 // shorter than a group (32 KiB) is walked plainly, the kept states take
 // 2 KiB of stack, and a table that never forgets walks one group about
 // twice before the plain walk takes over.

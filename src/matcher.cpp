@@ -88,7 +88,7 @@ std::int64_t shuffleBlocks(const std::uint8_t* maps, const unsigned char* t, std
 constexpr std::int64_t shortText = 256;
 // The table is checked once the long texts searched have this many
 // characters per table entry: the check of an entry costs about what a few
-// characters of the lane walk do, and the scan a tenth of that, so by then
+// characters of the lane walk do, and the scan less still, so by then
 // the check has been repaid (bench/README.md#walk).
 constexpr std::int64_t checkFrom = 4;
 }  // namespace

@@ -45,9 +45,9 @@ public:
 
     // Most of what the report writes is short and fits the buffer: that
     // copy is inline, where a literal's length is known and its copy a few
-    // moves; the rest goes through put. With lineEnd inline too, W3 (200,000
-    // texts, output to a file) went from 2.77 to 2.21 times the floor; the
-    // price is a larger dialogue, each write site holding its own copy.
+    // moves; the rest goes through put. With lineEnd inline too, that is
+    // what many short texts gain most from (bench/README.md#w3); the price
+    // is a larger dialogue, each write site holding its own copy.
     Output& operator<<(std::string_view s) {
         if (s.size() >= static_cast<std::size_t>(limit - pos)) return put(s);
         copyBytes(pos, s.data(), s.size());

@@ -1,22 +1,19 @@
 // pages: the fresh pages of the program's largest buffers, a long word and a
 // large table, asked for in bulk.
 //
-// A fresh 4 KiB page costs a fault when it is first written, 3.6 to 4 us on
-// this program's machines: a 100 MB word paid 80 to 100 ms for its pages,
-// more than its reading and copying together. Asked for in one request
-// (madvise MADV_POPULATE_WRITE, Linux 5.14 on), the same pages take 50 to
-// 70 ms: the exception per page is gone, the page's allocation and clearing
-// stay. W1 (100 MB, output to a file) went from 1.23 to 1.11 times the
-// floor, medians of 12 rounds with the baseline among them.
+// A fresh 4 KiB page costs a fault when it is first written: a long word
+// paid more for its pages than for its reading and copying together. Asked
+// for in one request (madvise MADV_POPULATE_WRITE, Linux 5.14 on), the same
+// pages cost less: the exception per page is gone, the page's allocation
+// and clearing stay (bench/README.md#w1).
 //
 // Transparent huge pages (madvise MADV_HUGEPAGE, in mappings of their own so
 // that the advice covers a whole mapping and mremap still grows it) were
 // measured too and left out: on these virtual machines a 2 MiB page fault
-// costs either a tenth of 512 small ones or as much, depending on whether
-// the host still backs the memory handed out (freed blocks of 2 MiB are
-// given back to the host), so W1 took 156 to 433 ms against 172 to 256 for
-// the bulk request, and its median was no better (1.09 to 1.40 times the
-// floor from run to run).
+// costs either far less than 512 small ones or as much, depending on
+// whether the host still backs the memory handed out (freed blocks of 2 MiB
+// are given back to the host), so a long word's time varied widely, and its
+// median was no better (bench/README.md#w1).
 #ifndef KMP_DFA_PAGES_H
 #define KMP_DFA_PAGES_H
 

@@ -45,8 +45,8 @@ constexpr std::uint64_t maxSteps = std::uint64_t{1} << 24;
 // Up to this many possible pairs (8 MiB of bits) every pair gets a bit;
 // beyond, the pairs met are hashed. A hashed lookup misses the cache about
 // twice, and the tables of so long a pattern miss too, so fewer pairs and
-// steps are allowed: 2^21 pairs took 0.5 to 0.8 s and 2^24 steps over 16
-// letters 0.9 s, where these caps keep within 0.3 s (bench/verdict_bench).
+// steps are allowed: hashed, the bit table's caps took several times as
+// long as these (bench/README.md#verdict).
 constexpr std::uint64_t bitPairs = std::uint64_t{1} << 26;
 constexpr std::uint64_t maxHashedPairs = std::uint64_t{1} << 20;
 constexpr std::uint64_t maxHashedSteps = std::uint64_t{1} << 22;
