@@ -467,8 +467,11 @@ std::vector<std::string> ending(const TableView& table, const Comparison& c) {
 int verdict(const TableView& table, std::string& text) {
     const Comparison c = compare(table);
     if (c.result == Result::automaton) {
-        text += "The DFA matrix is the KMP automaton of ";
-        text += table.pat;
+        // The line holds the whole pattern: had at its size at once, where
+        // growing by doubling would hold two copies of a long one.
+        constexpr std::string_view is = "The DFA matrix is the KMP automaton of ";
+        text.reserve(text.size() + is.size() + table.pat.size() + 2);
+        (text += is) += table.pat;
         text += ".\n";
         return status::automaton;
     }
