@@ -95,12 +95,12 @@ int checkReader(const std::uint8_t* data, std::size_t size) {
     for (const std::size_t m = 1 + data[1] % 8; pat.size() < m; ++k)
         pat += sigma[k < size ? data[k] % sigma.size() : 0];
     const std::string file(reinterpret_cast<const char*>(data) + std::min(k, size), size - std::min(k, size));
-    std::istringstream in(file);
     std::ostringstream written;
     int status;
     {
         Output out(*written.rdbuf());
-        Input input(*in.rdbuf(), flushing(out), false);
+        std::vector<char> buffer;
+        TableSource input(file, buffer);
         status = checkInput(pat, "-", input, out);
         out.flush();
     }

@@ -71,6 +71,7 @@ struct Command {
     Mode mode = Mode::dialogue;
     std::vector<std::string> operands;  // the PATTERN, then the FILEs
     std::string error;                  // the usage error's line, or empty
+    bool json = false;                  // --json, which only --check takes
 };
 
 // shellWord: word as a shell reads it back: as it stands when it holds only
@@ -123,10 +124,15 @@ Command parse(int argc, char** argv) {
         if (got == -1) break;
         if (got == 'h') got = static_cast<int>(Mode::help);  // -h is --help
         if (got == '?') return {c.mode, {}, refused(argv[at], optopt)};
+        if (got == static_cast<int>(Mode::json)) {
+            c.json = true;
+            continue;
+        }
         if (c.mode != Mode::dialogue)
             return {c.mode, {}, "only one of --check, --automaton, --dot, --help and --version may be given"};
         c.mode = static_cast<Mode>(got);
     }
+    if (c.json && c.mode != Mode::check) return {c.mode, {}, "--json goes with --check, before its PATTERN"};
     c.operands.assign(argv + optind, argv + argc);
     const Form* f = formOf(c.mode);
     const std::size_t most = f ? f->most : 0;
@@ -175,7 +181,7 @@ int runMode(const Command& c, Output& out) {
     const std::string pat = c.operands.empty() ? "" : c.operands[0];
     switch (c.mode) {
     case Mode::check:
-        return checkTables(pat, {c.operands.begin() + 1, c.operands.end()}, out);
+        return checkTables(pat, {c.operands.begin() + 1, c.operands.end()}, out, c.json);
     case Mode::automaton:
         return printAutomaton(pat, out);
     case Mode::dot:
@@ -185,6 +191,7 @@ int runMode(const Command& c, Output& out) {
     case Mode::version:
         return printVersion(out);
     case Mode::dialogue:  // run's own
+    case Mode::json:      // never c.mode: an option of --check's
         break;
     }
     return trouble;

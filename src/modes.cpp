@@ -26,18 +26,19 @@ constexpr std::string_view helpIntro =
     "\n";
 constexpr std::string_view helpEnd =
     "\n"
-    "A FILE holds a table's values only, row by row, one row per distinct\n"
-    "letter; - or no FILE is standard input. A PATTERN that starts with -\n"
-    "goes after --.\n"
+    "A FILE holds a table's values, row by row, one row per distinct letter,\n"
+    "bare or each labelled by its letter (a: 1 1 3); - or no FILE is\n"
+    "standard input. A PATTERN that starts with - goes after --.\n"
     "\n"
     "Exit status: 0 when every table is the KMP automaton (for the other\n"
     "forms, when done), 1 when a table differs, 2 on trouble. See kmp-dfa(1).\n";
 
 }  // namespace
 
-const Form forms[5] = {
+const Form forms[6] = {
     {Mode::check, "check", "PATTERN [FILE...]", SIZE_MAX, true, "",
      "check the table in each FILE against the KMP automaton\n               of PATTERN, one line per FILE"},
+    {Mode::json, "json", "", 0, false, "", "with --check: one JSON object per FILE, a line each", Mode::check},
     {Mode::automaton, "automaton", "PATTERN", 1, true, "--automaton takes a PATTERN only",
      "print the KMP automaton of PATTERN as table values"},
     {Mode::dot, "dot", "PATTERN [FILE]", 2, true, "--dot takes a PATTERN and at most one FILE",
@@ -84,10 +85,13 @@ int printHelp(Output& out) {
         const char* between = "       kmp-dfa ";
         for (const Form& f : forms) {
             if (*f.operands == '\0') continue;
-            out << "       kmp-dfa --" << f.name << ' ' << f.operands << eol;
+            out << "       kmp-dfa --" << f.name;
+            for (const Form& option : forms)
+                if (option.modifies == f.mode) out << " [--" << option.name << ']';
+            out << ' ' << f.operands << eol;
         }
         for (const Form& f : forms) {
-            if (*f.operands != '\0') continue;
+            if (*f.operands != '\0' || f.modifies != Mode::dialogue) continue;
             out << between << "--" << f.name;
             between = " | ";
         }

@@ -14,6 +14,7 @@
 
 #include "input.h"
 #include "output.h"
+#include "table_reader.h"
 
 #include <cstddef>
 #include <string>
@@ -21,12 +22,15 @@
 #include <vector>
 
 // The program's forms, each an option of its own but the dialogue.
-enum class Mode { dialogue, check, automaton, dot, help, version };
+// json is no mode of its own but an option of --check's: its lines as JSON.
+enum class Mode { dialogue, check, automaton, dot, help, version, json };
 
 // Form: what the parser and the help know of a mode: its option's name, the
 // operands it takes (as the usage shows them, how many at most, whether a
 // PATTERN is needed), what a surplus operand is told, and its help line
-// (wrapped, its later lines indented to the help's column).
+// (wrapped, its later lines indented to the help's column). An option that
+// modifies another form names it in modifies, goes before that form's
+// PATTERN, and is shown in its usage line.
 struct Form {
     Mode mode;
     const char* name;
@@ -35,10 +39,12 @@ struct Form {
     bool pattern;
     const char* tooMany;  // empty: "--NAME takes no argument"
     const char* help;
+    Mode modifies = Mode::dialogue;  // the dialogue: none
 };
 
-// forms: every mode but the dialogue, in the order the help lists them.
-extern const Form forms[5];
+// forms: every mode but the dialogue, in the order the help lists them, and
+// the options that modify one.
+extern const Form forms[6];
 
 // formOf: the form of mode, or null for the dialogue.
 const Form* formOf(Mode mode);
@@ -49,18 +55,23 @@ const Form* formOf(Mode mode);
 std::string patternTrouble(std::string_view pat);
 
 // checkTables: one line per file, in order, on the table it holds (a name
-// of "-" is standard input; no name at all is "-"): "NAME: the KMP
-// automaton", "NAME: differs in ..." with every differing entry and the
-// verdict's shortest text, "NAME: renumbered; ...", or "NAME: ** ..." for
-// trouble (a file that cannot be opened or read among them; the others are
-// still checked). Flushes out. Returns 0 when every table is the automaton,
-// 1 when some differ and none had trouble, 2 on any trouble, a failed write
-// of out included (out.error() then says why).
-int checkTables(std::string_view pat, const std::vector<std::string>& files, Output& out);
+// of "-" is standard input; no name at all is "-"), read as
+// table_reader.h says: "NAME: the KMP automaton", "NAME: differs in ..."
+// with every differing entry and the verdict's shortest text,
+// "NAME: renumbered; ...", each ended by the typing slip they show, or
+// "NAME: ** ..." for trouble (a file that cannot be opened or read among
+// them; the others are still checked). With json, one JSON object per file
+// instead, on a line of its own. Every line already decided is written
+// before a file that may block is opened or read. Flushes out. Returns 0
+// when every table is the automaton, 1 when some differ and none had
+// trouble, 2 on any trouble, a failed write of out included (out.error()
+// then says why).
+int checkTables(std::string_view pat, const std::vector<std::string>& files, Output& out, bool json = false);
 
-// checkInput: the line of checkTables on the table read from in, named
-// name; returns that table's status. Throws Output::Gone when out fails.
-int checkInput(std::string_view pat, std::string_view name, Input& in, Output& out);
+// checkInput: the line (or with json the object) of checkTables on the
+// table read from in, named name; returns that table's status. Throws
+// Output::Gone when out fails.
+int checkInput(std::string_view pat, std::string_view name, TableSource& in, Output& out, bool json = false);
 
 // printAutomaton: the KMP automaton of pat as the dialogue takes its
 // values: one line per distinct letter, ascending, the m values separated

@@ -74,7 +74,7 @@ TEST(Cli, Arguments) {
     } cases[] = {
         {{}, "ab\n" + ab, 0, "", false, "", true},
         {{"--"}, "ab\n" + ab, 0, "", false, "", true},
-        {{"--help"}, "", 0, "usage: kmp-dfa\n       kmp-dfa --check PATTERN [FILE...]\n", true, "", false},
+        {{"--help"}, "", 0, "usage: kmp-dfa\n       kmp-dfa --check [--json] PATTERN [FILE...]\n", true, "", false},
         {{"--version"}, "", 0, "kmp-dfa " KMP_DFA_VERSION "\n", false, "", false},
         {{"--automaton", "ababac"}, "", 0, "1 1 3 1 5 1\n0 2 0 4 0 4\n0 0 0 0 0 6\n", false, "", false},
         {{"--check", "ab"}, ab, 0, "-: the KMP automaton\n", false, "", false},
@@ -270,12 +270,13 @@ std::vector<Kind> kinds() {
         {"right", "ababac", right, "the KMP automaton", 0},
         {"one_mistake", "ababac", "1 1 3 1 5 1\n0 2 0 0 0 4\n0 0 0 0 0 6\n",
          "differs in 1 of 18 entries: b at 3 is 0, should be 4; shortest text ababac", 1},
-        {"short", "ababac", right.substr(0, right.size() - 2), "** 17 values, the table has 18", 2},
-        {"over", "ababac", right + "0\n", "** 19 values, the table has 18", 2},
-        {"one_value", "ababac", "1\n", "** 1 value, the table has 18", 2},
+        {"short", "ababac", right.substr(0, right.size() - 2), "** 17 values, the table has 18: the first 17 are right",
+         2},
+        {"over", "ababac", right + "0\n", "** 19 values, the table has 18: the first 18 are right", 2},
+        {"one_value", "ababac", "1\n", "** 1 value, the table has 18: the first is right", 2},
         {"empty", "ababac", "", "** 0 values, the table has 18", 2},
         {"word", "ababac", "1 1 3 x1 5 1\n", "** value 4 is not a 32-bit integer: \"x1\"", 2},
-        {"trailer", "ababac", right + "# done\n", "** value 19 is not a 32-bit integer: \"#\"", 2},
+        {"trailer", "ababac", right + "done\n", "** value 19 is not a 32-bit integer: \"done\"", 2},
         {"beyond", "ababac", "2147483648 " + right, "** value 1 is not a 32-bit integer: \"2147483648\"", 2},
         {"long_word", "ababac", "1 " + x50, "** value 2 is not a 32-bit integer: \"" + x50.substr(0, 40) + "\"...", 2},
         // Every differing entry is listed, more than the dialogue's ten.
@@ -375,6 +376,7 @@ struct Said {
     std::string head;                 // "the KMP automaton", "renumbered; ...", or "differs in K of N entries"
     std::vector<std::string> listed;  // the entries named, as --check names them
     std::string ending;               // "shortest text w" or "no shortest text found"
+    std::string slip;                 // the short clause of the typing slip, or ""
 };
 
 // The letter of pat that piece names, raw or as letterShown shows it: the
@@ -391,10 +393,35 @@ std::string rawEntry(const std::string& pat, const std::string& entry) {
     return rawLetter(pat, entry.substr(0, at)) + entry.substr(at);
 }
 
+// A text of the dialogue's lines as --check's lines show it: a byte that is
+// not printable ASCII as \xHH; one that the dialogue shows so already is
+// kept.
+std::string textAsCheck(const std::string& text) {
+    if (std::all_of(text.begin(), text.end(), [](char c) { return isPrintable(static_cast<unsigned char>(c)); }))
+        return text;
+    std::string shown;
+    escapeInto(shown, text);
+    return shown;
+}
+
+// The dialogue's hint line ("  It looks like ...") as --check's clause.
+std::string slipClause(const std::string& hint) {
+    const std::string rows = "  It looks like the rows were entered in the letter order ",
+                      extra = "  It looks like one value too many was typed as ",
+                      missing = "  It looks like a value is missing at ";
+    const auto upTo = [&](std::size_t from) { return hint.substr(from, hint.find(';') - from); };
+    if (hint.rfind(rows, 0) == 0) return "rows in the letter order " + upTo(rows.size());
+    if (hint.rfind("  It looks like the values were entered state by state;", 0) == 0)
+        return "values typed state by state";
+    if (hint.rfind(extra, 0) == 0) return "one value too many at " + upTo(extra.size());
+    if (hint.rfind(missing, 0) == 0) return "a value is missing at " + upTo(missing.size());
+    return "an unknown hint: " + hint;
+}
+
 Said dialogueSays(const std::string& pat, const std::string& table) {
     const Session s = converse(pat + "\n" + table);
     std::istringstream in(s.out.substr(s.out.find("\nThe DFA matrix ") + 1));
-    Said said{s.status, "", {}, ""};
+    Said said{s.status, "", {}, "", ""};
     std::string line;
     std::getline(in, line);
     if (line == "The DFA matrix is the KMP automaton of " + pat + ".") {
@@ -406,7 +433,10 @@ Said dialogueSays(const std::string& pat, const std::string& table) {
     said.head = "differs in " + line.substr(lead.size(), of - lead.size()) + " of " +
                 line.substr(of + 8, line.size() - of - 8 - std::string(" entries:").size()) + " entries";
     while (std::getline(in, line) && line.rfind("  ", 0) == 0 && line.rfind("  and ", 0) != 0) {
-        if (line.rfind("  It looks like ", 0) == 0) continue;  // a layout hint, not an entry
+        if (line.rfind("  It looks like ", 0) == 0) {  // a layout hint, not an entry
+            said.slip = slipClause(line);
+            continue;
+        }
         // "  c at state j: v, should be t (why)" as "c at j is v, should be t".
         const std::size_t colon = line.find(": ", 2), paren = line.find(" (");
         const std::string value =
@@ -420,26 +450,34 @@ Said dialogueSays(const std::string& pat, const std::string& table) {
         said.head = "renumbered; every text is searched alike";  // its entries go unnamed
         said.listed.clear();
     } else if (line.rfind("Shortest text searched differently: ", 0) == 0)
-        said.ending = "shortest text " + line.substr(36);
+        said.ending = "shortest text " + textAsCheck(line.substr(36));
     else
         said.ending = "no shortest text found";
     return said;
 }
 
 Said checkSays(const std::string& pat, const std::string& line, int status) {
-    Said said{status, "", {}, ""};
-    const std::size_t colon = line.find(": ");
-    if (line.compare(colon + 2, std::string::npos, "the KMP automaton") == 0 ||
-        line.compare(colon + 2, std::string::npos, "renumbered; every text is searched alike") == 0) {
-        said.head = line.substr(colon + 2);
+    Said said{status, "", {}, "", ""};
+    std::string rest = line.substr(line.find(": ") + 2);
+    // The slip's clause ends the line.
+    for (const std::string lead : {"; rows in the letter order ", "; values typed state by state",
+                                   "; one value too many at ", "; a value is missing at "}) {
+        const std::size_t at = rest.rfind(lead);
+        if (at == std::string::npos) continue;
+        said.slip = rest.substr(at + 2);
+        rest.erase(at);
+        break;
+    }
+    if (rest == "the KMP automaton" || rest == "renumbered; every text is searched alike") {
+        said.head = rest;
         return said;
     }
-    const std::size_t list = line.find(" entries: ");
-    said.head = line.substr(colon + 2, list + 8 - colon - 2);
+    const std::size_t list = rest.find(" entries: ");
+    said.head = rest.substr(0, list + 8);
     std::vector<std::string> pieces;
     for (std::size_t from = list + 10;;) {
-        const std::size_t to = line.find("; ", from);
-        pieces.push_back(line.substr(from, to == std::string::npos ? std::string::npos : to - from));
+        const std::size_t to = rest.find("; ", from);
+        pieces.push_back(rest.substr(from, to == std::string::npos ? std::string::npos : to - from));
         if (to == std::string::npos) break;
         from = to + 2;
     }
@@ -497,6 +535,7 @@ TEST(Cli, CheckAgreesWithTheDialoguesVerdict) {
             worst = std::max(worst, dialogue.status);
             EXPECT_EQ(check.head, dialogue.head) << where;
             EXPECT_EQ(check.ending, dialogue.ending) << where;
+            EXPECT_EQ(check.slip, dialogue.slip) << where;
             // The dialogue names the first ten; --check names every one.
             ASSERT_GE(check.listed.size(), dialogue.listed.size()) << where;
             EXPECT_EQ(std::vector<std::string>(check.listed.begin(),

@@ -1,0 +1,111 @@
+// table_reader: --check's reader of a table file as students write it.
+//
+// Beside bare values (decimal 32-bit integers, row by row, as the dialogue
+// reads them), a file may hold, in any mix:
+// - rows labelled by their letter: a word of one letter and a colon ("b:"),
+//   then that row's m values, up to the next label or the end of the line.
+//   Labelled rows come in any order, the label placing the row; a label
+//   that is not a letter of the pattern, a row given twice, a labelled row
+//   of other than m values, a row missing, and labelled rows mixed with bare
+//   values are each trouble;
+// - the program's own matrix echo: its title line ("Here is your DFA
+//   matrix:"), its header (a line that starts with the word "state:") and
+//   its rule (a line of two or more dashes) are skipped, and its rows are
+//   labelled rows. A file holding any of those three is an echo, and in an
+//   echo a row that is absent is all zeros, as the echo leaves out the rows
+//   that are, instead of missing;
+// - commas and semicolons, read as blanks;
+// - comments: a word that starts with # runs to the end of its line;
+// - a UTF-8 byte-order mark at its very start.
+// A word of a letter and a colon is a label even when that letter is a
+// comma, a semicolon or #. Any other word is trouble: a value that is not a
+// 32-bit integer. Reading stops at the first trouble, but for a count of
+// bare values that is not the table's, where every value is counted.
+//
+// The core of reading bare values is a loop over the bytes in a buffer that
+// is refilled in place; on a bare table nothing else runs
+// (bench/README.md#check).
+#ifndef KMP_DFA_TABLE_READER_H
+#define KMP_DFA_TABLE_READER_H
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// TableSource: the bytes of one table file, read through a buffer that the
+// caller owns, so that one buffer serves every file. From a descriptor it
+// reads with read(2), running wait (when given) before every read, so that
+// the lines already decided are out before a read that may block. From
+// bytes in memory (the tests, the fuzzer) it hands out at most piece bytes
+// a read, so that a table cut anywhere can be tried.
+class TableSource {
+public:
+    using BeforeWait = std::function<void()>;
+    TableSource(int fd, BeforeWait wait, std::vector<char>& buffer);
+    TableSource(std::string_view bytes, std::vector<char>& buffer, std::size_t piece = SIZE_MAX);
+
+    // take reads up to room bytes into into: their count, 0 at the end, -1
+    // on an error with errno set.
+    std::ptrdiff_t take(char* into, std::size_t room);
+    std::vector<char>& buffer;
+
+private:
+    int fd = -1;
+    BeforeWait wait;
+    std::string_view bytes;
+    std::size_t piece = SIZE_MAX;
+};
+
+// TableTrouble: why a table was not read whole, in the terms its line gives.
+struct TableTrouble {
+    enum class Kind {
+        none,        // read whole
+        count,       // bare values: count of them, not the table's
+        refused,     // value `count` (from 1) is not a 32-bit integer: token; of row `row` when inRow
+        stray,       // a word among labelled rows that is neither a value nor a label: token
+        notALetter,  // the label token names no letter of the pattern
+        rowTwice,    // row `row` given twice
+        rowLength,   // row `row` has count values
+        rowMissing,  // row `row` is missing
+        mixedLabel,  // label of row `row` after count bare values
+        mixedValue,  // a bare value after labelled rows, row `row` the last of them
+        unreadable,  // the read failed with errno error
+    } kind = Kind::none;
+    std::uint64_t count = 0;
+    std::size_t row = 0;
+    bool inRow = false;
+    std::string token;  // at most shownToken + 1 bytes of it
+    int error = 0;
+};
+
+// TableRead: what reading a table file gave.
+struct TableRead {
+    TableTrouble trouble;
+    // The entries that hold what the file gave (for right and fit):
+    // bare values fill entries from 0 on, placed of them (values beyond the
+    // table are not among them); rows[k] says whether row k was read whole
+    // from a label.
+    bool labelled = false;
+    std::uint64_t placed = 0;
+    std::vector<bool> rows;
+    // An echo's rows that were absent and so are all zeros, their letters.
+    std::string absent;
+};
+
+// readTable reads the table of a pattern of m states over letters (its
+// distinct bytes, ascending) from source into cells, which holds
+// letters x m + 1 entries: the one past the table keeps the first value
+// beyond it, for the fit of one value too many. On trouble the entries not
+// placed hold what they held.
+TableRead readTable(TableSource& source, std::string_view letters, std::size_t m, std::vector<std::int32_t>& cells);
+
+// troubleText: the words of trouble's line after "** ", tokens quoted and
+// letters shown as the program's lines show them (shown.h), for a table of
+// m states over letters. fitClause, when not empty, follows the count.
+std::string troubleText(const TableTrouble& trouble, std::string_view letters, std::size_t m,
+                        std::string_view fitClause = {});
+
+#endif
