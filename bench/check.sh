@@ -1,20 +1,26 @@
 #!/usr/bin/env bash
 # --check over a class's worth of small table files, against cat-ing the same
 # files: one process start, then per file an open, a read, the values parsed
-# and the table compared, where cat only copies the bytes. Prints the median
-# wall time of each over RUNS runs (hyperfine's mean when it is installed)
-# and their ratio; it judges nothing.
-#   bench/check.sh [BUILD_DIR] [FILES] [RUNS]
+# and the table compared, where cat only copies the bytes. Times cat, --check
+# and --json --check on bare tables, --check on the same tables written as
+# labelled rows with comments and commas, and, with BEFORE=path/to/kmp-dfa,
+# that program's --check on the bare tables. Prints the mean wall time of
+# each over RUNS runs (hyperfine's; the median of date stamps without it)
+# and each over cat's; it judges nothing.
+#   [BEFORE=exe] bench/check.sh [BUILD_DIR] [FILES] [RUNS]
 set -euo pipefail
 build=${1:-build-bench} files=${2:-10000} runs=${3:-5}
 exe=$(cd "$build" && pwd)/kmp-dfa
+before=${BEFORE:+$(cd "$(dirname "$BEFORE")" && pwd)/$(basename "$BEFORE")}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 pat=aaabbaaaabbb
 
 # A third of the tables are the automaton, a third have one wrong entry and
 # a third a wrong entry in every row, so both the quick check of a right
-# table and the search for a shortest text are timed.
+# table and the search for a shortest text are timed. Each is written twice:
+# bare in s*.txt, labelled (rows in the other order, commas, a comment) in
+# l*.txt.
 "$exe" --automaton "$pat" >"$work/key"
 python3 - "$work" "$files" <<'EOF'
 import random, sys
@@ -28,6 +34,9 @@ for i in range(files):
         row[j] = (row[j] + 1 + rng.randrange(len(row))) % (len(row) + 1)
     with open(f"{work}/s{i:05}.txt", "w") as f:
         f.write("".join(" ".join(map(str, row)) + "\n" for row in table))
+    with open(f"{work}/l{i:05}.txt", "w") as f:
+        f.write(f"# student {i}\n")
+        f.write("".join(f"{'ab'[k]}: " + ", ".join(map(str, table[k])) + "\n" for k in (1, 0)))
 EOF
 rm "$work/key"
 cd "$work"
@@ -48,17 +57,32 @@ seconds() {
 }
 
 shopt -s nullglob
-tables=(s*.txt)
-if command -v hyperfine >/dev/null; then
-  # Both write to a file: cat to /dev/null takes another, slower path.
-  hyperfine -N -w 1 -r "$runs" -i --output="$work/out" --export-json times.json \
-    "cat ${tables[*]}" "$exe --check $pat ${tables[*]}" >/dev/null 2>&1
-  read -r cat check < <(python3 -c 'import json; r = json.load(open("times.json"))["results"]; print(r[0]["mean"], r[1]["mean"])')
-else
-  cat=$(seconds cat "${tables[@]}")
-  check=$(seconds "$exe" --check "$pat" "${tables[@]}")
+tables=(s*.txt) labelled=(l*.txt)
+names=(cat --check --json labelled)
+commands=("cat ${tables[*]}" "$exe --check $pat ${tables[*]}" "$exe --json --check $pat ${tables[*]}"
+  "$exe --check $pat ${labelled[*]}")
+if [[ -n $before ]]; then
+  names+=(before)
+  commands+=("$before --check $pat ${tables[*]}")
 fi
-printf '%d files of %s bytes in all\n' "${#tables[@]}" "$(cat "${tables[@]}" | wc -c)"
-printf '%-8s %10s\n' program "time (s)"
-printf '%-8s %10.4f\n' cat "$cat" --check "$check"
-awk -v c="$check" -v t="$cat" 'BEGIN {if (t > 0) printf "--check / cat: %.2f\n", c / t}'
+# The labelled tables must check as the bare ones do.
+"$exe" --check "$pat" "${tables[@]}" | sed 's/^s//' >bare.lines || (($? == 1))
+"$exe" --check "$pat" "${labelled[@]}" | sed 's/^l//' >labelled.lines || (($? == 1))
+cmp -s bare.lines labelled.lines || { echo "the labelled tables check otherwise" >&2; exit 1; }
+times=()
+if command -v hyperfine >/dev/null; then
+  # All write to a file: cat to /dev/null takes another, slower path.
+  hyperfine -N -w 1 -r "$runs" -i --output="$work/out" --export-json times.json "${commands[@]}" >/dev/null 2>&1
+  read -ra times < <(python3 -c 'import json; print(*(r["mean"] for r in json.load(open("times.json"))["results"]))')
+else
+  for c in "${commands[@]}"; do
+    read -ra words <<<"$c"
+    times+=("$(seconds "${words[@]}")")
+  done
+fi
+printf '%d files of %s bytes in all (labelled: %s)\n' "${#tables[@]}" "$(cat "${tables[@]}" | wc -c)" \
+  "$(cat "${labelled[@]}" | wc -c)"
+printf '%-9s %10s %8s\n' program "time (s)" "÷ cat"
+for k in "${!names[@]}"; do
+  awk -v n="${names[k]}" -v t="${times[k]}" -v c="${times[0]}" 'BEGIN {printf "%-9s %10.4f %8.2f\n", n, t, t / c}'
+done

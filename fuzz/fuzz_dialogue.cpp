@@ -12,11 +12,15 @@
 // compares figure must be at most its text's length, the exit status must
 // match the verdict, and a shortest text must come with the step where the
 // two walks of it part.
+#include "automaton.h"
 #include "dialogue.h"
+#include "json_parse.h"
 #include "modes.h"
 #include "oracle.h"
 #include "session.h"
+#include "shown.h"
 #include "streams.h"
+#include "table_reader.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -27,6 +31,7 @@
 #include <streambuf>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -84,10 +89,28 @@ std::string firstWord(const std::string& input) {
     return w;
 }
 
+// checkOnce: the line, or with json the object, of --check's reader on
+// file, handed over piece bytes a read, and its status.
+std::pair<std::string, int> checkOnce(const std::string& pat, const std::string& file, bool json, std::size_t piece) {
+    std::ostringstream written;
+    int status;
+    {
+        Output out(*written.rdbuf());
+        std::vector<char> buffer;
+        TableSource input(file, buffer, piece);
+        status = checkInput(pat, "-", input, out, json);
+        out.flush();
+    }
+    return {written.str(), status};
+}
+
 // checkReader: data[1] gives a pattern's length, its bytes follow, and the
 // rest is a table file for --check. The check must write one whole line
 // that names the file, say trouble exactly when its status is 2, and give a
-// table it takes whole the status the dialogue gives it.
+// table it takes whole the status the dialogue gives the values it read.
+// The line must not depend on how the file is cut into reads, nor hold a
+// byte that is not printable ASCII; the JSON object must be valid JSON,
+// with the line's status and result.
 int checkReader(const std::uint8_t* data, std::size_t size) {
     const std::string sigma = std::string("ab\x80\xff") + "c";
     std::string pat;
@@ -95,21 +118,41 @@ int checkReader(const std::uint8_t* data, std::size_t size) {
     for (const std::size_t m = 1 + data[1] % 8; pat.size() < m; ++k)
         pat += sigma[k < size ? data[k] % sigma.size() : 0];
     const std::string file(reinterpret_cast<const char*>(data) + std::min(k, size), size - std::min(k, size));
-    std::ostringstream written;
-    int status;
-    {
-        Output out(*written.rdbuf());
-        std::vector<char> buffer;
-        TableSource input(file, buffer);
-        status = checkInput(pat, "-", input, out);
-        out.flush();
-    }
-    const std::string line = written.str();
+    const auto [line, status] = checkOnce(pat, file, false, SIZE_MAX);
     check(line.rfind("-: ", 0) == 0, "the line names the file");
     check(line.find('\n') == line.size() - 1, "one whole line");
+    check(std::all_of(line.begin(), line.end() - 1, [](char c) { return isPrintable(static_cast<unsigned char>(c)); }),
+          "the line is printable ASCII");
     check((status == 2) == (line.rfind("-: ** ", 0) == 0), "status 2 exactly with trouble");
-    check((status == 0) == (line == "-: the KMP automaton\n"), "status 0 exactly with the automaton");
-    if (status != 2) check(converse(pat + "\n" + file).status == status, "the dialogue's verdict agrees");
+    check((status == 0) == (line.rfind("-: the KMP automaton", 0) == 0), "status 0 exactly with the automaton");
+    check(checkOnce(pat, file, false, 1 + (data[1] >> 3)) == std::make_pair(line, status), "reads cut alike");
+
+    const auto [object, jsonStatus] = checkOnce(pat, file, true, SIZE_MAX);
+    Json v;
+    std::string why;
+    check(jsonStatus == status, "the JSON's status is the line's");
+    check(!object.empty() && object.back() == '\n' && parseJson(object.substr(0, object.size() - 1), v, why),
+          "the object is valid JSON");
+    const Json* result = v["result"];
+    check(result && result->type == Json::Type::string, "a result");
+    const std::string r = result->latin1();
+    check((r == "trouble") == (status == 2) && (r == "automaton") == (status == 0), "the result is the status's");
+    if (status != 2)
+        check(
+            v["trouble"]->isNull() && v["right"]->integer() + static_cast<std::int64_t>(v["differing"]->items.size()) ==
+                                          v["entries"]->integer(),
+            "right and differing add up to the entries");
+
+    if (status == 2) return 0;
+    // The values the reader took, bare, are a table the dialogue reads too.
+    const std::string letters = distinctLetters(pat);
+    std::vector<std::int32_t> cells(letters.size() * pat.size() + 1);
+    std::vector<char> buffer;
+    TableSource again(file, buffer);
+    check(readTable(again, letters, pat.size(), cells).trouble.kind == TableTrouble::Kind::none, "read whole again");
+    std::string values;
+    for (std::size_t e = 0; e + 1 < cells.size(); ++e) values += std::to_string(cells[e]) + " ";
+    check(converse(pat + "\n" + values).status == status, "the dialogue's verdict agrees");
     return 0;
 }
 

@@ -336,10 +336,11 @@ struct Opened {
 };
 
 // openTable opens name ("-" is standard input) for reading. Every line
-// already written is flushed before anything that may wait: a FIFO is
-// opened without waiting first, to see what it is, and its writer is
-// waited for only with the earlier lines out, the first open held until
-// then so that a writer that came meanwhile keeps a reader.
+// already written is flushed before a file that is not a regular one is
+// opened (a FIFO waits there for its writer) and before every read of it.
+// The test is made on the name before the open, so that a FIFO is opened
+// once: a writer that comes and goes before a second open would leave
+// that open waiting for another.
 Opened openTable(const std::string& name, Output& out) {
     Opened o;
     struct stat st;
@@ -348,26 +349,10 @@ Opened openTable(const std::string& name, Output& out) {
         o.mayWait = fstat(o.fd, &st) != 0 || !S_ISREG(st.st_mode);
         return o;
     }
-    const int first = open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (first < 0) {
-        o.error = errno;
-        return o;
-    }
-    if (fstat(first, &st) == 0 && S_ISREG(st.st_mode)) {
-        o.fd = first;
-        return o;
-    }
-    o.mayWait = true;
-    out.flush();
-    if (S_ISFIFO(st.st_mode)) {
-        o.fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
-        o.error = errno;
-        close(first);
-    } else {
-        o.fd = first;
-        const int flags = fcntl(first, F_GETFL);
-        if (flags >= 0) fcntl(first, F_SETFL, flags & ~O_NONBLOCK);
-    }
+    o.mayWait = stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode);
+    if (o.mayWait) out.flush();
+    o.fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (o.fd < 0) o.error = errno;
     return o;
 }
 

@@ -91,6 +91,7 @@ private:
         std::memmove(b.data(), pos, keep);
         pos = b.data();
         end = pos + keep;
+        if (keep == b.size()) return false;  // never: a look ahead is a few bytes
         const std::ptrdiff_t got = source.take(end, b.size() - keep);
         if (got > 0) {
             end += got;
