@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int isAutomaton = status::automaton, differs = status::differs, trouble = status::trouble;
+constexpr int isAutomaton = status::automaton;
 
 // Grade: what a file's line says.
 struct Grade {
@@ -40,21 +40,21 @@ struct Grade {
 
 int statusOf(Grade::Result r) {
     using R = Grade::Result;
-    return r == R::automaton ? isAutomaton : r == R::trouble ? trouble : differs;
+    return r == R::automaton ? isAutomaton : r == R::trouble ? status::trouble : status::differs;
 }
 
-// The table a file is checked into, and the buffer it is read through: one
-// of each serves every file, the tables being all of one size.
+// The table a file is checked into, the buffer it is read through and the
+// line made on it: one of each serves every file, the tables being all of
+// one size.
 struct Space {
     std::string letters;
     std::vector<std::int32_t> cells;  // letters x m, and one more for a value past the table
     std::vector<char> buffer;
-    bool room = false;
+    std::string line;
+    bool room = false, reading = false;
     explicit Space(std::string_view pat) : letters(distinctLetters(pat)) {
-        room = had([&] {
-            cells.assign(letters.size() * pat.size() + 1, 0);
-            buffer.resize(std::size_t{1} << 16);
-        });
+        room = had([&] { cells.assign(letters.size() * pat.size() + 1, 0); });
+        reading = room && had([&] { buffer.resize(std::size_t{1} << 20); });
     }
 };
 
@@ -126,9 +126,11 @@ bool wholeGrade(const TableView& t, Grade& g) {
     return true;
 }
 
-// grade reads the table from source and grades it.
-Grade grade(std::string_view pat, TableSource& source, Space& s) {
+// grade reads the table from source and grades it; atEnd says whether the
+// source was read to its end.
+Grade grade(std::string_view pat, TableSource& source, Space& s, bool& atEnd) {
     TableRead r = readTable(source, s.letters, pat.size(), s.cells);
+    atEnd = r.atEnd;
     if (r.trouble.kind != TableTrouble::Kind::none) return troubleGrade(r, pat, s);
     Grade g;
     if (!wholeGrade({pat, s.letters, s.cells.data()}, g))
@@ -137,96 +139,80 @@ Grade grade(std::string_view pat, TableSource& source, Space& s) {
     return g;
 }
 
-// shownName: the file's name as a line shows it (escapeInto), written
-// straight when it needs no escape.
-void writeName(std::string_view name, Output& out) {
-    const bool plain = std::all_of(name.begin(), name.end(), [](char b) {
-        const auto c = static_cast<unsigned char>(b);
-        return isPrintable(c) && c != '"' && c != '\\';
-    });
-    if (plain) {
-        out << name;
-        return;
-    }
-    std::string shown;
-    escapeInto(shown, name);
-    out << shown;
-}
+// appendName appends the file's name as a line shows it (escapeInto).
+void appendName(std::string& to, std::string_view name) { escapeInto(to, name); }
 
-// The letters of a text, or of an order of rows, as the lines show them.
-std::string lettersShown(std::string_view letters, const std::vector<std::size_t>& numbers) {
+// The letters of a text of letter numbers.
+std::string textOf(std::string_view letters, const std::vector<std::size_t>& numbers) {
     std::string s;
-    for (const std::size_t k : numbers) s += letterShown(static_cast<unsigned char>(letters[k]));
+    for (const std::size_t k : numbers) s += letters[k];
     return s;
 }
 
-// The short clause of the slip, and of the rows an echo left out, that end
+// The short clauses of the slip, and of the rows an echo left out, that end
 // a line on a table read whole.
-void writeClauses(const TableView& t, const Grade& g, Output& out) {
+void appendClauses(std::string& to, const TableView& t, const Grade& g) {
     switch (g.slip) {
     case Slip::Kind::rowsPermuted:
-        out << "; rows in the letter order " << lettersShown(t.letters, g.c.slip.rows);
+        to += "; rows in the letter order " + spelled(t.letters, g.c.slip.rows);
         break;
     case Slip::Kind::stateByState:
-        out << "; values typed state by state";
+        to += "; values typed state by state";
         break;
     case Slip::Kind::oneTooMany:
-        out << "; one value too many at " << valueAt(t.letters, t.m(), g.at);
+        to += "; one value too many at " + valueAt(t.letters, t.m(), g.at);
         break;
     case Slip::Kind::oneMissing:
-        out << "; a value is missing at " << valueAt(t.letters, t.m(), g.at);
+        to += "; a value is missing at " + valueAt(t.letters, t.m(), g.at);
         break;
     case Slip::Kind::none:
         break;
     }
     if (g.absent.empty()) return;
-    out << (g.absent.size() == 1 ? "; row " : "; rows ");
+    to += g.absent.size() == 1 ? "; row " : "; rows ";
     for (std::size_t k = 0; k < g.absent.size(); ++k)
-        out << (k ? ", " : "") << letterShown(static_cast<unsigned char>(g.absent[k]));
-    out << " absent from the echo, all 0";
+        (to += k ? ", " : "") += letterShown(static_cast<unsigned char>(g.absent[k]));
+    to += " absent from the echo, all 0";
 }
 
-// writeLine writes the line of grade g on the table t, named name.
-void writeLine(std::string_view name, const TableView& t, const Grade& g, Output& out) {
-    writeName(name, out);
-    out << ": ";
+// lineOf appends the line of grade g on the table t, named name, to to.
+void appendLine(std::string& to, std::string_view name, const TableView& t, const Grade& g) {
+    appendName(to, name);
+    to += ": ";
     using R = Grade::Result;
     const Comparison& c = g.c;
     switch (g.result) {
     case R::trouble:
-        out << "** " << g.trouble << eol;
+        to += "** " + g.trouble + "\n";
         return;
     case R::automaton:
-        out << "the KMP automaton";
+        to += "the KMP automaton";
         break;
     case R::renumbered:
-        out << "renumbered; every text is searched alike";
+        to += "renumbered; every text is searched alike";
         break;
     case R::differs:
     case R::gaveUp: {
         const std::size_t m = t.m();
-        out << "differs in " << c.differing << " of " << t.entries() << " entries: ";
+        to += "differs in " + std::to_string(c.differing) + " of " + std::to_string(t.entries()) + " entries: ";
         const char* between = "";
         for (std::size_t e = 0; e < t.entries(); ++e) {
             if (t.cells[e] == c.A[e]) continue;
-            out << between << letterShown(static_cast<unsigned char>(t.letters[e / m])) << " at " << e % m << " is "
-                << t.cells[e] << ", should be " << c.A[e];
+            to += between + letterShown(static_cast<unsigned char>(t.letters[e / m])) + " at " + std::to_string(e % m) +
+                  " is " + std::to_string(t.cells[e]) + ", should be " + std::to_string(c.A[e]);
             between = "; ";
         }
         if (g.result == R::gaveUp) {
-            out << "; no shortest text found";
+            to += "; no shortest text found";
         } else {
-            std::string text;
-            for (const std::size_t k : c.text) text += t.letters[k];
-            std::string shown;
-            escapeInto(shown, text);
-            out << "; shortest text " << shown;
+            to += "; shortest text ";
+            escapeInto(to, textOf(t.letters, c.text));
         }
         break;
     }
     }
-    writeClauses(t, g, out);
-    out << eol;
+    appendClauses(to, t, g);
+    to += '\n';
 }
 
 const char* resultName(Grade::Result r) {
@@ -246,85 +232,116 @@ const char* resultName(Grade::Result r) {
     return "trouble";
 }
 
-// writeJson writes the JSON object of grade g on the table t, named name,
-// on a line of its own (JSON Lines).
-void writeJson(std::string_view name, const TableView& t, const Grade& g, Output& out) {
+// appendJson appends the JSON object of grade g on the table t, named name,
+// and a line end (JSON Lines), to to.
+void appendJson(std::string& to, std::string_view name, const TableView& t, const Grade& g) {
     using R = Grade::Result;
     const Comparison& c = g.c;
     const bool whole = g.result != R::trouble;
-    std::string s = "{\"file\":";
-    jsonName(s, name);
-    s += ",\"result\":\"";
-    s += resultName(g.result);
-    s += "\",\"entries\":";
-    out << s << t.entries() << ",\"right\":" << g.right << ",\"differing\":[";
+    to += "{\"file\":";
+    jsonName(to, name);
+    (to += ",\"result\":\"") += resultName(g.result);
+    to +=
+        "\",\"entries\":" + std::to_string(t.entries()) + ",\"right\":" + std::to_string(g.right) + ",\"differing\":[";
     if (whole && g.result != R::automaton) {
         const std::size_t m = t.m();
         const char* between = "";
         for (std::size_t e = 0; e < t.entries(); ++e) {
             if (t.cells[e] == c.A[e]) continue;
-            s = between;
-            s += "{\"letter\":";
-            jsonLetters(s, t.letters.substr(e / m, 1));
-            out << s << ",\"state\":" << e % m << ",\"value\":" << t.cells[e] << ",\"should\":" << c.A[e] << '}';
+            (to += between) += "{\"letter\":";
+            jsonLetters(to, t.letters.substr(e / m, 1));
+            to += ",\"state\":" + std::to_string(e % m) + ",\"value\":" + std::to_string(t.cells[e]) +
+                  ",\"should\":" + std::to_string(c.A[e]) + "}";
             between = ",";
         }
     }
-    out << "],\"slip\":";
+    to += "],\"slip\":";
     switch (g.slip) {
     case Slip::Kind::none:
-        out << "null";
+        to += "null";
         break;
-    case Slip::Kind::rowsPermuted: {
-        std::string rows;
-        for (const std::size_t k : c.slip.rows) rows += t.letters[k];
-        s = "{\"kind\":\"rows_permuted\",\"rows\":";
-        jsonLetters(s, rows);
-        out << s << '}';
+    case Slip::Kind::rowsPermuted:
+        to += "{\"kind\":\"rows_permuted\",\"rows\":";
+        jsonLetters(to, textOf(t.letters, c.slip.rows));
+        to += "}";
         break;
-    }
     case Slip::Kind::stateByState:
-        out << "{\"kind\":\"state_by_state\"}";
+        to += "{\"kind\":\"state_by_state\"}";
         break;
     case Slip::Kind::oneTooMany:
-        out << "{\"kind\":\"one_too_many\",\"at\":" << g.at + 1 << '}';
+        to += "{\"kind\":\"one_too_many\",\"at\":" + std::to_string(g.at + 1) + "}";
         break;
     case Slip::Kind::oneMissing:
-        out << "{\"kind\":\"one_missing\",\"at\":" << g.at + 1 << '}';
+        to += "{\"kind\":\"one_missing\",\"at\":" + std::to_string(g.at + 1) + "}";
         break;
     }
-    out << ",\"shortest\":";
-    if (g.result == R::differs) {
-        std::string text;
-        for (const std::size_t k : c.text) text += t.letters[k];
-        s.clear();
-        jsonLetters(s, text);
-        out << s;
-    } else {
-        out << "null";
-    }
-    out << ",\"trouble\":";
-    if (whole) {
-        out << "null";
-    } else {
-        s.clear();
-        jsonLetters(s, g.trouble);  // ASCII already: its tokens are quoted
-        out << s;
-    }
-    out << '}' << eol;
+    to += ",\"shortest\":";
+    if (g.result == R::differs)
+        jsonLetters(to, textOf(t.letters, c.text));
+    else
+        to += "null";
+    to += ",\"trouble\":";
+    if (whole)
+        to += "null";
+    else
+        jsonLetters(to, g.trouble);  // ASCII already: its tokens are quoted
+    to += "}\n";
 }
 
-// report writes the line or the object of g and returns its status.
-int report(std::string_view name, std::string_view pat, const Space& s, const Grade& g, bool json, Output& out) {
+// noLine writes, without allocating, the line of a file whose line could
+// not be made for want of memory.
+void noLine(std::string_view name, bool json, Output& out) {
+    constexpr char hex[] = "0123456789ABCDEF";
+    if (json) {
+        // Only the name's escapes are left out of reach: it is given as
+        // the line gives it, which is ASCII and valid in a JSON string but
+        // for its quotes and backslashes, themselves escaped here.
+        out << "{\"file\":\"";
+        for (const char b : name) {
+            const auto u = static_cast<unsigned char>(b);
+            if (isPrintable(u) && u != '"' && u != '\\')
+                out << b;
+            else
+                out << "\\u00" << hex[u >> 4] << static_cast<char>(hex[u & 15] | 0x20);
+        }
+        out << "\",\"result\":\"trouble\",\"entries\":0,\"right\":0,\"differing\":[],\"slip\":null,"
+               "\"shortest\":null,\"trouble\":\"not enough memory to write the line\"}"
+            << eol;
+        return;
+    }
+    for (const char b : name) {
+        const auto u = static_cast<unsigned char>(b);
+        if (isPrintable(u) && u != '"' && u != '\\')
+            out << b;
+        else if (u == '"' || u == '\\')
+            out << '\\' << b;
+        else
+            out << "\\x" << hex[u >> 4] << hex[u & 15];
+    }
+    out << ": ** not enough memory to write the line" << eol;
+}
+
+// report writes the line or the object of g and returns its status. The
+// line is made whole before its first byte is written, so that a want of
+// memory never cuts it.
+int report(std::string_view name, std::string_view pat, Space& s, const Grade& g, bool json, Output& out) {
     const TableView t{pat, s.letters, s.cells.data()};
-    (json ? writeJson : writeLine)(name, t, g, out);
+    if (!had([&] {
+            s.line.clear();
+            (json ? appendJson : appendLine)(s.line, name, t, g);
+        })) {
+        noLine(name, json, out);
+        return status::trouble;
+    }
+    out << std::string_view(s.line.data(), s.line.size() - 1) << eol;
     return statusOf(g.result);
 }
 
-int noRoom(std::string_view name, std::string_view pat, const Space& s, bool json, Output& out) {
+// troubleOnly: the grade of a file that is only trouble.
+Grade troubleOnly(std::string text) {
     Grade g;
-    g.trouble = "not enough memory " + std::string(forTable);
-    return report(name, pat, s, g, json, out);
+    g.trouble = std::move(text);
+    return g;
 }
 
 // A table file opened to be read: its descriptor, and whether reading it
@@ -356,26 +373,39 @@ Opened openTable(const std::string& name, Output& out) {
     return o;
 }
 
-int checkFile(std::string_view pat, const std::string& name, Space& s, bool json, Output& out) {
-    if (!s.room) return noRoom(name, pat, s, json, out);
+// gradeFile: the grade of the table in the file name.
+Grade gradeFile(std::string_view pat, const std::string& name, Space& s, Output& out) {
+    if (!s.room) return troubleOnly("not enough memory " + std::string(forTable));
+    if (!s.reading) return troubleOnly("not enough memory " + std::string(forReading));
+    const bool standard = name == "-";
     const Opened o = openTable(name, out);
-    if (o.fd < 0) {
-        Grade g;
-        g.trouble = std::string("cannot read: ") + std::strerror(o.error);
-        return report(name, pat, s, g, json, out);
-    }
+    if (o.fd < 0) return troubleOnly(std::string("cannot read: ") + std::strerror(o.error));
+    struct Closing {
+        int fd;
+        ~Closing() {
+            if (fd != STDIN_FILENO) close(fd);
+        }
+    } closing{o.fd};
+    // Lines read back would be graded as values, and a table read from the
+    // file its lines go to would grow as it is read.
+    if (isStandardOutput(o.fd))
+        return troubleOnly(standard ? "standard input is standard output" : "the file is standard output");
     TableSource source(o.fd, o.mayWait ? flushing(out) : nullptr, s.buffer);
-    const Grade g = grade(pat, source, s);
-    if (o.fd != STDIN_FILENO) close(o.fd);
-    return report(name, pat, s, g, json, out);
+    Grade g;
+    bool atEnd = false;
+    if (!had([&] { g = grade(pat, source, s, atEnd); }))
+        g = troubleOnly("not enough memory " + std::string(forReading));
+    if (standard) noteStandardInput(!atEnd);
+    return g;
 }
 
 }  // namespace
 
 int checkInput(std::string_view pat, std::string_view name, TableSource& in, Output& out, bool json) {
     Space s(pat);
-    if (!s.room) return noRoom(name, pat, s, json, out);
-    return report(name, pat, s, grade(pat, in, s), json, out);
+    if (!s.room) return report(name, pat, s, troubleOnly("not enough memory " + std::string(forTable)), json, out);
+    bool atEnd = false;
+    return report(name, pat, s, grade(pat, in, s, atEnd), json, out);
 }
 
 int checkTables(std::string_view pat, const std::vector<std::string>& files, Output& out, bool json) {
@@ -383,7 +413,7 @@ int checkTables(std::string_view pat, const std::vector<std::string>& files, Out
         Space s(pat);
         int status = isAutomaton;
         for (const std::string& name : files.empty() ? std::vector<std::string>{"-"} : files)
-            status = std::max(status, checkFile(pat, name, s, json, out));
+            status = std::max(status, report(name, pat, s, gradeFile(pat, name, s, out), json, out));
         return status;
     });
 }

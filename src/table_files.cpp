@@ -77,3 +77,5 @@ bool loadTable(const std::string& name, std::vector<std::int32_t>& cells, Output
 }
 
 bool standardInputLeft() { return leftOfStandardInput; }
+
+void noteStandardInput(bool left) { leftOfStandardInput = left; }

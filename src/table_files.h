@@ -84,4 +84,9 @@ bool loadTable(const std::string& name, std::vector<std::int32_t>& cells, Output
 // when standard input was read to its end or never read.
 bool standardInputLeft();
 
+// noteStandardInput records, for standardInputLeft, whether a table read
+// from standard input by a reader other than loadTable's (--check's) left
+// some of it unread.
+void noteStandardInput(bool left);
+
 #endif

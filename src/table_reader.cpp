@@ -11,11 +11,11 @@
 #include <cstring>
 #include <limits>
 
-TableSource::TableSource(int fd, BeforeWait wait, std::vector<char>& buffer)
-    : buffer(buffer), fd(fd), wait(std::move(wait)) {}
+TableSource::TableSource(int from, BeforeWait before, std::vector<char>& through)
+    : buffer(through), fd(from), wait(std::move(before)) {}
 
-TableSource::TableSource(std::string_view bytes, std::vector<char>& buffer, std::size_t piece)
-    : buffer(buffer), bytes(bytes), piece(std::max<std::size_t>(piece, 1)) {}
+TableSource::TableSource(std::string_view all, std::vector<char>& through, std::size_t most)
+    : buffer(through), bytes(all), piece(std::max<std::size_t>(most, 1)) {}
 
 std::ptrdiff_t TableSource::take(char* into, std::size_t room) {
     if (fd < 0) {
@@ -67,8 +67,8 @@ struct Word {
 // end) are the bytes read and not yet consumed, inside the buffer.
 class Reader {
 public:
-    Reader(TableSource& source, std::string_view letters, std::size_t m, std::vector<std::int32_t>& cells)
-        : source(source), letters(letters), m(m), L(letters.size() * m), cells(cells) {
+    Reader(TableSource& from, std::string_view rowLetters, std::size_t states, std::vector<std::int32_t>& into)
+        : source(from), letters(rowLetters), m(states), L(rowLetters.size() * states), cells(into) {
         rowOf.fill(noRow);
         for (std::size_t k = 0; k < letters.size(); ++k)
             rowOf[static_cast<unsigned char>(letters[k])] = static_cast<std::int16_t>(k);
@@ -356,6 +356,7 @@ TableRead Reader::read() {
     }
     if (!stopped()) endOfInput();
     read_.placed = read_.labelled ? 0 : std::min<std::uint64_t>(bare, L);
+    read_.atEnd = ended;
     return std::move(read_);
 }
 

@@ -93,6 +93,8 @@ struct TableRead {
     std::vector<bool> rows;
     // An echo's rows that were absent and so are all zeros, their letters.
     std::string absent;
+    // Whether the source was read to its end (else some of it is unread).
+    bool atEnd = false;
 };
 
 // readTable reads the table of a pattern of m states over letters (its

@@ -374,11 +374,6 @@ Comparison compare(const TableView& table) {
     return c;
 }
 
-namespace {
-
-// The letters of rows, in that order, as a line spells them: side by side
-// when each is shown as itself, else each as letterShown shows it,
-// separated by blanks, so that 0xC3 0xA9 is not read as one.
 std::string spelled(std::string_view letters, const std::vector<std::size_t>& rows) {
     std::string plain, shown;
     for (const std::size_t r : rows) {
@@ -388,6 +383,8 @@ std::string spelled(std::string_view letters, const std::vector<std::size_t>& ro
     }
     return plain.size() == rows.size() ? plain : shown;
 }
+
+namespace {
 
 // The line of the slip, if there is one; "" if not.
 std::string slipLine(const TableView& table, const Slip& slip) {

@@ -50,6 +50,12 @@ Fit fitOf(const std::int32_t* values, std::size_t k, const std::vector<std::int3
 // it: "value e+1 (c at state j)", the letter as letterShown shows it.
 std::string valueAt(std::string_view letters, std::size_t m, std::size_t e);
 
+// spelled: the letters of rows (row numbers), in that order, as a line
+// spells them: side by side when each is shown as itself (letterShown),
+// else each as letterShown shows it, separated by blanks, so that 0xC3 0xA9
+// is not read as one.
+std::string spelled(std::string_view letters, const std::vector<std::size_t>& rows);
+
 // fitSaid: the sentence, without indent or line end, that says how k values
 // read of a table over letters of m states fit the automaton, f being their
 // fitOf: "It looks like a value is missing at value p (c at state j); the

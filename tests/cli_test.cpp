@@ -405,17 +405,17 @@ std::string textAsCheck(const std::string& text) {
 }
 
 // The dialogue's hint line ("  It looks like ...") as --check's clause.
-std::string slipClause(const std::string& hint) {
+std::string slipClause(const std::string& line) {
     const std::string rows = "  It looks like the rows were entered in the letter order ",
                       extra = "  It looks like one value too many was typed as ",
                       missing = "  It looks like a value is missing at ";
-    const auto upTo = [&](std::size_t from) { return hint.substr(from, hint.find(';') - from); };
-    if (hint.rfind(rows, 0) == 0) return "rows in the letter order " + upTo(rows.size());
-    if (hint.rfind("  It looks like the values were entered state by state;", 0) == 0)
+    const auto upTo = [&](std::size_t from) { return line.substr(from, line.find(';') - from); };
+    if (line.rfind(rows, 0) == 0) return "rows in the letter order " + upTo(rows.size());
+    if (line.rfind("  It looks like the values were entered state by state;", 0) == 0)
         return "values typed state by state";
-    if (hint.rfind(extra, 0) == 0) return "one value too many at " + upTo(extra.size());
-    if (hint.rfind(missing, 0) == 0) return "a value is missing at " + upTo(missing.size());
-    return "an unknown hint: " + hint;
+    if (line.rfind(extra, 0) == 0) return "one value too many at " + upTo(extra.size());
+    if (line.rfind(missing, 0) == 0) return "a value is missing at " + upTo(missing.size());
+    return "an unknown hint: " + line;
 }
 
 Said dialogueSays(const std::string& pat, const std::string& table) {

@@ -41,7 +41,7 @@ struct Json {
 
 class JsonParser {
 public:
-    explicit JsonParser(std::string_view s) : s(s) {}
+    explicit JsonParser(std::string_view text) : s(text) {}
 
     // parse: whether s is one JSON text, read into v; error says where not.
     bool parse(Json& v, std::string& why) {
