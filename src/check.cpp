@@ -52,6 +52,8 @@ struct Space {
     std::vector<char> buffer;
     std::string line;
     bool room = false, reading = false;
+    struct stat output;  // of standard output, when outputKnown
+    bool outputKnown = fstat(STDOUT_FILENO, &output) == 0;
     explicit Space(std::string_view pat) : letters(distinctLetters(pat)) {
         room = had([&] { cells.assign(letters.size() * pat.size() + 1, 0); });
         reading = room && had([&] { buffer.resize(std::size_t{1} << 20); });
@@ -344,11 +346,12 @@ Grade troubleOnly(std::string text) {
     return g;
 }
 
-// A table file opened to be read: its descriptor, and whether reading it
-// may wait (anything but a regular file).
+// A table file opened to be read: its descriptor, whether reading it may
+// wait (anything but a regular file), and whether it is the regular file
+// that standard output writes.
 struct Opened {
     int fd = -1;
-    bool mayWait = false;
+    bool mayWait = false, isOutput = false;
     int error = 0;
 };
 
@@ -357,16 +360,23 @@ struct Opened {
 // opened (a FIFO waits there for its writer) and before every read of it.
 // The test is made on the name before the open, so that a FIFO is opened
 // once: a writer that comes and goes before a second open would leave
-// that open waiting for another.
-Opened openTable(const std::string& name, Output& out) {
+// that open waiting for another. The same stat says whether the file is
+// standard output, by isStandardOutput's test (table_files.h) on the
+// standard output s.output that the run stated once: a file is one stat,
+// one open, its reads and a close.
+Opened openTable(const std::string& name, const Space& s, Output& out) {
     Opened o;
     struct stat st;
-    if (name == "-") {
+    const bool standard = name == "-";
+    const bool known = standard ? fstat(STDIN_FILENO, &st) == 0 : stat(name.c_str(), &st) == 0;
+    o.mayWait = !known || !S_ISREG(st.st_mode);
+    o.isOutput =
+        known && s.outputKnown && S_ISREG(st.st_mode) && st.st_dev == s.output.st_dev && st.st_ino == s.output.st_ino;
+    if (standard) {
         o.fd = STDIN_FILENO;
-        o.mayWait = fstat(o.fd, &st) != 0 || !S_ISREG(st.st_mode);
         return o;
     }
-    o.mayWait = stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode);
+    if (o.isOutput) return o;  // nothing is read of it
     if (o.mayWait) out.flush();
     o.fd = open(name.c_str(), O_RDONLY | O_CLOEXEC);
     if (o.fd < 0) o.error = errno;
@@ -378,7 +388,10 @@ Grade gradeFile(std::string_view pat, const std::string& name, Space& s, Output&
     if (!s.room) return troubleOnly("not enough memory " + std::string(forTable));
     if (!s.reading) return troubleOnly("not enough memory " + std::string(forReading));
     const bool standard = name == "-";
-    const Opened o = openTable(name, out);
+    const Opened o = openTable(name, s, out);
+    // Lines read back would be graded as values, and a table read from the
+    // file its lines go to would grow as it is read.
+    if (o.isOutput) return troubleOnly(standard ? "standard input is standard output" : "the file is standard output");
     if (o.fd < 0) return troubleOnly(std::string("cannot read: ") + std::strerror(o.error));
     struct Closing {
         int fd;
@@ -386,10 +399,6 @@ Grade gradeFile(std::string_view pat, const std::string& name, Space& s, Output&
             if (fd != STDIN_FILENO) close(fd);
         }
     } closing{o.fd};
-    // Lines read back would be graded as values, and a table read from the
-    // file its lines go to would grow as it is read.
-    if (isStandardOutput(o.fd))
-        return troubleOnly(standard ? "standard input is standard output" : "the file is standard output");
     TableSource source(o.fd, o.mayWait ? flushing(out) : nullptr, s.buffer);
     Grade g;
     bool atEnd = false;
