@@ -54,9 +54,11 @@ struct Space {
     bool room = false, reading = false;
     struct stat output;  // of standard output, when outputKnown
     bool outputKnown = fstat(STDOUT_FILENO, &output) == 0;
-    explicit Space(std::string_view pat) : letters(distinctLetters(pat)) {
+    // Space for the tables of pat, and with reads the buffer to read files
+    // through (a source of its own brings its own).
+    Space(std::string_view pat, bool reads) : letters(distinctLetters(pat)) {
         room = had([&] { cells.assign(letters.size() * pat.size() + 1, 0); });
-        reading = room && had([&] { buffer.resize(std::size_t{1} << 20); });
+        reading = room && reads && had([&] { buffer.resize(std::size_t{1} << 20); });
     }
 };
 
@@ -411,7 +413,7 @@ Grade gradeFile(std::string_view pat, const std::string& name, Space& s, Output&
 }  // namespace
 
 int checkInput(std::string_view pat, std::string_view name, TableSource& in, Output& out, bool json) {
-    Space s(pat);
+    Space s(pat, false);
     if (!s.room) return report(name, pat, s, troubleOnly("not enough memory " + std::string(forTable)), json, out);
     bool atEnd = false;
     return report(name, pat, s, grade(pat, in, s, atEnd), json, out);
@@ -419,7 +421,7 @@ int checkInput(std::string_view pat, std::string_view name, TableSource& in, Out
 
 int checkTables(std::string_view pat, const std::vector<std::string>& files, Output& out, bool json) {
     return finished(out, [&] {
-        Space s(pat);
+        Space s(pat, true);
         int status = isAutomaton;
         for (const std::string& name : files.empty() ? std::vector<std::string>{"-"} : files)
             status = std::max(status, report(name, pat, s, gradeFile(pat, name, s, out), json, out));
