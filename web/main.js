@@ -31,9 +31,11 @@ let table = null;
 let check = null; // the core's check of the whole table, or null
 
 // What the bench reads (bench/README.md#the-page): the last update's time
-// from the keystroke that asked for it, and when the first verdict showed.
+// from the keystroke that asked for it, the part of it that was the
+// update's own work, the time to the frame that shows it, and when the
+// first verdict showed.
 // busy: an update is waiting to run, so what is shown is not yet the table's.
-const timings = { lastUpdate: null, firstVerdict: null, updates: 0, busy: false };
+const timings = { lastUpdate: null, lastWork: null, lastFrame: null, firstVerdict: null, updates: 0, busy: false };
 window.kmpPage = timings;
 
 const grid = new Grid($('grid'), {
@@ -63,20 +65,32 @@ const walk = new Walk(
 );
 
 // Updates are debounced: a burst of changes in one task (a paste, a
-// restored link) costs one check.
+// restored link) costs one check, run as soon as the task ends: a timer
+// would wait for the next frame after a keystroke (bench/README.md#the-page).
 let pending = null;
 let pendingSince = 0;
 function schedule(since = performance.now()) {
   if (pending !== null) return;
   pendingSince = since;
   timings.busy = true;
-  pending = setTimeout(() => {
+  pending = true;
+  queueMicrotask(() => {
     pending = null;
     timings.busy = false;
+    const start = performance.now(), since = pendingSince;
     guarded(update);
-    timings.lastUpdate = performance.now() - pendingSince;
-    timings.updates++;
-  }, 0);
+    const end = performance.now();
+    timings.lastUpdate = end - pendingSince;
+    timings.lastWork = end - start;
+    const n = ++timings.updates;
+    // And to the frame that shows it: a task queued from the frame's
+    // animation callback runs once that frame is drawn.
+    requestAnimationFrame(() =>
+      setTimeout(() => {
+        if (timings.updates === n) timings.lastFrame = performance.now() - since;
+      })
+    );
+  });
 }
 
 // guarded: runs f; an exception is named in #message instead of escaping.

@@ -20,9 +20,12 @@ const ink = { plain: 0, wrong: 1, right: 2 };
 export class Picture {
   constructor(svg, onPick) {
     this.svg = svg;
-    this.edges = [];
+    this.layout = ''; // what the whole drawing was laid out for
+    this.up = this.down = 0; // its heights above and below the line
+    this.perState = []; // the edges out of each state
+    this.markup = []; // and their markup
+    this.groups = []; // and the <g> that holds it
     this.nodes = new Map();
-    this.paths = [];
     svg.addEventListener('click', (ev) => {
       const hit = ev.target.closest('[data-cell]');
       if (hit) onPick(Number(hit.dataset.cell));
@@ -33,12 +36,17 @@ export class Picture {
     this.svg.replaceChildren();
     this.svg.setAttribute('width', '0');
     this.svg.setAttribute('height', '0');
-    this.edges = [];
+    this.layout = '';
+    this.perState = [];
+    this.markup = [];
+    this.groups = [];
     this.nodes = new Map();
   }
 
   // draw: the table cells of pattern pat (bytes) over letters against the
-  // automaton A (cells in the same layout).
+  // automaton A (cells in the same layout). While the states, the boxes
+  // and the heights stay as they were, only the states whose edges changed
+  // are drawn again: a keystroke changes one (bench/README.md#the-page).
   draw(pat, letters, cells, A) {
     const m = pat.length, L = letters.length;
     const strays = [...new Set(Array.from(cells).filter((v) => v < 0 || v > m))].sort((a, b) => a - b);
@@ -47,8 +55,9 @@ export class Picture {
     strays.forEach((v, i) => slot.set(v, m + 1 + i));
     const x = (state) => left + r + dx * slot.get(state);
 
-    // The edges, grouped as --dot groups them: by state, kind and target.
-    const edges = [];
+    // The edges out of each state, grouped as --dot groups them: by kind
+    // and target, letters in order.
+    const perState = [];
     for (let j = 0; j < m; ++j) {
       const arcs = [];
       for (let k = 0; k < L; ++k) {
@@ -61,42 +70,47 @@ export class Picture {
         }
       }
       arcs.sort((p, q) => p.kind - q.kind || p.to - q.to || p.k - q.k);
+      const edges = [];
       for (const arc of arcs) {
         const last = edges[edges.length - 1];
-        if (last && last.from === j && last.kind === arc.kind && last.to === arc.to) last.ks.push(arc.k);
+        if (last && last.kind === arc.kind && last.to === arc.to) last.ks.push(arc.k);
         else edges.push({ from: j, to: arc.to, kind: arc.kind, ks: [arc.k] });
       }
+      perState.push(edges);
     }
 
     // Heights: an arc over d states rises with log d, so that long ones
     // stay on the page.
     const rise = (d) => 26 + 34 * Math.log2(1 + d);
+    const straight = (e) => e.to === e.from + 1 && e.kind !== ink.wrong;
     let up = 40, down = 30;
-    for (const e of edges) {
-      const d = Math.abs(slot.get(e.to) - e.from);
-      if (e.to <= e.from) up = Math.max(up, e.to === e.from ? 52 : rise(d) + 16);
-      else if (!(e.to === e.from + 1 && e.kind !== ink.wrong)) down = Math.max(down, rise(d) + 16);
+    for (const edges of perState)
+      for (const e of edges) {
+        const d = Math.abs(slot.get(e.to) - e.from);
+        if (e.to <= e.from) up = Math.max(up, e.to === e.from ? 52 : rise(d) + 16);
+        else if (!straight(e)) down = Math.max(down, rise(d) + 16);
+      }
+    // For the same pattern the heights only grow, so that a cell typed
+    // wrong and back does not lay the whole drawing out again.
+    const same = this.layout.startsWith(Array.from(pat).join(',') + '|' + L + '|');
+    if (same) {
+      up = Math.max(up, this.up);
+      down = Math.max(down, this.down);
     }
+    this.up = up;
+    this.down = down;
     const y = up + r + 6;
     const width = x(strays.length ? strays[strays.length - 1] : m) + r + left;
     const height = y + r + down + 6;
 
-    const parts = [
-      '<defs>',
-      marker('arrow', '#333'),
-      marker('arrow-wrong', '#d00'),
-      marker('arrow-right', '#080'),
-      '</defs>',
-    ];
     const classOf = ['edge', 'edge wrong', 'edge right'];
     const arrowOf = ['arrow', 'arrow-wrong', 'arrow-right'];
     const whoseOf = ['', ', wrong', ", the automaton's"];
-    this.edges = edges;
-    edges.forEach((e, n) => {
+    const edgeMarkup = (e) => {
       const x0 = x(e.from), x1 = x(e.to);
       const label = e.ks.map((k) => letterShown(letters[k])).join(',');
       let d, lx, ly;
-      if (e.to === e.from + 1 && e.kind !== ink.wrong) {
+      if (straight(e)) {
         d = `M${x0 + r},${y} L${x1 - r},${y}`;
         lx = (x0 + x1) / 2;
         ly = y - 5;
@@ -115,11 +129,30 @@ export class Picture {
       }
       const cell = e.ks[0] * m + e.from;
       const title = `${label}: ${e.from} to ${e.to}${whoseOf[e.kind]}`;
-      parts.push(
-        `<path class="${classOf[e.kind]}" d="${d}" marker-end="url(#${arrowOf[e.kind]})" data-edge="${n}" data-cell="${cell}"><title>${escaped(title)}</title></path>`,
+      return (
+        `<path class="${classOf[e.kind]}" d="${d}" marker-end="url(#${arrowOf[e.kind]})" data-cell="${cell}"><title>${escaped(title)}</title></path>` +
         `<text class="label${['', ' wrong', ' right'][e.kind]}" x="${lx}" y="${ly}" data-cell="${cell}">${escaped(label)}</text>`
       );
-    });
+    };
+    const markup = perState.map((edges) => edges.map(edgeMarkup).join(''));
+    const layout = [Array.from(pat).join(','), L, strays.join(','), up, down].join('|');
+    this.perState = perState;
+    if (layout === this.layout) {
+      markup.forEach((text, j) => {
+        if (text !== this.markup[j]) this.groups[j].innerHTML = text;
+      });
+      this.markup = markup;
+      return;
+    }
+
+    const parts = [
+      '<defs>',
+      marker('arrow', '#333'),
+      marker('arrow-wrong', '#d00'),
+      marker('arrow-right', '#080'),
+      '</defs>',
+    ];
+    markup.forEach((text, j) => parts.push(`<g class="out" data-from="${j}">${text}</g>`));
     for (let s = 0; s <= m; ++s) {
       const cx = x(s);
       const cell = s < m ? letters.indexOf(pat[s]) * m + s : -1;
@@ -141,9 +174,11 @@ export class Picture {
     this.svg.setAttribute('height', String(height));
     this.svg.setAttribute('viewBox', `0 0 ${width} ${height}`);
     this.svg.innerHTML = parts.join('');
+    this.layout = layout;
+    this.markup = markup;
+    this.groups = Array.from(this.svg.querySelectorAll('g.out'));
     this.nodes = new Map();
     for (const g of this.svg.querySelectorAll('g.node')) this.nodes.set(Number(g.dataset.node), g);
-    this.paths = this.svg.querySelectorAll('path.edge');
   }
 
   // highlight: a step of the walk: the state each table is in (matrix,
@@ -156,13 +191,16 @@ export class Picture {
     this.nodes.get(step.matrix)?.classList.add('walk-matrix');
     this.nodes.get(step.automaton)?.classList.add('walk-automaton');
     if (step.k === null) return;
-    this.edges.forEach((e, n) => {
-      if (!e.ks.includes(step.k)) return;
-      if (e.from === step.matrixFrom && e.kind !== ink.right && e.to === step.matrix)
-        this.paths[n].classList.add('took-matrix');
-      if (e.from === step.automatonFrom && e.kind !== ink.wrong && e.to === step.automaton)
-        this.paths[n].classList.add('took-automaton');
-    });
+    const mark = (from, to, skip, name) => {
+      const edges = this.perState[from];
+      if (!edges) return;
+      const paths = this.groups[from].querySelectorAll('path.edge');
+      edges.forEach((e, n) => {
+        if (e.kind !== skip && e.to === to && e.ks.includes(step.k)) paths[n].classList.add(name);
+      });
+    };
+    mark(step.matrixFrom, step.matrix, ink.right, 'took-matrix');
+    mark(step.automatonFrom, step.automaton, ink.wrong, 'took-automaton');
   }
 }
 

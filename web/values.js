@@ -3,7 +3,7 @@
 // The largest grid the page lays out, in cells (letters x states). Past it
 // the page takes the table as pasted values instead; the cap comes from the
 // keystroke-to-verdict times in bench/README.md#the-page.
-export const gridCap = 4096;
+export const gridCap = 2048;
 
 const int32Min = -2147483648;
 const int32Max = 2147483647;

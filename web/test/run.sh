@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# run.sh [JUNIT]: builds the page (the wasm preset), serves its folder with
-# python3 -m http.server on a free local port, and runs the browser tests
-# in Debian's chromium by node --test; with JUNIT, node's JUnit report of
-# them goes there too. The tests that hold the page to the console program's
+# run.sh [JUNIT | --measure]: builds the page (the wasm preset), serves its
+# folder with python3 -m http.server on a free local port, and runs the
+# browser tests in Debian's chromium by node --test; with JUNIT, node's
+# JUnit report of them goes there too. --measure prints the figures of
+# bench/README.md#the-page instead. The tests that hold the page to the console program's
 # verdicts use build/kmp-dfa (or $KMP_DFA) and are skipped without it.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -25,9 +26,12 @@ done
 
 export KMP_PAGE_URL="http://127.0.0.1:$port/"
 reporters=(--test-reporter=spec --test-reporter-destination=stdout)
-if [[ -n $junit ]]; then
+if [[ -n $junit && $junit != --measure ]]; then
   mkdir -p "$(dirname "$junit")"
   reporters+=(--test-reporter=junit "--test-reporter-destination=$junit")
 fi
 cd web
+if [[ $junit == --measure ]]; then
+  exec node test/measure.mjs
+fi
 node --test --test-concurrency=1 "${reporters[@]}" test/*.test.mjs
