@@ -131,13 +131,16 @@ bool wholeGrade(const TableView& t, Grade& g) {
 }
 
 // grade reads the table from source and grades it; atEnd says whether the
-// source was read to its end.
-Grade grade(std::string_view pat, TableSource& source, Space& s, bool& atEnd) {
+// source was read to its end. Without compareWhole a table read whole is
+// not compared: its grade is automaton, meaning only that it was read.
+Grade grade(std::string_view pat, TableSource& source, Space& s, bool& atEnd, bool compareWhole = true) {
     TableRead r = readTable(source, s.letters, pat.size(), s.cells);
     atEnd = r.atEnd;
     if (r.trouble.kind != TableTrouble::Kind::none) return troubleGrade(r, pat, s);
     Grade g;
-    if (!wholeGrade({pat, s.letters, s.cells.data()}, g))
+    if (!compareWhole) {
+        g.result = Grade::Result::automaton;
+    } else if (!wholeGrade({pat, s.letters, s.cells.data()}, g))
         g.trouble = "not enough memory to compare the table with the KMP automaton";
     g.absent = std::move(r.absent);
     return g;
@@ -385,8 +388,8 @@ Opened openTable(const std::string& name, const Space& s, Output& out) {
     return o;
 }
 
-// gradeFile: the grade of the table in the file name.
-Grade gradeFile(std::string_view pat, const std::string& name, Space& s, Output& out) {
+// gradeFile: the grade of the table in the file name (as grade gives it).
+Grade gradeFile(std::string_view pat, const std::string& name, Space& s, Output& out, bool compareWhole = true) {
     if (!s.room) return troubleOnly("not enough memory " + std::string(forTable));
     if (!s.reading) return troubleOnly("not enough memory " + std::string(forReading));
     const bool standard = name == "-";
@@ -404,7 +407,7 @@ Grade gradeFile(std::string_view pat, const std::string& name, Space& s, Output&
     TableSource source(o.fd, o.mayWait ? flushing(out) : nullptr, s.buffer);
     Grade g;
     bool atEnd = false;
-    if (!had([&] { g = grade(pat, source, s, atEnd); }))
+    if (!had([&] { g = grade(pat, source, s, atEnd, compareWhole); }))
         g = troubleOnly("not enough memory " + std::string(forReading));
     if (standard) noteStandardInput(!atEnd);
     return g;
@@ -417,6 +420,18 @@ int checkInput(std::string_view pat, std::string_view name, TableSource& in, Out
     if (!s.room) return report(name, pat, s, troubleOnly("not enough memory " + std::string(forTable)), json, out);
     bool atEnd = false;
     return report(name, pat, s, grade(pat, in, s, atEnd), json, out);
+}
+
+bool readTableFile(std::string_view pat, const std::string& name, std::vector<std::int32_t>& cells, Output& out) {
+    Space s(pat, true);
+    const Grade g = gradeFile(pat, name, s, out, false);
+    if (g.result == Grade::Result::trouble) {
+        report(name, pat, s, g, false, out);
+        return false;
+    }
+    s.cells.pop_back();  // the room for a value past the table
+    cells = std::move(s.cells);
+    return true;
 }
 
 int checkTables(std::string_view pat, const std::vector<std::string>& files, Output& out, bool json) {

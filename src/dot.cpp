@@ -120,12 +120,8 @@ int drawTable(std::string_view pat, const std::string& file, Output& out) {
     return finished(out, [&] {
         std::string letters;
         std::vector<std::int32_t> cells, A;
-        if (!had([&] {
-                letters = distinctLetters(pat);
-                cells.assign(letters.size() * pat.size(), 0);
-            }))
-            return noMemory(file, forTable, out);
-        if (!loadTable(file, cells, out)) return trouble;
+        if (!had([&] { letters = distinctLetters(pat); })) return noMemory(file, forTable, out);
+        if (!readTableFile(pat, file, cells, out)) return trouble;
         if (!had([&] { A = kmpAutomaton(pat, letters); })) return noMemory(file, forAutomaton, out);
         const TableView t{pat, letters, cells.data()};
         std::vector<std::int32_t> strays;

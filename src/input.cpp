@@ -328,7 +328,3 @@ Read Input::readValue(std::int32_t& v) {
     noteToken(seen, kept);
     return Read::refused;
 }
-
-Output& operator<<(Output& out, Refused r) {
-    return out << '"' << r.token.substr(0, Input::shown) << (r.token.size() > Input::shown ? "\"..." : "\"");
-}

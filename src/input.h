@@ -160,16 +160,6 @@ private:
     std::size_t tokenSize = 0;
 };
 
-// Refused: a refused token as every refusal line shows it, in double quotes:
-// its first Input::shown bytes, with ... after the closing quote when it was
-// longer, so that a cut is never taken for part of the token.
-struct Refused {
-    std::string_view token;
-};
-
-// operator<< writes a Refused token, quoted and cut as above.
-Output& operator<<(Output& out, Refused r);
-
 // wordEndPortable and wordEndSse2: the first whitespace byte in [p, end),
 // or end. A word is most of what a big input holds, and a byte at a time
 // its scan was slow (bench/README.md#w1). The portable scan tests

@@ -79,6 +79,11 @@ int checkInput(std::string_view pat, std::string_view name, TableSource& in, Out
 // "** " line) or out failed.
 int printAutomaton(std::string_view pat, Output& out);
 
+// readTableFile reads the table in the file name as checkTables does, in
+// any of the forms it takes, into cells (letters x m). On trouble it writes
+// the line checkTables would write on that file, and returns false.
+bool readTableFile(std::string_view pat, const std::string& name, std::vector<std::int32_t>& cells, Output& out);
+
 // drawTable: the table in file (as for checkTables) as a Graphviz digraph,
 // with every entry that differs from the KMP automaton of pat drawn red and
 // the automaton's entry beside it dashed green. Flushes out. Returns 0 when

@@ -66,18 +66,6 @@ int noMemory(std::string_view name, std::string_view what, Output& out);
 // would read the program's own lines back. Pipes and terminals never are.
 bool isStandardOutput(int fd);
 
-// readTable reads a file's table into cells (letters x m of them, sized
-// already). Returns false after writing the line that says why it was not,
-// named name. The only allocation it can make is in's read buffer, at its
-// first read, before it writes anything.
-bool readTable(Input& in, std::string_view name, std::vector<std::int32_t>& cells, Output& out);
-
-// loadTable opens name ("-" is standard input) and reads its table into
-// cells; false after the line that says why not: among them a file that is
-// standard output ("NAME: ** ..."), of which nothing is read, and a read
-// buffer that cannot be had.
-bool loadTable(const std::string& name, std::vector<std::int32_t>& cells, Output& out);
-
 // standardInputLeft: whether the last table read from standard input
 // stopped before the input's end (a refused value, say, or one that was
 // never read), leaving the rest of what was typed or pasted unread; false
@@ -85,7 +73,7 @@ bool loadTable(const std::string& name, std::vector<std::int32_t>& cells, Output
 bool standardInputLeft();
 
 // noteStandardInput records, for standardInputLeft, whether a table read
-// from standard input by a reader other than loadTable's (--check's) left
+// from standard input left
 // some of it unread.
 void noteStandardInput(bool left);
 

@@ -98,7 +98,7 @@ TEST(Cli, Arguments) {
          false},
         {{"--dot", "ab"}, ab, 0, "digraph kmp {\n", true, "", false},
         {{"--dot", "ab", "-"}, ab, 0, "digraph kmp {\n", true, "", false},
-        {{"--dot", "ab"}, "1 1 0", 2, "-: ** 3 values, the table has 4\n", false, "", false},
+        {{"--dot", "ab"}, "1 1 0", 2, "-: ** 3 values, the table has 4: the first 3 are right\n", false, "", false},
         // A PATTERN that starts with '-', after "--": the letters - and a.
         {{"--check", "--", "-a"}, "1 1\n0 2\n", 0, "-: the KMP automaton\n", false, "", false},
         {{"--automaton", "--", "-a"}, "", 0, "1 1\n0 2\n", false, "", false},
