@@ -461,8 +461,9 @@ std::vector<std::string> ending(const TableView& table, const Comparison& c) {
 
 }  // namespace
 
-int verdict(const TableView& table, std::string& text) {
-    const Comparison c = compare(table);
+int verdict(const TableView& table, std::string& text) { return verdict(table, compare(table), text); }
+
+int verdict(const TableView& table, const Comparison& c, std::string& text) {
     if (c.result == Result::automaton) {
         // The line holds the whole pattern: had at its size at once, where
         // growing by doubling would hold two copies of a long one.

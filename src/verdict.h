@@ -136,6 +136,9 @@ Outcome searchLetters(const std::int32_t* cells, std::size_t m, const std::vecto
 // Throws std::bad_alloc, with text unchanged, as compare does.
 int verdict(const TableView& table, std::string& text);
 
+// verdict on a comparison already made: the same lines, for c = compare(table).
+int verdict(const TableView& table, const Comparison& c, std::string& text);
+
 // entryReason: why entry e of table should be c.A[e], the words in the
 // parentheses of its verdict line: for states below 40 the suffix that
 // c.A[e] is, then the rule of its column by which the automaton is built.

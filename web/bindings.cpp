@@ -85,9 +85,9 @@ val check(const val& pattern, const val& cellArray) {
         return out;
     }
     const TableView table{pat, uniqs, cells.data()};
-    std::string text;
-    const int status = verdict(table, text);
     Comparison c = compare(table);
+    std::string text;
+    const int status = verdict(table, c, text);
     if (c.result == Comparison::Result::automaton) c.A = cells;
     std::vector<std::int32_t> wrong, right, reasonEnds;
     std::string reasons;
