@@ -4,6 +4,7 @@
 // escaped in the lines, and no line held back behind a file that blocks.
 #include "automaton.h"
 #include "child.h"
+#include "enter.h"
 #include "json.h"
 #include "json_parse.h"
 #include "modes.h"
@@ -489,11 +490,7 @@ TEST(Check, JsonOfATableTheSearchGaveUpOn) {
     // for the search of a shortest text.
     const std::size_t m = 3000, mod = 2999;
     const std::string pat = std::string(m - 1, 'a') + "b";
-    std::vector<std::int32_t> cells(2 * m);
-    for (std::size_t j = 0; j < m; ++j) {
-        cells[j] = static_cast<std::int32_t>((j + 1) % mod);
-        cells[m + j] = static_cast<std::int32_t>(2 * j % mod);
-    }
+    const std::vector<std::int32_t> cells = wanderer(m, mod);
     const Checked r = checkBytes(pat, bare(cells, m), true);
     const Json v = jsonOf(r.out);
     EXPECT_EQ(v["result"]->latin1(), "gave_up");

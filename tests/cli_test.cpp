@@ -4,6 +4,7 @@
 #include "automaton.h"
 #include "child.h"
 #include "enter.h"
+#include "scratch.h"
 #include "session.h"
 #include "shown.h"
 
@@ -28,33 +29,6 @@ ChildResult kmpDfa(const std::vector<std::string>& args, const std::string& inpu
     ChildOptions opt;
     opt.args = args;
     return runChild(input, opt);
-}
-
-// A directory of files made for one test, removed with it.
-class Scratch {
-public:
-    Scratch() {
-        std::string name = (fs::temp_directory_path() / "kmp-dfa-cli-XXXXXX").string();
-        if (mkdtemp(name.data())) dir = name;
-    }
-    ~Scratch() {
-        std::error_code ignored;
-        fs::remove_all(dir, ignored);
-    }
-    // put writes bytes to the file name and returns its path.
-    std::string put(const std::string& name, const std::string& bytes) const {
-        const std::string path = dir + "/" + name;
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path;
-    }
-    std::string dir;
-};
-
-// The values of a table as a file holds them, row by row on lines.
-std::string values(const std::vector<std::int32_t>& cells, std::size_t m) {
-    std::string s;
-    for (std::size_t e = 0; e < cells.size(); ++e) (s += std::to_string(cells[e])) += (e + 1) % m ? " " : "\n";
-    return s;
 }
 
 std::vector<std::int32_t> automatonOf(const std::string& pat) { return kmpAutomaton(pat, KMP::getDistinct(pat)); }
@@ -350,11 +324,7 @@ TEST(Cli, CheckGivesUpWithEveryEntryListed) {
     // too many pairs for the search of a shortest text.
     const std::size_t m = 3000, mod = 2999;
     const std::string pat = std::string(m - 1, 'a') + "b";
-    std::vector<std::int32_t> cells(2 * m);
-    for (std::size_t j = 0; j < m; ++j) {
-        cells[j] = static_cast<std::int32_t>((j + 1) % mod);
-        cells[m + j] = static_cast<std::int32_t>(2 * j % mod);
-    }
+    const std::vector<std::int32_t> cells = wanderer(m, mod);
     const std::vector<std::int32_t> A = kmpAutomaton(pat, "ab");
     std::string entries;
     std::size_t k = 0;

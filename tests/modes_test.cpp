@@ -6,6 +6,8 @@
 // suggest only commands that work, and --dot's labels, which never read alike.
 #include "automaton.h"
 #include "child.h"
+#include "scratch.h"
+#include "screen.h"
 
 #include <gtest/gtest.h>
 
@@ -29,33 +31,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A directory of files made for one test, removed with it.
-class Scratch {
-public:
-    Scratch() {
-        std::string name = (fs::temp_directory_path() / "kmp-dfa-modes-XXXXXX").string();
-        if (mkdtemp(name.data())) dir = name;
-    }
-    ~Scratch() {
-        std::error_code ignored;
-        fs::remove_all(dir, ignored);
-    }
-    // put writes bytes to the file name and returns its path.
-    std::string put(const std::string& name, const std::string& bytes) const {
-        const std::string path = dir + "/" + name;
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path;
-    }
-    std::string dir;
-};
-
-// The values of a table as a file holds them, a row a line.
-std::string values(const std::vector<std::int32_t>& cells, std::size_t m) {
-    std::string s;
-    for (std::size_t e = 0; e < cells.size(); ++e) (s += std::to_string(cells[e])) += (e + 1) % m ? " " : "\n";
-    return s;
-}
-
 std::string keyOf(const std::string& pat) { return values(kmpAutomaton(pat, distinctLetters(pat)), pat.size()); }
 
 // sh -c script on plain pipes, its standard error apart.
@@ -67,60 +42,6 @@ ChildResult shell(const std::string& script) {
     if (child.pid < 0) return {};
     return collect(child.pid, child.pipes, "", false, 30);
 }
-
-// A shell script run on a new pseudo-terminal, as a user's shell runs it:
-// what is typed goes to the terminal's queue, what anything writes is read
-// off its screen.
-class Pty {
-public:
-    Pty(const std::string& shellPath, const std::string& script) {
-        SpawnOptions opts;
-        opts.pty = true;
-        opts.program = shellPath;
-        opts.args = {"-c", script};
-        const Spawned child = spawn(opts);
-        pid = child.pid;
-        master = child.pipes.out;
-    }
-    ~Pty() {
-        if (pid > 0 && !reaped) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-        if (master >= 0) close(master);
-    }
-    void type(const std::string& keys) {
-        ASSERT_EQ(write(master, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
-    }
-    // Waits, a few seconds at most, until the screen shows text after what
-    // earlier waits consumed.
-    bool waitFor(const std::string& text) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        for (;;) {
-            const std::size_t at = screen.find(text, seen);
-            if (at != std::string::npos) {
-                seen = at + text.size();
-                return true;
-            }
-            if (!readSome(master, deadline, screen)) return false;
-        }
-    }
-    // The shell's exit status once it has ended by itself, or -1.
-    int exitStatus() {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (readSome(master, deadline, screen)) {}
-        int st = 0;
-        if (waitpid(pid, &st, 0) != pid) return -1;
-        reaped = true;
-        return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    }
-    std::string screen;
-
-private:
-    int pid = -1, master = -1;
-    std::size_t seen = 0;
-    bool reaped = false;
-};
 
 // Pasted into the terminal while the program reads a table of ab: the
 // value x ends the table, and the lines after it are left in the queue.
@@ -146,7 +67,8 @@ TEST(Modes, PasteLeftOverIsNeverRunByTheShell) {
         fs::remove(s.dir + "/PWNED");
         // After the program a shell reads the terminal, as the user's would:
         // whatever of the paste is left there, it runs.
-        Pty t("/bin/sh", "cd " + s.dir + " && " KMP_DFA_EXE " " + c.args + "; echo program-ended; exec sh");
+        Screen t(onShell("/bin/sh", "cd " + s.dir + " && " KMP_DFA_EXE " " + c.args + "; echo program-ended; exec sh",
+                         true));
         t.type(c.paste);
         ASSERT_TRUE(t.waitFor(c.line)) << t.screen;
         ASSERT_TRUE(t.waitFor("program-ended")) << t.screen;
@@ -172,7 +94,9 @@ TEST(Modes, SessionInTheBackgroundEndsWithoutStopping) {
         // In a job of its own, away from the terminal's foreground: with
         // SIGTTIN ignored its read fails, and a stop would show as 150
         // (128 + SIGTTOU).
-        Pty t("/bin/bash", "set -m; (trap '' TTIN; exec " KMP_DFA_EXE " " + c.args + ") & wait $!; echo status=$?");
+        Screen t(onShell("/bin/bash",
+                         "set -m; (trap '' TTIN; exec " KMP_DFA_EXE " " + c.args + ") & wait $!; echo status=$?",
+                         true));
         ASSERT_TRUE(t.waitFor(c.line)) << t.screen;
         ASSERT_TRUE(t.waitFor("status=")) << t.screen;
         EXPECT_TRUE(t.waitFor("2\r\n")) << t.screen;

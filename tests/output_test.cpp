@@ -2,8 +2,8 @@
 // terminal each line as it ends; anywhere else nothing until the buffer is
 // full, the program is about to wait for input, or the session ends, so that
 // a file of many short lines costs a few writes instead of one a line.
-#include "input.h"
 #include "output.h"
+#include "input.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 // it has seen it, through a pty or through pipes, so a prompt left in a
 // buffer would stall it (for a few seconds, then fail).
 #include "child.h"
+#include "screen.h"
 
 #include <gtest/gtest.h>
 
@@ -20,76 +21,15 @@ namespace {
 
 enum class Link { pty, pipes };
 
-class Terminal {
-public:
-    // With a command, the terminal runs sh -c command instead of the
-    // program alone.
-    explicit Terminal(Link how, const std::string& command = "") : link(how) {
-        SpawnOptions opts;
-        opts.pty = link == Link::pty;
-        if (!command.empty()) {
-            opts.program = "/bin/sh";
-            opts.args = {"-c", command};
-        }
-        opts.err = Stream::of(Stream::Kind::asStdout);
-        const Spawned child = spawn(opts);
-        pid = child.pid;
-        keys = child.pipes.in;
-        master = child.pipes.out;
-    }
-    ~Terminal() {
-        if (pid > 0 && !reaped) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-        if (master >= 0) close(master);
-        if (keys >= 0 && keys != master) close(keys);
-    }
-
-    // Waits, at most a few seconds, until the screen shows text after what
-    // earlier waits consumed.
-    bool waitFor(const std::string& text) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        for (;;) {
-            const std::size_t at = screen.find(text, seen);
-            if (at != std::string::npos) {
-                seen = at + text.size();
-                return true;
-            }
-            if (!readSome(master, deadline, screen)) return false;
-        }
-    }
-    void type(const std::string& text) { ASSERT_EQ(write(keys, text.data(), text.size()), ssize_t(text.size())); }
-    // Ends the input: Ctrl-D on a terminal, closing the pipe otherwise.
-    void endInput() {
-        if (link == Link::pty) return type("\x04");
-        close(keys);
-        keys = -1;
-    }
-    // Exit status once the program has ended by itself, or -1 when it is
-    // still running after a few seconds. The terminal reports end of file
-    // once the program has let go of it.
-    int exitStatus() {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        // The terminal reports end of file (or an error) once the program
-        // has let go of it; a timeout leaves it running.
-        while (readSome(master, deadline, screen)) {}
-        if (millisecondsLeft(deadline) == 0) return -1;
-        int st = 0;
-        if (waitpid(pid, &st, 0) != pid) return -1;
-        reaped = true;
-        return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    }
-    std::string screen;
-
-private:
-    Link link;
-    int master = -1;  // what the program writes
-    int keys = -1;    // what it reads
-    pid_t pid = -1;
-    std::size_t seen = 0;
-    bool reaped = false;
-};
+// terminal: a session of the program alone on a terminal or on pipes, or
+// of sh -c command there.
+Screen terminal(Link how, const std::string& command = "") {
+    SpawnOptions opts;
+    if (!command.empty()) opts = onShell("/bin/sh", command, false);
+    opts.pty = how == Link::pty;
+    opts.err = Stream::of(Stream::Kind::asStdout);
+    return Screen(opts);
+}
 
 // One turn of a conversation: what is typed (nothing for a turn that only
 // waits), then what must show on the screen after it. endInput as typed
@@ -101,7 +41,7 @@ const std::string endInput = "<end of input>";
 
 // play takes the turns in order, stopping at the first screen that does not
 // show what it should.
-void play(Terminal& t, const std::vector<Turn>& turns) {
+void play(Screen& t, const std::vector<Turn>& turns) {
     for (const Turn& turn : turns) {
         if (turn.type == endInput)
             t.endInput();
@@ -114,7 +54,7 @@ void play(Terminal& t, const std::vector<Turn>& turns) {
 TEST(Terminal, EachPromptIsShownBeforeTheRead) {
     for (const Link link : {Link::pty, Link::pipes}) {
         SCOPED_TRACE(link == Link::pty ? "pty" : "pipes");
-        Terminal t(link);
+        Screen t = terminal(link);
         play(t, {
                     {"", "what pattern are you searching for? "},
                     {"ababac\n", "Unique letters in pattern are: abc"},
@@ -139,7 +79,7 @@ TEST(Terminal, EachPromptIsShownBeforeTheRead) {
 TEST(Terminal, ShortTableEndsWithStatusTwo) {
     for (const Link link : {Link::pty, Link::pipes}) {
         SCOPED_TRACE(link == Link::pty ? "pty" : "pipes");
-        Terminal t(link);
+        Screen t = terminal(link);
         play(t, {
                     {"", "what pattern are you searching for? "},
                     {"ab\n1 1\n", "each separated by a space: "},
@@ -154,7 +94,7 @@ TEST(Terminal, ShortTableEndsWithStatusTwo) {
 // program on the same terminal, must not see the lines pasted after the
 // refused value, only what is typed once it runs.
 TEST(Terminal, PasteLeftOverWhenTheSessionEndsIsDropped) {
-    Terminal t(Link::pty, std::string(KMP_DFA_EXE) + "; echo cat-starts; exec cat");
+    Screen t = terminal(Link::pty, std::string(KMP_DFA_EXE) + "; echo cat-starts; exec cat");
     play(t, {
                 {"", "what pattern are you searching for? "},
                 {"ab\na: 1 1\nb: 0 2\nleftover line\n", "is not a 32-bit integer: \"a:\""},

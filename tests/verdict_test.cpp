@@ -374,19 +374,6 @@ TEST(Verdict, OneTypingSlipIsNamedOnce) {
     }
 }
 
-// Pattern a^(m-1) b against a table that counts a's and doubles on b modulo
-// m-1: it never accepts nor stops, and wanders over all its states while the
-// automaton counts a's, so the pairs search meets nearly m x m pairs before
-// the pattern itself, the one text of length m it misses.
-std::vector<std::int32_t> wanderer(std::size_t m, std::size_t mod) {
-    std::vector<std::int32_t> cells(2 * m);
-    for (std::size_t s = 0; s < m; ++s) {
-        cells[s] = static_cast<std::int32_t>((s + 1) % mod);
-        cells[m + s] = static_cast<std::int32_t>(2 * s % mod);
-    }
-    return cells;
-}
-
 TEST(Verdict, PairSearchBounds) {
     const struct {
         std::size_t m, mod;

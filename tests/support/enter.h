@@ -60,6 +60,20 @@ inline KMP typed(const std::string& pat, const std::vector<std::int32_t>& cells)
 }
 inline KMP typed(const std::string& pat, const Table& table) { return typed(pat, cellsOf(table)); }
 
+// wanderer: for the pattern a^(m-1) b, a table that counts a's and doubles
+// on b modulo mod (m-1, say): it never accepts nor stops, and wanders over
+// all its states while the automaton counts a's, so the verdict's search
+// for a shortest text meets nearly m x m pairs before the pattern itself,
+// the one text of length m it misses.
+inline std::vector<std::int32_t> wanderer(std::size_t m, std::size_t mod) {
+    std::vector<std::int32_t> cells(2 * m);
+    for (std::size_t s = 0; s < m; ++s) {
+        cells[s] = static_cast<std::int32_t>((s + 1) % mod);
+        cells[m + s] = static_cast<std::int32_t>(2 * s % mod);
+    }
+    return cells;
+}
+
 // randomWord returns len bytes drawn from sigma.
 inline std::string randomWord(std::mt19937& rng, const std::string& sigma, std::size_t len) {
     std::string w;
