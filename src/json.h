@@ -30,7 +30,7 @@ void jsonName(std::string& to, std::string_view s);
 
 // validUtf8At: the length of the valid UTF-8 sequence (RFC 3629: shortest
 // form, no surrogates, at most U+10FFFF) that starts s, or 0 when none does;
-// its code point in point.
-std::size_t validUtf8At(std::string_view s, char32_t& point);
+// its code point in c.
+std::size_t validUtf8At(std::string_view s, char32_t& c);
 
 #endif

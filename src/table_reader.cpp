@@ -40,7 +40,7 @@ using Kind = TableTrouble::Kind;
 enum Byte : unsigned char { word, blank, lineEnd, mark };
 constexpr std::array<Byte, 256> byteKinds() {
     std::array<Byte, 256> k{};
-    for (int c : {' ', '\t', '\v', '\f', '\r'}) k[c] = blank;
+    for (const unsigned char c : {' ', '\t', '\v', '\f', '\r'}) k[c] = blank;
     k['\n'] = lineEnd;
     k[','] = k[';'] = mark;
     return k;
@@ -334,10 +334,9 @@ TableRead Reader::read() {
         } else if (first && s == "state:") {
             echo = true;
             skipLine();
-        } else if (first && w.length >= 2 && s.find_first_not_of('-') == std::string_view::npos && atLineEnd()) {
-            echo = true;
-        } else if (first && s == "Here" && titleFollows()) {
-            echo = true;
+        } else if (first && ((w.length >= 2 && s.find_first_not_of('-') == std::string_view::npos && atLineEnd()) ||
+                             (s == "Here" && titleFollows()))) {
+            echo = true;  // the rule under the header, or the title
         } else {
             TableTrouble& t = read_.trouble;
             t.token.assign(w.bytes, w.size);

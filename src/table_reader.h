@@ -37,15 +37,15 @@
 
 // TableSource: the bytes of one table file, read through a buffer that the
 // caller owns, so that one buffer serves every file. From a descriptor it
-// reads with read(2), running wait (when given) before every read, so that
+// reads with read(2), running before (when given) before every read, so that
 // the lines already decided are out before a read that may block. From
-// bytes in memory (the tests, the fuzzer) it hands out at most piece bytes
+// bytes in memory (the tests, the fuzzer) it hands out at most most bytes
 // a read, so that a table cut anywhere can be tried.
 class TableSource {
 public:
     using BeforeWait = std::function<void()>;
-    TableSource(int fd, BeforeWait wait, std::vector<char>& buffer);
-    TableSource(std::string_view bytes, std::vector<char>& buffer, std::size_t piece = SIZE_MAX);
+    TableSource(int from, BeforeWait before, std::vector<char>& through);
+    TableSource(std::string_view all, std::vector<char>& through, std::size_t most = SIZE_MAX);
 
     // take reads up to room bytes into into: their count, 0 at the end, -1
     // on an error with errno set.
