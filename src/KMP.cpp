@@ -82,26 +82,182 @@ char* decimal(char* p, std::int32_t v) {
     return std::to_chars(p, p + 11, v).ptr;
 }
 
-// Writes the cells of a matrix line, " v " each, where v is cell(j) for the
-// states j = 0..cols-1: a batch of them at a time straight into the output
-// buffer when it has room for the longest. Written a piece at a time, each
-// piece checked the room and stored the buffer's position; the batch does
-// both once (bench/README.md#w2).
-template <class Cell>
-void writeCells(Output& out, std::int32_t cols, Cell cell) {
-    constexpr std::int32_t batch = 1024;
-    constexpr std::size_t longest = sizeof " -2147483648 " - 1;  // decimal's 11 bytes, and two blanks
-    for (std::int32_t j = 0; j < cols;) {
-        const std::int32_t upto = cols - j < batch ? cols : j + batch;
-        char* p = out.claim(batch * longest);
+// Counter: the cell " j " of a state j, for j = 0, 1, 2, ... in turn. A
+// matrix of a million states has a million header cells and, in a table
+// near the automaton, a million "advance" cells (state j + 1 at state j);
+// each is the one before with its decimal string incremented in place,
+// which is nine times in ten one byte going up, where formatting the
+// integer is a chain of multiplies (bench/README.md#w2). The 16 bytes are
+// held as two words and changed a word at a time: a byte stored and then
+// read back as part of a wider load waits for the store to retire.
+class Counter {
+public:
+    explicit Counter(std::int32_t j) {
+        char text[16];
+        std::memset(text, ' ', sizeof text);
+        digits = static_cast<int>(std::to_chars(text + 1, text + 12, j).ptr - (text + 1));
+        std::memcpy(&low, text, 8);
+        std::memcpy(&high, text + 8, 8);
+        units(text);
+    }
+    // The cell's 16 bytes, as two words to store in turn, and its length.
+    std::uint64_t first() const { return low; }
+    std::uint64_t second() const { return high; }
+    int size() const { return digits + 2; }
+    // put writes the cell at p, and may write up to 16 bytes; returns its end.
+    char* put(char* p) const {
+        std::memcpy(p, &low, 8);
+        std::memcpy(p + 8, &high, 8);
+        return p + size();
+    }
+    // step moves to the next state: the last digit goes up, by one added
+    // to the word that holds it, while it is below nine (ups says how many
+    // more times), and otherwise carry does it.
+    void step() {
+        if (ups > 0) {
+            --ups;
+            low += lowUnit;
+            high += highUnit;
+            return;
+        }
+        carry();
+    }
+
+private:
+    // carry increments the digits a byte at a time: the nines at the end
+    // become zeros and the digit before them goes up, or, when all were
+    // nines, a 1 leads and a zero is added.
+    void carry() {
+        char text[16];
+        std::memcpy(text, &low, 8);
+        std::memcpy(text + 8, &high, 8);
+        char* d = text + digits;
+        while (*d == '9') *d-- = '0';
+        if (d != text) {
+            ++*d;
+        } else {
+            text[1] = '1';
+            text[digits + 1] = '0';
+            ++digits;
+        }
+        std::memcpy(&low, text, 8);
+        std::memcpy(&high, text + 8, 8);
+        units(text);
+    }
+
+    // units sets ups and the units added to the words from the digits in
+    // text: none where the bytes of a word are not in memory order.
+    void units(const char* text) {
+        ups = 0;
+#if KMP_DFA_LITTLE_ENDIAN
+        ups = '9' - text[digits];
+        const std::uint64_t unit = std::uint64_t{1} << (digits & 7) * 8;
+        lowUnit = digits < 8 ? unit : 0;
+        highUnit = digits < 8 ? 0 : unit;
+#endif
+    }
+
+    // A blank, the digits (at most 10), blanks, j >= 0: two words, not an
+    // array, so that they stay in registers.
+    std::uint64_t low = 0, high = 0;
+    int ups = 0;
+    std::uint64_t lowUnit = 0, highUnit = 0;
+    int digits = 1;
+};
+
+// Small: the cells " v " of the values 0..size-1, each padded to 16 bytes
+// and its length beside it: the restart entries of a table are mostly
+// small states, and a copy takes neither a multiply nor a branch on the
+// length.
+struct Small {
+    static constexpr std::int32_t size = 1024;
+    struct Cell {
+        std::uint64_t words[2];
+    };
+    Cell cells[size];
+    unsigned char lengths[size];
+    Small() {
+        for (std::int32_t v = 0; v < size; ++v) {
+            char text[16];
+            std::memset(text, ' ', sizeof text);
+            lengths[v] = static_cast<unsigned char>(std::to_chars(text + 1, text + 5, v).ptr - text + 1);
+            std::memcpy(cells[v].words, text, sizeof text);
+        }
+    }
+};
+
+// formatted writes the cell " v " at p by decimal and returns its end. Not
+// inlined: inlined into writeRow, whose cells rarely need it, it made the
+// common cells' code slower (bench/README.md#w2).
+[[gnu::noinline]] char* formatted(char* p, std::int32_t v) {
+    *p++ = ' ';
+    p = decimal(p, v);
+    *p++ = ' ';
+    return p;
+}
+
+// Every cell is at most 16 bytes as written (Counter::put, a Small cell, or
+// a blank, decimal's 11 bytes and a blank), though 13 are kept.
+constexpr std::size_t longestWrite = 16;
+constexpr std::int32_t batch = 1024;
+
+// writeHeader writes the cells " j " of the states 0..cols-1, a batch at a
+// time straight into the output buffer when it has room; when it has not (a
+// small buffer) each through Output's own number writer, the plain path
+// that the matrix tests hold this one to.
+void writeHeader(Output& out, std::int32_t cols) {
+    Counter j(0);
+    for (std::int32_t at = 0; at < cols;) {
+        const std::int32_t upto = cols - at < batch ? cols : at + batch;
+        char* p = out.claim(batch * longestWrite);
         if (p == nullptr) {
-            for (; j < upto; ++j) out << ' ' << cell(j) << ' ';
+            for (; at < upto; ++at, j.step()) out << ' ' << at << ' ';
             continue;
         }
-        for (; j < upto; ++j) {
-            *p++ = ' ';
-            p = decimal(p, cell(j));
-            *p++ = ' ';
+        for (; at < upto; ++at, j.step()) p = j.put(p);
+        out.commit(p);
+    }
+}
+
+// writeRow writes the cells " v " of row[0..cols-1] as writeHeader does.
+// A cell that is the advance of its state (j + 1 at j) is the counter's, a
+// small one is copied from Small, any other is formatted by decimal. The
+// choice between the first two is made without a branch: in a table over
+// two letters each state's advance is in one row or the other at random.
+void writeRow(Output& out, const std::int32_t* row, std::int32_t cols) {
+    static const Small small;
+    Counter next(1);
+    for (std::int32_t j = 0; j < cols;) {
+        const std::int32_t upto = cols - j < batch ? cols : j + batch;
+        char* p = out.claim(batch * longestWrite);
+        if (p == nullptr) {
+            for (; j < upto; ++j, next.step()) out << ' ' << row[j] << ' ';
+            continue;
+        }
+        for (; j < upto; ++j, next.step()) {
+            const std::int32_t v = row[j];
+            const std::int64_t past = static_cast<std::int64_t>(v) - j - 1;  // 0 for the advance
+            const bool advance = past == 0;
+            const bool isSmall = static_cast<std::uint32_t>(v) < static_cast<std::uint32_t>(Small::size);
+            // Zero exactly when the cell is the advance or small: one test,
+            // where advance || isSmall was two branches, one of them taken
+            // at random in a table over two letters.
+            const std::uint64_t neither =
+                std::min(static_cast<std::uint64_t>(past), static_cast<std::uint64_t>(!isSmall));
+            if (neither == 0) {
+                const std::int32_t i = isSmall ? v : 0;
+                const Small::Cell& c = small.cells[i];
+                // Selected by a mask, as the compiler made a branch of ?:.
+                const std::uint64_t mask = 0 - static_cast<std::uint64_t>(advance);
+                const std::uint64_t w0 = (next.first() & mask) | (c.words[0] & ~mask);
+                const std::uint64_t w1 = (next.second() & mask) | (c.words[1] & ~mask);
+                std::memcpy(p, &w0, 8);
+                std::memcpy(p + 8, &w1, 8);
+                const auto length = static_cast<std::size_t>(small.lengths[i]);
+                p += length + ((static_cast<std::size_t>(next.size()) - length) & mask);
+                continue;
+            }
+            p = formatted(p, v);
         }
         out.commit(p);
     }
@@ -113,7 +269,7 @@ void KMP::printDFA(std::int32_t rows, std::int32_t cols, Output& out) const {
     cols = std::clamp(cols, 0, m);  // a row holds m entries, no more
     out << "\n\nHere is your DFA matrix:" << eol;
     out << "state:";
-    writeCells(out, cols, [](std::int32_t j) { return j; });
+    writeHeader(out, cols);
     out << eol;
     out.fill('-', 3 * static_cast<std::int64_t>(cols) + 6);
     out << eol;
@@ -124,7 +280,7 @@ void KMP::printDFA(std::int32_t rows, std::int32_t cols, Output& out) const {
         const bool hasStates = std::any_of(row, row + cols, [](std::int32_t x) { return x != 0; });
         if (!hasStates) continue;
         out << static_cast<char>(r) << ":    ";
-        writeCells(out, cols, [row](std::int32_t j) { return row[j]; });
+        writeRow(out, row, cols);
         out << eol;
     }
 }

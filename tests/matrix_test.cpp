@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <limits>
+#include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -54,6 +56,50 @@ TEST(Matrix, LongRowsRunThroughTheBuffer) {
     Captured c;
     kmp.printDFA(KMP::R, static_cast<std::int32_t>(m), c.out);
     EXPECT_EQ(c.str(), expectedMatrix(pat, rows));
+}
+
+// The cells the printer takes from its counter (the header, and a row's
+// advance j + 1 at state j) and from its table of small values, at the
+// lengths where a carry adds a digit and next to their edges: states j and
+// j + 2, values 1023 and 1024, negatives. Each table is printed through a
+// buffer with room for a batch of cells, and through one too small, where
+// every cell goes through Output's own number writer; both must be the
+// plain matrix.
+TEST(Matrix, CountedAndSmallCellsAreThePlainOnes) {
+    const std::size_t m = 100020;  // past 99,999: the header's fifth carry adds a sixth digit
+    const std::string pat = std::string(m - 2, 'a') + "bc";
+    struct Case {
+        const char* name;
+        std::int32_t (*cell)(std::int32_t j, std::mt19937& rng);
+    };
+    const Case cases[] = {
+        {"every cell the advance", [](std::int32_t j, std::mt19937&) { return j + 1; }},
+        {"every cell its own state", [](std::int32_t j, std::mt19937&) { return j; }},
+        {"every cell two ahead", [](std::int32_t j, std::mt19937&) { return j + 2; }},
+        {"advance or a small value at random",
+         [](std::int32_t j, std::mt19937& rng) { return rng() % 2 ? j + 1 : static_cast<std::int32_t>(rng() % 1100); }},
+        {"the edges of the small values",
+         [](std::int32_t j, std::mt19937&) {
+             const std::int32_t edges[] = {0, 9, 10, 99, 100, 999, 1000, 1023, 1024, 1025, -1, -1024};
+             return edges[j % 12];
+         }},
+    };
+    for (const Case& c : cases) {
+        std::mt19937 rng(1225);
+        Table rows(3, std::vector<std::int32_t>(m));
+        for (std::size_t j = 0; j < m; ++j) rows[0][j] = c.cell(static_cast<std::int32_t>(j), rng);
+        rows[1][m - 1] = 7;
+        KMP kmp = typed(pat, rows);
+        const std::string want = expectedMatrix(pat, rows);
+        Captured batched;
+        kmp.printDFA(KMP::R, static_cast<std::int32_t>(m), batched.out);
+        EXPECT_EQ(batched.str(), want) << c.name;
+        std::ostringstream os;
+        Output narrow(*os.rdbuf(), 256);  // no room for a batch: the plain path
+        kmp.printDFA(KMP::R, static_cast<std::int32_t>(m), narrow);
+        narrow.flush();
+        EXPECT_EQ(os.str(), want) << c.name;
+    }
 }
 
 }  // namespace
