@@ -56,6 +56,16 @@ Digits digitsAhead(const char* p, const char* end) {
 #endif
 }
 
+// quickAt parses the value at p as Input::quickValue does, with p < end:
+// returns the end of the value with it stored in v, or null, v untouched.
+inline const char* quickAt(const char* p, const char* end, std::int32_t& v) {
+    const bool sign = *p == '-' || *p == '+';
+    const Digits lead = digitsAhead(p + sign, end);
+    if (lead.count == 0) return nullptr;
+    v = static_cast<std::int32_t>(*p == '-' ? -lead.value : lead.value);
+    return p + sign + lead.count;
+}
+
 }  // namespace
 
 const char* wordEndPortable(const char* p, const char* end) {
@@ -87,6 +97,76 @@ const char* wordEndSse2(const char* p, const char* end) {
 }
 #else
 const char* wordEndSse2(const char* p, const char* end) { return wordEndPortable(p, end); }
+#endif
+
+Values valuesPortable(const char* p, const char* stop, std::int32_t* v, std::size_t k, std::size_t n) {
+    while (k < n) {
+        while (p < stop && isSpace(*p)) ++p;
+        if (p == stop) break;
+        const char* after = quickAt(p, stop, v[k]);
+        if (after == nullptr) break;
+        p = after;
+        ++k;
+    }
+    return {p, k};
+}
+
+#if KMP_DFA_X86
+namespace {
+// classify sets a bit for each blank and each digit among the 16 bytes at
+// p, as wordEndSse2 tells a blank; x - '0' is a digit when, as an unsigned
+// byte, it is at most 9.
+inline void classify(const char* p, unsigned& spaces, unsigned& digits) {
+    const __m128i blank = _mm_set1_epi8(' '), tab = _mm_set1_epi8('\t'), four = _mm_set1_epi8(4);
+    const __m128i zero = _mm_set1_epi8('0'), nine = _mm_set1_epi8(9);
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i control = _mm_sub_epi8(x, tab), digit = _mm_sub_epi8(x, zero);
+    spaces = static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_or_si128(_mm_cmpeq_epi8(x, blank), _mm_cmpeq_epi8(_mm_min_epu8(control, four), control))));
+    digits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(digit, nine), digit)));
+}
+}  // namespace
+
+Values valuesSse2(const char* p, const char* stop, std::int32_t* v, std::size_t k, std::size_t n) {
+    // A block of 64 bytes, four loads: the fewer blocks, the fewer ends of
+    // the loop over a block's values, whose count varies (16 and 32 were
+    // slower, bench/README.md#w2). Invariant: p is at a blank after a
+    // value, or at the start of a token. A block's last value starts at
+    // most 62 bytes in, and its parse reads 8 bytes, all before stop.
+    constexpr int block = 64;
+    while (k < n && stop - p >= block + 8) {
+        std::uint64_t spaces = 0, digits = 0;
+        for (int i = 0; i < block; i += 16) {
+            unsigned s = 0, d = 0;
+            classify(p + i, s, d);
+            spaces |= std::uint64_t{s} << i;
+            digits |= std::uint64_t{d} << i;
+        }
+        // The bytes before the first that is neither, and among them the
+        // blanks that end a value; the values that start before the last
+        // such blank are whole in the block.
+        const std::uint64_t other = ~(spaces | digits);
+        const std::uint64_t before = other ? (std::uint64_t{1} << __builtin_ctzll(other)) - 1 : ~std::uint64_t{0};
+        const std::uint64_t ends = spaces & digits << 1 & before;
+        if (ends == 0) break;
+        const int last = 63 - __builtin_clzll(ends);
+        std::uint64_t starts = digits & ~(digits << 1) & ((std::uint64_t{1} << last) - 1);
+        while (starts) {
+            const char* at = p + __builtin_ctzll(starts);
+            starts &= starts - 1;
+            const Digits d = digitsAhead(at, stop);
+            if (d.count == 0) return valuesPortable(at, stop, v, k, n);  // eight digits or more
+            v[k++] = static_cast<std::int32_t>(d.value);
+            if (k == n) return {at + d.count, k};
+        }
+        p += last;
+    }
+    return valuesPortable(p, stop, v, k, n);
+}
+#else
+Values valuesSse2(const char* p, const char* stop, std::int32_t* v, std::size_t k, std::size_t n) {
+    return valuesPortable(p, stop, v, k, n);
+}
 #endif
 
 namespace {
@@ -259,30 +339,38 @@ void Input::noteToken(const char* consumed, std::size_t n) {
 }
 
 inline bool Input::quickValue(std::int32_t& v) {
-    const bool sign = *pos == '-' || *pos == '+';
-    const Digits lead = digitsAhead(pos + sign, end);
-    if (lead.count == 0) return false;
-    v = static_cast<std::int32_t>(*pos == '-' ? -lead.value : lead.value);
-    pos += sign + lead.count;
+    const char* after = quickAt(pos, end, v);
+    if (after == nullptr) return false;
+    pos += after - pos;
     return true;
 }
 
 Read Input::readValues(std::int32_t* v, std::size_t n, std::size_t& got) {
-    for (got = 0; got < n; ++got) {
+    got = 0;
+    for (;;) {
         // The sentry's part that the common value needs: blanks skipped
         // within the buffer. A stream that has stopped, a read that must
         // flush first, a buffer that runs out, and any other value are left
-        // to readValue.
+        // to readValue. The run of common values is parsed with the position
+        // and the count in locals: held in the object, each value's parse
+        // waited for the last one's stores (bench/README.md#w2). Nothing in
+        // the run changes the state tested before it.
         if (!eachRead && !failed && !ended && errorCode == 0) {
-            const char* p = pos;
-            while (p < end && isSpace(*p)) ++p;
+#if KMP_DFA_X86
+            const Values run = valuesSse2(pos, end, v, got, n);
+#else
+            const Values run = valuesPortable(pos, end, v, got, n);
+#endif
+            const char* p = run.end;
+            const std::size_t k = run.taken;
             pos += p - pos;
-            if (pos < end && quickValue(v[got])) continue;
+            got = k;
         }
+        if (got == n) return Read::taken;
         const Read r = readValue(v[got]);
         if (r != Read::taken) return r;
+        ++got;
     }
-    return Read::taken;
 }
 
 Read Input::readValue(std::int32_t& v) {

@@ -174,6 +174,27 @@ private:
 const char* wordEndPortable(const char* p, const char* end);
 const char* wordEndSse2(const char* p, const char* end);
 
+// valuesPortable and valuesSse2: the run of common values from p, parsed into
+// v[k], v[k + 1], ... up to v[n - 1]: each one's blanks skipped, then a
+// number of up to seven digits with an optional sign that lies whole before
+// stop with the byte after it. Stops before the first other value (one of
+// eight digits or more, a word, a value that stop cuts), and returns where
+// it stopped and the count reached; Input::readValues takes the rest.
+// Where p is in a value, it must be at its start. The portable run parses
+// a value at a time, each value's position waiting for the last one's
+// parse. On x86-64, SSE2 finds a 64-byte block's blanks and digits at once,
+// and so every whole value that starts in it, which are then parsed side by
+// side (bench/README.md#w2); from a sign, a long value or any other byte on
+// the rest is left to the portable run. Both are always built,
+// valuesSse2 being the portable run where there is no SSE2, and the tests
+// hold them to each other and to readValue.
+struct Values {
+    const char* end;
+    std::size_t taken;
+};
+Values valuesPortable(const char* p, const char* stop, std::int32_t* v, std::size_t k, std::size_t n);
+Values valuesSse2(const char* p, const char* stop, std::int32_t* v, std::size_t k, std::size_t n);
+
 // flushing: the wait hook that writes out's pending output.
 inline Input::BeforeWait flushing(Output& out) {
     return [&out] { out.flush(); };

@@ -109,6 +109,38 @@ TEST(Value, ManyValuesAgreeWithOneAtATime) {
     }
 }
 
+// The SSE2 run of values against the portable one, on random runs of
+// values of every length (eight digits and more being where the run
+// stops), signs, leading zeros, every blank, and bytes next to the digits
+// and blanks: the same values, the same count and the same place to stop,
+// with room for every value or for fewer, and with stop anywhere.
+TEST(Value, Sse2RunAgreesWithThePortableOne) {
+    if (!KMP_DFA_X86) GTEST_SKIP() << "this build has only the portable paths: valuesSse2 is the portable run";
+    std::mt19937 rng(1226);
+    const std::string atoms[] = {"0",       "7",        "42",      "999",  "1234", "65536",     "123456",
+                                 "1234567", "12345678", "0000007", "-3",   "+9",   "-1234567",  "3-4",
+                                 " ",       "\t",       "\n",      "\r\n", "\v\f", "   ",       "/",
+                                 ":",       "\x80",     "x",       "\x1f", "\x21", "2147483647"};
+    for (int round = 0; round < 3000; ++round) {
+        std::string input = round % 2 ? "" : " ";
+        const int count = 1 + static_cast<int>(rng() % 60);
+        for (int i = 0; i < count; ++i) {
+            // Mostly the common values and blanks, so that runs get long.
+            const std::size_t pick = rng() % 4 ? rng() % 8 : rng() % std::size(atoms);
+            input += atoms[pick];
+            if (rng() % 3) input += ' ';
+        }
+        const std::size_t cut = rng() % 4 ? input.size() : rng() % (input.size() + 1);
+        const std::size_t n = rng() % 3 ? 100 : rng() % 12;
+        std::vector<std::int32_t> va(n, 5), vb(n, 5);
+        const char* p = input.data();
+        const Values a = valuesPortable(p, p + cut, va.data(), 0, n), b = valuesSse2(p, p + cut, vb.data(), 0, n);
+        ASSERT_EQ(b.taken, a.taken) << round;
+        ASSERT_EQ(b.end - p, a.end - p) << round;
+        ASSERT_EQ(vb, va) << round;
+    }
+}
+
 TEST(Value, RefusedTokenRunsFromWhereTheValueBegan) {
     const std::string longWord(50, 'z'), longNumber(50, '9');
     const struct {
