@@ -13,7 +13,7 @@
 # (the program after the baseline, which frees 200 MB, finds its fresh pages
 # dearer: an order that only turned put kmp-dfa after it every time); the
 # first round is a warm-up and is not counted. The rounds' JSON and the table are kept in RESULTS
-# (default BUILD_DIR/bench-results). With BEFORE=path/to/an/older/kmp-dfa in
+# (default BUILD_DIR/bench-results); SEED=N repeats a run's round orders. With BEFORE=path/to/an/older/kmp-dfa in
 # the environment, that build is measured in the same run too, and LOADS
 # (default "w1 w2 w3 w4 w5 w6-64 w6-1000") picks the loads.
 set -euo pipefail
@@ -35,6 +35,12 @@ programs+=("kmp-dfa=$build/kmp-dfa")
 # table is wrong; the baseline and the floor have none.
 status() { [[ $1 != baseline && $1 != floor && $2 =~ ^w[46] ]] && echo 1 || echo 0; }
 
+# The rounds' orders are drawn from a seed of their own each run (SEED=...
+# repeats one): seeded by the load and round alone, every run put each
+# program in the same places, and a slot that a slow spell favours (the
+# write-back of the run before, to a file) stayed with one program.
+seed=${SEED:-$RANDOM}
+echo "round orders from SEED=$seed"
 python3 "$here/workloads.py" "$work" "$scale"
 : >"$work/peaks"
 for w in $loads; do
@@ -63,7 +69,7 @@ for w in $loads; do
   count=${#names[@]}
   for ((r = 0; r <= rounds; r++)); do
     args=()
-    for x in $(python3 -c 'import random, sys; o = list(range(int(sys.argv[2]))); random.Random(sys.argv[1]).shuffle(o); print(*o)' "$w$r" "$count"); do
+    for x in $(python3 -c 'import random, sys; o = list(range(int(sys.argv[2]))); random.Random(sys.argv[1]).shuffle(o); print(*o)' "$seed$w$r" "$count"); do
       args+=(-n "${names[x]}" "${cmds[x]}")
     done
     json="$results/$w-round$r.json"
