@@ -16,7 +16,11 @@ const left = 30;
 const ink = { plain: 0, wrong: 1, right: 2 };
 
 // Picture: draws into an <svg> element; onPick(e) is called with the cell
-// of an edge or a state that is clicked.
+// of an edge or a state that is clicked, or picked from the keyboard. The
+// picture is one stop of the Tab order: there the arrow keys move from
+// edge to edge and state to state (each named by its title), and Enter or
+// the space bar goes to its cell, so that a picture of many edges costs
+// one Tab and not one per edge.
 export class Picture {
   constructor(svg, onPick) {
     this.svg = svg;
@@ -30,6 +34,26 @@ export class Picture {
       const hit = ev.target.closest('[data-cell]');
       if (hit) onPick(Number(hit.dataset.cell));
     });
+    svg.addEventListener('keydown', (ev) => this.key(ev, onPick));
+  }
+
+  // key: the picture's keys: the arrows pick the next or the previous edge
+  // or state (from the picture itself, the first or the last), Enter and
+  // the space bar go to the picked one's cell.
+  key(ev, onPick) {
+    const items = [...this.svg.querySelectorAll('path.edge[data-cell], g.node[data-cell]')];
+    const at = items.indexOf(document.activeElement);
+    if (ev.key === 'Enter' || ev.key === ' ') {
+      if (at < 0) return;
+      ev.preventDefault();
+      onPick(Number(items[at].dataset.cell));
+      return;
+    }
+    const step = { ArrowRight: 1, ArrowDown: 1, ArrowLeft: -1, ArrowUp: -1 }[ev.key];
+    if (!step || items.length === 0) return;
+    ev.preventDefault();
+    const next = at < 0 ? (step > 0 ? 0 : items.length - 1) : (at + step + items.length) % items.length;
+    items[next].focus();
   }
 
   clear() {
@@ -130,7 +154,7 @@ export class Picture {
       const cell = e.ks[0] * m + e.from;
       const title = `${label}: ${e.from} to ${e.to}${whoseOf[e.kind]}`;
       return (
-        `<path class="${classOf[e.kind]}" d="${d}" marker-end="url(#${arrowOf[e.kind]})" data-cell="${cell}"><title>${escaped(title)}</title></path>` +
+        `<path class="${classOf[e.kind]}" d="${d}" marker-end="url(#${arrowOf[e.kind]})" data-cell="${cell}" tabindex="-1" role="button" aria-label="${escaped(title)}"><title>${escaped(title)}</title></path>` +
         `<text class="label${['', ' wrong', ' right'][e.kind]}" x="${lx}" y="${ly}" data-cell="${cell}">${escaped(label)}</text>`
       );
     };
@@ -157,7 +181,7 @@ export class Picture {
       const cx = x(s);
       const cell = s < m ? letters.indexOf(pat[s]) * m + s : -1;
       parts.push(
-        `<g class="node" data-node="${s}"${cell >= 0 ? ` data-cell="${cell}"` : ''}><circle cx="${cx}" cy="${y}" r="${r}"/>` +
+        `<g class="node" data-node="${s}"${cell >= 0 ? ` data-cell="${cell}" tabindex="-1" role="button" aria-label="state ${s}"` : ''}><circle cx="${cx}" cy="${y}" r="${r}"/>` +
           (s === m ? `<circle cx="${cx}" cy="${y}" r="${r - 4}"/>` : '') +
           `<text x="${cx}" y="${y + 5}">${s}</text><title>state ${s}${s === m ? ', the match' : ''}</title></g>`
       );
@@ -166,7 +190,7 @@ export class Picture {
       const cx = x(v);
       const cell = Array.from(cells).indexOf(v);
       parts.push(
-        `<g class="node stray" data-node="${v}" data-cell="${cell}"><rect x="${cx - r - 8}" y="${y - r}" width="${2 * r + 16}" height="${2 * r}"/>` +
+        `<g class="node stray" data-node="${v}" data-cell="${cell}" tabindex="-1" role="button" aria-label="${v}: no such state"><rect x="${cx - r - 8}" y="${y - r}" width="${2 * r + 16}" height="${2 * r}"/>` +
           `<text x="${cx}" y="${y + 5}">${v}</text><title>${v}: no such state</title></g>`
       );
     }

@@ -478,6 +478,35 @@ describe('the keyboard alone', () => {
     await check();
   });
 
+  test('the picture is one Tab stop whose arrow keys pick the edges and Enter goes to the cell', async () => {
+    const { page, check } = await open(`p=ababac&v=${oneMistake.values.join(',')}`);
+    await settled(page);
+    await page.locator('#picture').focus();
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'picture');
+    // Every edge and every state with a cell is reached, and only those.
+    const stops = await page.locator('#picture path.edge[data-cell], #picture g.node[data-cell]').count();
+    const names = new Set();
+    let wrong = null;
+    for (let i = 0; i < stops; ++i) {
+      await page.keyboard.press('ArrowRight');
+      const at = await page.evaluate(() => ({
+        name: document.activeElement.getAttribute('aria-label'),
+        wrong: document.activeElement.classList.contains('wrong'),
+      }));
+      assert.ok(at.name, 'a picked edge or state has a name');
+      names.add(at.name);
+      if (at.wrong) wrong = i;
+    }
+    assert.equal(names.size, stops);
+    assert.notEqual(wrong, null, 'the wrong edge is among the stops');
+    // Round once more to the red edge, then Enter: its cell has the focus.
+    for (let i = 0; i <= wrong; ++i) await page.keyboard.press('ArrowRight');
+    assert.ok(await page.evaluate(() => document.activeElement.classList.contains('wrong')));
+    await page.keyboard.press('Enter');
+    assert.equal(await page.evaluate(() => document.activeElement.getAttribute('aria-label')), 'b at state 3');
+    await check();
+  });
+
   test('every control has a name', async () => {
     const { page, check } = await open('p=ab&v=1,1,0,2');
     await settled(page);
