@@ -118,8 +118,8 @@ val check(const val& pattern, const val& cellArray) {
     out.set("text", bytesFor(shortest));
     out.set("part", part);
     if (c.result == Comparison::Result::found) {
-        out.set("thisMatrix", said(searchLetters(cells.data(), pat.size(), c.text)));
-        out.set("theAutomaton", said(searchLetters(c.A.data(), pat.size(), c.text)));
+        out.set("thisMatrix", saidPlainly(searchLetters(cells.data(), pat.size(), c.text), pat.size()));
+        out.set("theAutomaton", saidPlainly(searchLetters(c.A.data(), pat.size(), c.text), pat.size()));
     }
     return out;
 }
@@ -173,8 +173,8 @@ val walk(const val& pattern, const val& cellArray, const val& textArray) {
     out.set("matrix", cellsFor(mine));
     out.set("automaton", cellsFor(theirs));
     out.set("part", static_cast<double>(part));
-    out.set("thisMatrix", said(searchLetters(cells.data(), m, text)));
-    out.set("theAutomaton", said(searchLetters(A.data(), m, text)));
+    out.set("thisMatrix", saidPlainly(searchLetters(cells.data(), m, text), m));
+    out.set("theAutomaton", saidPlainly(searchLetters(A.data(), m, text), m));
     return out;
 }
 

@@ -302,6 +302,20 @@ describe('the walk', () => {
     await check();
   });
 
+  test("every example's shortest text is walked with the verdict's own outcome lines", async () => {
+    const found = cases.filter((c) => /^Shortest text searched differently: /m.test(c.verdict));
+    assert.ok(found.some((c) => / \(it (reached|stopped) /.test(c.verdict)), 'an odd outcome among them');
+    for (const c of found) {
+      const { page, check } = await open();
+      await setPattern(page, c.pattern);
+      await paste(page, c.values.join(' '), page.locator('#grid input').first());
+      assert.equal(await verdictOf(page), c.verdict, c.name);
+      const outcome = c.verdict.split('\n').filter((l) => /^  (this matrix|the automaton):/.test(l));
+      assert.deepEqual((await page.locator('#outcome').textContent()).split('\n'), outcome, c.name);
+      await check();
+    }
+  });
+
   test('a text of its own, with a letter outside the pattern, is walked with the outcomes a search reports', async () => {
     const { page, check } = await open();
     await setPattern(page, worked.pattern);
