@@ -82,14 +82,21 @@ const char* wordEndPortable(const char* p, const char* end) {
 }
 
 #if KMP_DFA_X86
-const char* wordEndSse2(const char* p, const char* end) {
+namespace {
+// blanksOf: a bit for each whitespace byte among the 16 in x: a blank, or,
+// less 9, at most 4 as an unsigned byte (min(x, 4) == x).
+inline unsigned blanksOf(__m128i x) {
     const __m128i blank = _mm_set1_epi8(' '), tab = _mm_set1_epi8('\t'), four = _mm_set1_epi8(4);
+    const __m128i control = _mm_sub_epi8(x, tab);
+    return static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_or_si128(_mm_cmpeq_epi8(x, blank), _mm_cmpeq_epi8(_mm_min_epu8(control, four), control))));
+}
+}  // namespace
+
+const char* wordEndSse2(const char* p, const char* end) {
     for (; end - p >= 16; p += 16) {
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i control = _mm_sub_epi8(x, tab);
-        const __m128i space =
-            _mm_or_si128(_mm_cmpeq_epi8(x, blank), _mm_cmpeq_epi8(_mm_min_epu8(control, four), control));
-        if (const int mask = _mm_movemask_epi8(space)) return p + __builtin_ctz(static_cast<unsigned>(mask));
+        const unsigned mask = blanksOf(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+        if (mask != 0) return p + __builtin_ctz(mask);
     }
     for (; p < end; ++p)
         if (isSpace(*p)) return p;
@@ -113,16 +120,14 @@ Values valuesPortable(const char* p, const char* stop, std::int32_t* v, std::siz
 
 #if KMP_DFA_X86
 namespace {
-// classify sets a bit for each blank and each digit among the 16 bytes at
-// p, as wordEndSse2 tells a blank; x - '0' is a digit when, as an unsigned
-// byte, it is at most 9.
+// classify sets a bit for each blank (blanksOf) and each digit among the
+// 16 bytes at p; x - '0' is a digit when, as an unsigned byte, it is at
+// most 9.
 inline void classify(const char* p, unsigned& spaces, unsigned& digits) {
-    const __m128i blank = _mm_set1_epi8(' '), tab = _mm_set1_epi8('\t'), four = _mm_set1_epi8(4);
     const __m128i zero = _mm_set1_epi8('0'), nine = _mm_set1_epi8(9);
     const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i control = _mm_sub_epi8(x, tab), digit = _mm_sub_epi8(x, zero);
-    spaces = static_cast<unsigned>(_mm_movemask_epi8(
-        _mm_or_si128(_mm_cmpeq_epi8(x, blank), _mm_cmpeq_epi8(_mm_min_epu8(control, four), control))));
+    const __m128i digit = _mm_sub_epi8(x, zero);
+    spaces = blanksOf(x);
     digits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(digit, nine), digit)));
 }
 }  // namespace
@@ -170,13 +175,9 @@ Values valuesSse2(const char* p, const char* stop, std::int32_t* v, std::size_t 
 #endif
 
 namespace {
-inline const char* wordEnd(const char* p, const char* end) {
-#if KMP_DFA_X86
-    return wordEndSse2(p, end);
-#else
-    return wordEndPortable(p, end);
-#endif
-}
+// wordEnd: the faster scan; wordEndSse2 is the portable one where there is
+// no SSE2.
+inline const char* wordEnd(const char* p, const char* end) { return wordEndSse2(p, end); }
 }  // namespace
 
 Word::~Word() { std::free(data_); }
@@ -227,27 +228,25 @@ Input::~Input() = default;
 
 std::ptrdiff_t Input::takeStream(void* from, char* into, std::size_t space) {
     auto* sb = static_cast<std::streambuf*>(from);
-    {
-        // Whatever the buffer throws is a read error: the stream's own
-        // guard is not there to turn it into a state.
-        try {
-            std::streamsize n = sb->in_avail();
-            if (n <= 0) {
-                if (std::streambuf::traits_type::eq_int_type(sb->sgetc(), std::streambuf::traits_type::eof())) return 0;
-                n = std::max<std::streamsize>(1, sb->in_avail());
-            }
-            return static_cast<std::ptrdiff_t>(
-                sb->sgetn(into, std::min<std::streamsize>(n, static_cast<std::streamsize>(space))));
-        } catch (const std::system_error& e) {
-            const std::error_code c = e.code();
-            const bool os =
-                (c.category() == std::system_category() || c.category() == std::generic_category()) && c.value() > 0;
-            errno = os ? c.value() : EIO;
-        } catch (...) {
-            errno = EIO;
+    // Whatever the buffer throws is a read error: the stream's own guard is
+    // not there to turn it into a state.
+    try {
+        std::streamsize n = sb->in_avail();
+        if (n <= 0) {
+            if (std::streambuf::traits_type::eq_int_type(sb->sgetc(), std::streambuf::traits_type::eof())) return 0;
+            n = std::max<std::streamsize>(1, sb->in_avail());
         }
-        return -1;
+        return static_cast<std::ptrdiff_t>(
+            sb->sgetn(into, std::min<std::streamsize>(n, static_cast<std::streamsize>(space))));
+    } catch (const std::system_error& e) {
+        const std::error_code c = e.code();
+        const bool os =
+            (c.category() == std::system_category() || c.category() == std::generic_category()) && c.value() > 0;
+        errno = os ? c.value() : EIO;
+    } catch (...) {
+        errno = EIO;
     }
+    return -1;
 }
 
 std::ptrdiff_t Input::takeFd(void* from, char* into, std::size_t space) {
@@ -356,11 +355,7 @@ Read Input::readValues(std::int32_t* v, std::size_t n, std::size_t& got) {
         // waited for the last one's stores (bench/README.md#w2). Nothing in
         // the run changes the state tested before it.
         if (!eachRead && !failed && !ended && errorCode == 0) {
-#if KMP_DFA_X86
-            const Values run = valuesSse2(pos, end, v, got, n);
-#else
-            const Values run = valuesPortable(pos, end, v, got, n);
-#endif
+            const Values run = valuesSse2(pos, end, v, got, n);  // the portable run where there is no SSE2
             const char* p = run.end;
             const std::size_t k = run.taken;
             pos += p - pos;
