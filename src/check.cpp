@@ -146,16 +146,6 @@ Grade grade(std::string_view pat, TableSource& source, Space& s, bool& atEnd, bo
     return g;
 }
 
-// appendName appends the file's name as a line shows it (escapeInto).
-void appendName(std::string& to, std::string_view name) { escapeInto(to, name); }
-
-// The letters of a text of letter numbers.
-std::string textOf(std::string_view letters, const std::vector<std::size_t>& numbers) {
-    std::string s;
-    for (const std::size_t k : numbers) s += letters[k];
-    return s;
-}
-
 // The short clauses of the slip, and of the rows an echo left out, that end
 // a line on a table read whole.
 void appendClauses(std::string& to, const TableView& t, const Grade& g) {
@@ -184,7 +174,7 @@ void appendClauses(std::string& to, const TableView& t, const Grade& g) {
 
 // lineOf appends the line of grade g on the table t, named name, to to.
 void appendLine(std::string& to, std::string_view name, const TableView& t, const Grade& g) {
-    appendName(to, name);
+    escapeInto(to, name);  // the name as a line shows it
     to += ": ";
     using R = Grade::Result;
     const Comparison& c = g.c;
@@ -213,7 +203,7 @@ void appendLine(std::string& to, std::string_view name, const TableView& t, cons
             to += "; no shortest text found";
         } else {
             to += "; shortest text ";
-            escapeInto(to, textOf(t.letters, c.text));
+            escapeInto(to, lettersOf(t.letters, c.text));
         }
         break;
     }
@@ -269,7 +259,7 @@ void appendJson(std::string& to, std::string_view name, const TableView& t, cons
         break;
     case Slip::Kind::rowsPermuted:
         to += "{\"kind\":\"rows_permuted\",\"rows\":";
-        jsonLetters(to, textOf(t.letters, c.slip.rows));
+        jsonLetters(to, lettersOf(t.letters, c.slip.rows));
         to += "}";
         break;
     case Slip::Kind::stateByState:
@@ -284,7 +274,7 @@ void appendJson(std::string& to, std::string_view name, const TableView& t, cons
     }
     to += ",\"shortest\":";
     if (g.result == R::differs)
-        jsonLetters(to, textOf(t.letters, c.text));
+        jsonLetters(to, lettersOf(t.letters, c.text));
     else
         to += "null";
     to += ",\"trouble\":";
@@ -298,7 +288,6 @@ void appendJson(std::string& to, std::string_view name, const TableView& t, cons
 // noLine writes, without allocating, the line of a file whose line could
 // not be made for want of memory.
 void noLine(std::string_view name, bool json, Output& out) {
-    constexpr char hex[] = "0123456789ABCDEF";
     if (json) {
         // Only the name's escapes are left out of reach: it is given as
         // the line gives it, which is ASCII and valid in a JSON string but
@@ -309,22 +298,14 @@ void noLine(std::string_view name, bool json, Output& out) {
             if (isPrintable(u) && u != '"' && u != '\\')
                 out << b;
             else
-                out << "\\u00" << hex[u >> 4] << static_cast<char>(hex[u & 15] | 0x20);
+                out << "\\u00" << hexDigits[u >> 4] << static_cast<char>(hexDigits[u & 15] | 0x20);
         }
         out << "\",\"result\":\"trouble\",\"entries\":0,\"right\":0,\"differing\":[],\"slip\":null,"
                "\"shortest\":null,\"trouble\":\"not enough memory to write the line\"}"
             << eol;
         return;
     }
-    for (const char b : name) {
-        const auto u = static_cast<unsigned char>(b);
-        if (isPrintable(u) && u != '"' && u != '\\')
-            out << b;
-        else if (u == '"' || u == '\\')
-            out << '\\' << b;
-        else
-            out << "\\x" << hex[u >> 4] << hex[u & 15];
-    }
+    writeName(out, name);
     out << ": ** not enough memory to write the line" << eol;
 }
 

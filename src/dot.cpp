@@ -1,6 +1,7 @@
 // dot: a table drawn as a Graphviz digraph against the KMP automaton; see modes.h.
 #include "automaton.h"
 #include "modes.h"
+#include "shown.h"
 #include "table_files.h"
 
 #include <algorithm>
@@ -23,8 +24,7 @@ void writeLetter(unsigned char c, Output& out, bool inSet = false) {
         out << static_cast<char>(c);
         return;
     }
-    constexpr char hex[] = "0123456789ABCDEF";
-    out << "0x" << hex[c >> 4] << hex[c & 15];
+    out << "0x" << hexDigits[c >> 4] << hexDigits[c & 15];
 }
 
 // How an edge is drawn: an entry of the table that is right, one that is

@@ -1,30 +1,12 @@
 // shown: letters and quoted bytes as the program's lines show them; see shown.h.
 #include "shown.h"
 
-namespace {
-constexpr char hexDigits[] = "0123456789ABCDEF";
-}
-
 std::string hexByte(unsigned char c) { return {'0', 'x', hexDigits[c >> 4], hexDigits[c & 15]}; }
 
 std::string letterShown(unsigned char c) {
     if (!isPrintable(c)) return hexByte(c);
     if ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == ' ') return {'\'', static_cast<char>(c), '\''};
     return std::string(1, static_cast<char>(c));
-}
-
-void escapeInto(std::string& to, std::string_view s) {
-    for (const char b : s) {
-        const auto c = static_cast<unsigned char>(b);
-        if (c == '"' || c == '\\') {
-            to += '\\';
-            to += b;
-        } else if (isPrintable(c)) {
-            to += b;
-        } else {
-            to += {'\\', 'x', hexDigits[c >> 4], hexDigits[c & 15]};
-        }
-    }
 }
 
 std::string quoted(std::string_view s, std::size_t most) {

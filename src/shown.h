@@ -20,6 +20,9 @@
 // isPrintable: whether byte c is printable ASCII (blank to tilde).
 inline bool isPrintable(unsigned char c) { return c >= 0x20 && c < 0x7f; }
 
+// The upper-case hex digits, by value.
+inline constexpr char hexDigits[] = "0123456789ABCDEF";
+
 // hexByte: c as 0xHH, two upper-case hex digits.
 std::string hexByte(unsigned char c);
 
@@ -27,9 +30,29 @@ std::string hexByte(unsigned char c);
 // a sign or a blank, 0xHH for a byte that is not printable ASCII.
 std::string letterShown(unsigned char c);
 
-// escapeInto appends the bytes of s to to, each printable ASCII byte but "
-// and \ as itself, those two as \" and \\, any other byte as \xHH.
-void escapeInto(std::string& to, std::string_view s);
+// escapeBytes hands s, escaped, to put a piece at a time: each printable
+// ASCII byte but " and \ as itself, those two as \" and \\, any other byte
+// as \xHH. It allocates nothing, so that a line can be said where memory is
+// gone.
+template <class Put>
+void escapeBytes(std::string_view s, Put put) {
+    std::size_t plain = 0;  // the start of the run of bytes that stand as they are
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (isPrintable(c) && c != '"' && c != '\\') continue;
+        put(s.substr(plain, i - plain));
+        const char hex[] = {'\\', 'x', hexDigits[c >> 4], hexDigits[c & 15]};
+        const char mark[] = {'\\', static_cast<char>(c)};
+        put(isPrintable(c) ? std::string_view(mark, 2) : std::string_view(hex, 4));
+        plain = i + 1;
+    }
+    put(s.substr(plain));
+}
+
+// escapeInto appends s to to, escaped as escapeBytes says.
+inline void escapeInto(std::string& to, std::string_view s) {
+    escapeBytes(s, [&to](std::string_view piece) { to += piece; });
+}
 
 // quoted: s in double quotes, escaped as escapeInto does; when s is longer
 // than most bytes, only its first most are quoted and ... follows the

@@ -1,11 +1,11 @@
-// table_files: tables read from files, and their trouble lines; see table_files.h.
+// table_files: what the modes share: their memory lines, and what they know of the standard descriptors; see
+// table_files.h.
 #include "table_files.h"
 
-#include <fcntl.h>
+#include "shown.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
-#include <cerrno>
-#include <cstring>
 
 namespace {
 
@@ -13,19 +13,17 @@ namespace {
 // per process, and so is what was left of it.
 bool leftOfStandardInput = false;
 
-// Closes a descriptor the mode opened, however the read ends.
-struct Opened {
-    int fd;
-    bool own;
-    ~Opened() {
-        if (own && fd >= 0) close(fd);
-    }
-};
-
 }  // namespace
 
+void writeName(Output& out, std::string_view name) {
+    escapeBytes(name, [&out](std::string_view piece) { out << piece; });
+}
+
 int noMemory(std::string_view name, std::string_view what, Output& out) {
-    if (!name.empty()) out << name << ": ";
+    if (!name.empty()) {
+        writeName(out, name);
+        out << ": ";
+    }
     out << "** not enough memory " << what << eol;
     return status::trouble;
 }

@@ -1,7 +1,7 @@
-// table_files: what the modes that read tables from files share: a table's
-// values read from a file as the dialogue reads them, the trouble lines
-// that say why one was not, the handler of every allocation a mode makes,
-// and the end of every mode.
+// table_files: what the modes that read tables from files share: the
+// handler of every allocation a mode makes and its trouble line, a file's
+// name as a line shows it, what they know of the standard descriptors, and
+// the end of every mode.
 #ifndef KMP_DFA_TABLE_FILES_H
 #define KMP_DFA_TABLE_FILES_H
 
@@ -57,6 +57,10 @@ inline constexpr std::string_view forTable = "for the DFA table of the pattern",
                                   forAutomaton = "for the KMP automaton of the pattern",
                                   forReading = "to read the table";
 
+// writeName writes a file's name as every line shows it, escaped as
+// escapeBytes says (shown.h), allocating nothing.
+void writeName(Output& out, std::string_view name);
+
 // noMemory writes the trouble line on the table named name (no name for
 // none) for which memory could not be had, and returns status::trouble.
 int noMemory(std::string_view name, std::string_view what, Output& out);
@@ -73,8 +77,7 @@ bool isStandardOutput(int fd);
 bool standardInputLeft();
 
 // noteStandardInput records, for standardInputLeft, whether a table read
-// from standard input left
-// some of it unread.
+// from standard input left some of it unread.
 void noteStandardInput(bool left);
 
 #endif

@@ -374,6 +374,12 @@ Comparison compare(const TableView& table) {
     return c;
 }
 
+std::string lettersOf(std::string_view letters, const std::vector<std::size_t>& numbers) {
+    std::string text;
+    for (const std::size_t k : numbers) text += letters[k];
+    return text;
+}
+
 std::string spelled(std::string_view letters, const std::vector<std::size_t>& rows) {
     std::string plain, shown;
     for (const std::size_t r : rows) {
@@ -444,10 +450,8 @@ std::vector<std::string> ending(const TableView& table, const Comparison& c) {
     if (c.result == Result::gaveUp)
         return {"No text searched differently was found: the pattern is too long for the search."};
     const std::string_view uniqs = table.letters;
-    std::string text;
-    for (const std::size_t k : c.text) text += uniqs[k];
     std::vector<std::string> lines = {
-        "Shortest text searched differently: " + text,
+        "Shortest text searched differently: " + lettersOf(uniqs, c.text),
         "  this matrix:   " + saidPlainly(searchLetters(table.cells, table.m(), c.text), table.m()),
         "  the automaton: " + saidPlainly(searchLetters(c.A.data(), table.m(), c.text), table.m())};
     const Parting& p = c.part;

@@ -50,6 +50,10 @@ Fit fitOf(const std::int32_t* values, std::size_t k, const std::vector<std::int3
 // it: "value e+1 (c at state j)", the letter as letterShown shows it.
 std::string valueAt(std::string_view letters, std::size_t m, std::size_t e);
 
+// lettersOf: the text of letter numbers as its bytes, letters[k] for each
+// k, raw.
+std::string lettersOf(std::string_view letters, const std::vector<std::size_t>& numbers);
+
 // spelled: the letters of rows (row numbers), in that order, as a line
 // spells them: side by side when each is shown as itself (letterShown),
 // else each as letterShown shows it, separated by blanks, so that 0xC3 0xA9

@@ -6,8 +6,11 @@
 // suggest only commands that work, and --dot's labels, which never read alike.
 #include "automaton.h"
 #include "child.h"
+#include "enter.h"
 #include "scratch.h"
 #include "screen.h"
+#include "shown.h"
+#include "table_files.h"
 
 #include <gtest/gtest.h>
 
@@ -313,6 +316,18 @@ TEST(Modes, DotLabelsReadBackAsTheirLetters) {
         }
         EXPECT_GT(edges, 0) << r.out;
     }
+}
+
+// A file's name in a mode's memory line is escaped as in every other line,
+// every byte value among them, and written with no memory of its own.
+TEST(Modes, NamesInMemoryLinesAreEscapedAsEverywhere) {
+    std::string name;
+    for (int c = 0; c < 256; ++c) name += static_cast<char>(c);
+    std::string escaped;
+    escapeInto(escaped, name);
+    Captured line;
+    EXPECT_EQ(noMemory(name, forTable, line.out), status::trouble);
+    EXPECT_EQ(line.str(), escaped + ": ** not enough memory " + std::string(forTable) + "\n");
 }
 
 }  // namespace

@@ -98,8 +98,7 @@ val check(const val& pattern, const val& cellArray) {
         reasons += entryReason(table, c, e);
         reasonEnds.push_back(static_cast<std::int32_t>(reasons.size()));
     }
-    std::string shortest;
-    for (const std::size_t k : c.text) shortest += uniqs[k];
+    const std::string shortest = lettersOf(uniqs, c.text);
     val part = val::object();
     part.set("i", static_cast<double>(c.part.i));
     part.set("k", static_cast<double>(c.part.k));
