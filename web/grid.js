@@ -1,5 +1,5 @@
 // grid: the table as a grid of cells, one row per letter and one column per state, typed, pasted and moved through by keyboard.
-import { letterShown, pastedValues } from './values.js';
+import { glyph, pastedValues } from './values.js';
 
 // Grid: the cells of a table in a <table> element. Cell e (typing order,
 // row by row: e = k * m + j) is the entry of letter k at state j; every
@@ -50,8 +50,8 @@ export class Grid {
     for (let j = 0; j < m; ++j) {
       const th = document.createElement('th');
       th.scope = 'col';
-      th.innerHTML = `<span class="state-number">${j}</span><span class="state-letter">${escaped(letterShown(pat[j]))}</span>`;
-      th.title = `state ${j}, where the pattern's letter is ${letterShown(pat[j])}`;
+      th.innerHTML = `<span class="state-number">${j}</span><span class="state-letter">${escaped(glyph(pat[j]))}</span>`;
+      th.title = `state ${j}, where the pattern's letter is ${glyph(pat[j])}`;
       top.append(th);
     }
     table.append(head);
@@ -61,7 +61,7 @@ export class Grid {
       const row = body.insertRow();
       const th = document.createElement('th');
       th.scope = 'row';
-      th.textContent = letterShown(letters[k]);
+      th.textContent = glyph(letters[k]);
       row.append(th);
       for (let j = 0; j < m; ++j) {
         const td = row.insertCell();
@@ -107,7 +107,7 @@ export class Grid {
   // name: how cell e is named to a screen reader: "b at state 3", "é at
   // state 3".
   name(e) {
-    return `${letterShown(this.letters[Math.floor(e / this.m)])} at state ${e % this.m}`;
+    return `${glyph(this.letters[Math.floor(e / this.m)])} at state ${e % this.m}`;
   }
 
   // said: how a line about cell e names it, as the verdict's lines do

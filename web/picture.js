@@ -7,7 +7,7 @@
 // right), both drawn whatever their target. Every edge is a path of class
 // edge. A target outside the states 0..m is a red box after state m.
 import { escaped } from './grid.js';
-import { letterShown } from './values.js';
+import { glyph } from './values.js';
 
 const r = 17; // a state's radius
 const dx = 72; // from one state to the next
@@ -132,7 +132,7 @@ export class Picture {
     const whoseOf = ['', ', wrong', ", the automaton's"];
     const edgeMarkup = (e) => {
       const x0 = x(e.from), x1 = x(e.to);
-      const label = e.ks.map((k) => letterShown(letters[k])).join(',');
+      const label = e.ks.map((k) => glyph(letters[k])).join(',');
       let d, lx, ly;
       if (straight(e)) {
         d = `M${x0 + r},${y} L${x1 - r},${y}`;

@@ -45,9 +45,11 @@ export function latin1(bytes) {
   return s;
 }
 
-// letterShown: a letter (a byte) as the grid and the names show it: the
-// character itself when it is printable, 0xHH when it is a control byte.
-export function letterShown(byte) {
+// glyph: a letter (a byte) as the grid, the picture and the spoken names
+// show it: the character itself when it is printable (é as é), 0xHH when it
+// is a control byte. The lines written as the verdict writes them name a
+// letter by the core's own letterShown instead (core.shown).
+export function glyph(byte) {
   if (byte < 0x20 || (byte >= 0x7f && byte < 0xa0)) return '0x' + byte.toString(16).toUpperCase().padStart(2, '0');
   return String.fromCharCode(byte);
 }

@@ -1,6 +1,6 @@
 // walk: a text walked one letter at a time over the student's table and the automaton side by side, by the core's walk.
 import * as core from './core.js';
-import { latin1, letterShown, patternBytes } from './values.js';
+import { latin1, glyph, patternBytes } from './values.js';
 
 // Walk: the walk's controls and views (elements by name: text, back, next,
 // play, step, letters, table, outcome), drawing each step in picture.
@@ -79,7 +79,7 @@ export class Walk {
     const strip = document.createDocumentFragment();
     text.bytes.forEach((b, i) => {
       const span = document.createElement('span');
-      span.textContent = letterShown(b);
+      span.textContent = glyph(b);
       span.className = 'letter' + (i + 1 === w.part ? ' part' : '');
       if (i + 1 === w.part) span.title = 'the walks part here';
       strip.append(span);
@@ -109,7 +109,7 @@ export class Walk {
           ? { before: String(state(walk, at)), after: said(walk) }
           : { before: String(walk[at - 1]), after: String(walk[at]) };
     const mine = side(s.matrix), theirs = side(s.automaton);
-    const letter = at === 0 ? '' : letterShown(s.text[at - 1]);
+    const letter = at === 0 ? '' : glyph(s.text[at - 1]);
     const parts = at !== 0 && at === s.part;
     let line;
     if (at === 0) line = `Step 0 of ${s.count}: both tables at state 0.`;
