@@ -385,7 +385,7 @@ Grade gradeFile(std::string_view pat, const std::string& name, Space& s, Output&
             if (fd != STDIN_FILENO) close(fd);
         }
     } closing{o.fd};
-    TableSource source(o.fd, o.mayWait ? flushing(out) : nullptr, s.buffer);
+    TableSource source(readingFrom(o.fd, o.mayWait ? flushing(out) : nullptr), s.buffer);
     Grade g;
     bool atEnd = false;
     if (!had([&] { g = grade(pat, source, s, atEnd, compareWhole); }))

@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 
 namespace {
 
@@ -26,6 +27,17 @@ int noMemory(std::string_view name, std::string_view what, Output& out) {
     }
     out << "** not enough memory " << what << eol;
     return status::trouble;
+}
+
+TableSource::Take readingFrom(int fd, Input::BeforeWait before) {
+    return [fd, wait = std::move(before)](char* into, std::size_t room) -> std::ptrdiff_t {
+        if (wait) wait();
+        for (;;) {
+            const ssize_t got = ::read(fd, into, room);
+            if (got >= 0) return got;
+            if (errno != EINTR) return -static_cast<std::ptrdiff_t>(errno ? errno : EIO);
+        }
+    };
 }
 
 bool isStandardOutput(int fd) {

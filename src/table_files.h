@@ -1,13 +1,14 @@
 // table_files: what the modes that read tables from files share: the
 // handler of every allocation a mode makes and its trouble line, a file's
 // name as a line shows it, what they know of the standard descriptors, and
-// the end of every mode.
+// the end of every mode, and the reads of a table file.
 #ifndef KMP_DFA_TABLE_FILES_H
 #define KMP_DFA_TABLE_FILES_H
 
 #include "input.h"
 #include "output.h"
 #include "rules.h"
+#include "table_reader.h"
 
 #include <cstdint>
 #include <new>
@@ -64,6 +65,12 @@ void writeName(Output& out, std::string_view name);
 // noMemory writes the trouble line on the table named name (no name for
 // none) for which memory could not be had, and returns status::trouble.
 int noMemory(std::string_view name, std::string_view what, Output& out);
+
+// readingFrom: the Take of a TableSource (table_reader.h) that reads
+// descriptor fd with read(2), again when a signal cuts it short, running
+// before (when given) before every read, so that the lines already decided
+// are out before a read that may block.
+TableSource::Take readingFrom(int fd, Input::BeforeWait before);
 
 // isStandardOutput: whether descriptor fd is the regular file that
 // standard output writes (the same device and inode), so that reading it

@@ -4,31 +4,23 @@
 #include "rules.h"
 #include "shown.h"
 
-#include <unistd.h>
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
 #include <limits>
 
-TableSource::TableSource(int from, BeforeWait before, std::vector<char>& through)
-    : buffer(through), fd(from), wait(std::move(before)) {}
+TableSource::TableSource(Take from, std::vector<char>& through) : buffer(through), taker(std::move(from)) {}
 
 TableSource::TableSource(std::string_view all, std::vector<char>& through, std::size_t most)
     : buffer(through), bytes(all), piece(std::max<std::size_t>(most, 1)) {}
 
 std::ptrdiff_t TableSource::take(char* into, std::size_t room) {
-    if (fd < 0) {
-        const std::size_t n = std::min({room, piece, bytes.size()});
-        std::memcpy(into, bytes.data(), n);
-        bytes.remove_prefix(n);
-        return static_cast<std::ptrdiff_t>(n);
-    }
-    if (wait) wait();
-    for (;;) {
-        const ssize_t got = ::read(fd, into, room);
-        if (got >= 0 || errno != EINTR) return got;
-    }
+    if (taker) return taker(into, room);
+    const std::size_t n = std::min({room, piece, bytes.size()});
+    std::memcpy(into, bytes.data(), n);
+    bytes.remove_prefix(n);
+    return static_cast<std::ptrdiff_t>(n);
 }
 
 namespace {
@@ -100,7 +92,7 @@ private:
         if (got == 0)
             ended = true;
         else
-            error = errno ? errno : EIO;
+            error = static_cast<int>(-got);
         return false;
     }
     // ahead: whether n bytes are there at pos, reading them if need be.

@@ -36,25 +36,25 @@
 #include <vector>
 
 // TableSource: the bytes of one table file, read through a buffer that the
-// caller owns, so that one buffer serves every file. From a descriptor it
-// reads with read(2), running before (when given) before every read, so that
-// the lines already decided are out before a read that may block. From
-// bytes in memory (the tests, the fuzzer) it hands out at most most bytes
-// a read, so that a table cut anywhere can be tried.
+// caller owns, so that one buffer serves every file. The reader touches no
+// descriptor: its bytes come from a Take that the caller supplies (the
+// command line's reads a descriptor, table_files.h), or from bytes in memory
+// (the tests, the fuzzer, the page), handed out at most most bytes a take,
+// so that a table cut anywhere can be tried.
 class TableSource {
 public:
-    using BeforeWait = std::function<void()>;
-    TableSource(int from, BeforeWait before, std::vector<char>& through);
+    // Take: reads up to room bytes into into and gives their count, 0 at
+    // the end, or a negative errno value on an error.
+    using Take = std::function<std::ptrdiff_t(char* into, std::size_t room)>;
+    TableSource(Take from, std::vector<char>& through);
     TableSource(std::string_view all, std::vector<char>& through, std::size_t most = SIZE_MAX);
 
-    // take reads up to room bytes into into: their count, 0 at the end, -1
-    // on an error with errno set.
+    // take: as Take says.
     std::ptrdiff_t take(char* into, std::size_t room);
     std::vector<char>& buffer;
 
 private:
-    int fd = -1;
-    BeforeWait wait;
+    Take taker;
     std::string_view bytes;
     std::size_t piece = SIZE_MAX;
 };
@@ -72,7 +72,7 @@ struct TableTrouble {
         rowMissing,  // row `row` is missing
         mixedLabel,  // label of row `row` after count bare values
         mixedValue,  // a bare value after labelled rows, row `row` the last of them
-        unreadable,  // the read failed with errno error
+        unreadable,  // the take failed with errno value error
     } kind = Kind::none;
     std::uint64_t count = 0;
     std::size_t row = 0;

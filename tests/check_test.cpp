@@ -19,6 +19,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -182,6 +183,34 @@ TEST(Check, EveryTroubleOfTheReaderHasItsLine) {
     for (const auto& c : cases) {
         EXPECT_EQ(lineOf(c.pat, c.bytes), c.line) << c.bytes;
         EXPECT_EQ(checkBytes(c.pat, c.bytes).status, 2) << c.bytes;
+    }
+}
+
+TEST(Check, AFailedTakeIsTheFilesTroubleLine) {
+    // The reader's bytes come from its caller's Take: a failure there, after
+    // bytes or at once, ends the file with the error that the take gave.
+    for (const std::size_t before : {0, 3, 300}) {
+        const std::string bytes = std::string(before, ' ') + "1 ";
+        std::string_view left(bytes);
+        std::vector<char> buffer;
+        TableSource source(
+            [&left](char* into, std::size_t room) -> std::ptrdiff_t {
+                if (left.empty()) return -EIO;
+                const std::size_t n = std::min(room, left.size());
+                std::copy_n(left.data(), n, into);
+                left.remove_prefix(n);
+                return static_cast<std::ptrdiff_t>(n);
+            },
+            buffer);
+        std::ostringstream written;
+        int status;
+        {
+            Output out(*written.rdbuf());
+            status = checkInput("ab", "f", source, out);
+            out.flush();
+        }
+        EXPECT_EQ(written.str(), "f: ** cannot read: Input/output error\n") << before;
+        EXPECT_EQ(status, 2);
     }
 }
 
