@@ -1,0 +1,106 @@
+// forms: the forms in which textbooks give a pattern's KMP table, each
+// derived in one place from one computation of the prefix function.
+//
+// The prefix function pi of a pattern of m letters: pi[q] is the length of
+// the longest proper border (a prefix that is also a suffix, shorter than
+// the string) of the first q + 1 letters. Every other form comes from it:
+//
+// - dfa: the automaton over the pattern's letters, states 0 to m - 1, one
+//   row of m entries per distinct letter (automaton.h decides it). For
+//   ababac: a: 1 1 3 1 5 1, b: 0 2 0 4 0 4, c: 0 0 0 0 0 6.
+// - dfa-match: the same with a column for state m, the full match, which
+//   is the column of its restart state pi[m - 1]: rows of m + 1. For
+//   ababac, state 6's column is state 0's: a: 1 1 3 1 5 1 1,
+//   b: 0 2 0 4 0 4 0, c: 0 0 0 0 0 6 0.
+// - pi: pi[0..m-1]. For ababac: 0 0 1 2 3 0.
+// - next: 0-based, next[0] = -1 and next[j] = pi[j - 1]. For ababac:
+//   -1 0 0 1 2 3.
+// - next1: 1-based, next1[1] = 0 and next1[j] = pi[j - 2] + 1, so that it
+//   is next plus one. For ababac: 0 1 1 2 3 4.
+// - nextval: the improved next, 0-based: nextval[0] = -1, and for j >= 1
+//   with k = next[j], nextval[j] = nextval[k] when pat[k] = pat[j] (the
+//   letter after the border is the letter that failed, so it would fail
+//   too) and k otherwise. So nextval[j] is the length of the longest border
+//   of pat[0..j) that is not followed by pat[j], or -1 when there is none.
+//   For ababac: -1 0 -1 0 -1 3.
+// - nextval1: the same 1-based, nextval1[j] = nextval[j - 1] + 1, as in
+//   the common data-structure textbooks. For ababac: 0 1 0 1 0 4.
+//
+// A failure-function form gives a DFA: at state j, the letter pat[j]
+// advances to j + 1, and any other letter goes where the failure link of j
+// goes on it (state 0 when the link is -1: the text moves on). The link of
+// j is next[j] = pi[j - 1], and nextval's links only skip borders whose
+// next letter is pat[j], which would fail in turn: every right form gives
+// the same automaton.
+#ifndef KMP_DFA_FORMS_H
+#define KMP_DFA_FORMS_H
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// TableForm: the form a table is written in (above).
+enum class TableForm { dfa, dfaMatch, pi, next, next1, nextval, nextval1 };
+
+// tableForms: every form, in the order the help lists them.
+inline constexpr TableForm tableForms[] = {TableForm::dfa,   TableForm::dfaMatch, TableForm::pi,      TableForm::next,
+                                           TableForm::next1, TableForm::nextval,  TableForm::nextval1};
+
+// formName: the form's name as --form takes it: dfa, dfa-match, pi, next,
+// next1, nextval, nextval1.
+std::string_view formName(TableForm form);
+
+// formNamed: the form of that name, or none.
+std::optional<TableForm> formNamed(std::string_view name);
+
+// formTitle: the form as a line names it: "the DFA", "the DFA with a state
+// for the match", "the failure function, pi", "next, 0-based", ...
+std::string_view formTitle(TableForm form);
+
+// isFailureForm: whether form is one row of m values (pi and the next
+// arrays), not a DFA.
+inline bool isFailureForm(TableForm form) { return form != TableForm::dfa && form != TableForm::dfaMatch; }
+
+// firstIndex: the index of a failure form's first entry: 1 for next1 and
+// nextval1, 0 for the others.
+inline std::size_t firstIndex(TableForm form) {
+    return form == TableForm::next1 || form == TableForm::nextval1 ? 1 : 0;
+}
+
+// formEntries: how many values a table of the form holds for a pattern of
+// m letters, letters of them distinct.
+std::size_t formEntries(TableForm form, std::size_t m, std::size_t letters);
+
+// prefixFunction: pi of pat, m values; the one computation of it that
+// every form derives from. Linear. Throws std::bad_alloc.
+std::vector<std::int32_t> prefixFunction(std::string_view pat);
+
+// failureValues: the failure-function form (isFailureForm) of pat, whose
+// prefix function is pi, m values in order of index.
+std::vector<std::int32_t> failureValues(std::string_view pat, const std::vector<std::int32_t>& pi, TableForm form);
+
+// answerKey: the table of pat in form, as a table of that form is written:
+// for the DFA forms row by row over letters (the distinct bytes of pat,
+// ascending), for the others the m values. Throws std::bad_alloc.
+std::vector<std::int32_t> answerKey(std::string_view pat, std::string_view letters, TableForm form);
+
+// failureLinks: where each state 0..m-1 of the DFA goes on a letter other
+// than its own, as values of form give it: link[j] is a state, or -1 for
+// "state 0, the text moving on". pi's links are -1 and pi[j - 1], next's
+// are its values, next1's and nextval1's their values less one.
+std::vector<std::int32_t> failureLinks(const std::vector<std::int32_t>& values, TableForm form);
+
+// linkedAutomaton: the DFA that the failure links give (letters x m, as a
+// TableView lays it out): column j is column link[j] with pat[j]'s entry
+// j + 1, or all 0 but that entry when link[j] is -1 (the search moves on
+// past the letter, as from state 0). None
+// when a link is not -1 or an earlier state (a search would loop or leave
+// the states), or link[0] is not -1 (state 0 has nowhere to fall back
+// to). For a right form's links it is the KMP automaton.
+std::optional<std::vector<std::int32_t>> linkedAutomaton(std::string_view pat, std::string_view letters,
+                                                         const std::vector<std::int32_t>& link);
+
+#endif

@@ -1,0 +1,215 @@
+// Every form of the table against its definition, written here by brute
+// force: borders found by comparing strings, the automaton by trying every
+// prefix (oracle.h), over every small pattern.
+#include "forms.h"
+#include "automaton.h"
+#include "enter.h"
+#include "oracle.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Calls f on every word over sigma of length 1 to maxLen.
+void forEachPattern(const std::string& sigma, std::size_t maxLen, const std::function<void(const std::string&)>& f) {
+    for (std::size_t len = 1; len <= maxLen; ++len) {
+        std::vector<std::size_t> digit(len, 0);
+        for (;;) {
+            std::string w;
+            for (const std::size_t d : digit) w += sigma[d];
+            f(w);
+            std::size_t at = 0;
+            while (at < len && ++digit[at] == sigma.size()) digit[at++] = 0;
+            if (at == len) break;
+        }
+    }
+}
+
+// isBorder: whether s's first k letters are also its last k, k < |s|.
+bool isBorder(const std::string& s, std::size_t k) { return k < s.size() && s.compare(0, k, s, s.size() - k, k) == 0; }
+
+// longestBorder: the length of the longest proper border of s, by trying
+// every length from the longest down.
+std::int32_t longestBorder(const std::string& s) {
+    for (std::size_t k = s.size(); k-- > 0;)
+        if (isBorder(s, k)) return static_cast<std::int32_t>(k);
+    return 0;  // the empty string
+}
+
+// The forms straight from their definitions.
+std::vector<std::int32_t> piByDefinition(const std::string& pat) {
+    std::vector<std::int32_t> pi;
+    for (std::size_t q = 0; q < pat.size(); ++q) pi.push_back(longestBorder(pat.substr(0, q + 1)));
+    return pi;
+}
+
+// next[j]: the longest proper border of the j letters before j, -1 at 0.
+std::vector<std::int32_t> nextByDefinition(const std::string& pat, std::int32_t base) {
+    std::vector<std::int32_t> next;
+    for (std::size_t j = 0; j < pat.size(); ++j)
+        next.push_back(j == 0 ? base - 1 : longestBorder(pat.substr(0, j)) + base);
+    return next;
+}
+
+// nextval[j]: the longest border of the j letters before j that is not
+// followed by pat[j], -1 when every border (the empty one too) is.
+std::vector<std::int32_t> nextvalByDefinition(const std::string& pat, std::int32_t base) {
+    std::vector<std::int32_t> v;
+    for (std::size_t j = 0; j < pat.size(); ++j) {
+        const std::string before = pat.substr(0, j);
+        std::int32_t best = -1;
+        for (std::size_t k = 0; k < j; ++k)
+            if (isBorder(before, k) && pat[k] != pat[j]) best = static_cast<std::int32_t>(k);
+        v.push_back(best + base);
+    }
+    return v;
+}
+
+// The automaton with a state for the match: entry [c][j], j <= m, is the
+// longest prefix of pat, at most m letters, that ends pat[0..j) + c.
+std::vector<std::int32_t> matchDfaByDefinition(const std::string& pat) {
+    const std::string letters = distinctLetters(pat);
+    std::vector<std::int32_t> cells;
+    for (const char c : letters)
+        for (std::size_t j = 0; j <= pat.size(); ++j) {
+            const std::string read = pat.substr(0, j) + c;
+            std::size_t t = std::min(read.size(), pat.size());
+            while (t > 0 && read.compare(read.size() - t, t, pat, 0, t) != 0) --t;
+            cells.push_back(static_cast<std::int32_t>(t));
+        }
+    return cells;
+}
+
+std::vector<std::int32_t> byDefinition(const std::string& pat, TableForm form) {
+    switch (form) {
+    case TableForm::dfa:
+        return cellsOf(correctTable(pat));
+    case TableForm::dfaMatch:
+        return matchDfaByDefinition(pat);
+    case TableForm::pi:
+        return piByDefinition(pat);
+    case TableForm::next:
+        return nextByDefinition(pat, 0);
+    case TableForm::next1:
+        return nextByDefinition(pat, 1);
+    case TableForm::nextval:
+        return nextvalByDefinition(pat, 0);
+    case TableForm::nextval1:
+        return nextvalByDefinition(pat, 1);
+    }
+    return {};
+}
+
+// searchedByLinks: the state a KMP search by failure links reaches from
+// state j on c: while the letter fails, follow the link; -1 moves the text
+// on, to state 0. At most j links are followed, as each goes to an earlier
+// state.
+std::int32_t searchedByLinks(const std::string& pat, const std::vector<std::int32_t>& link, std::int32_t j, char c) {
+    while (j >= 0 && pat[static_cast<std::size_t>(j)] != c) j = link[static_cast<std::size_t>(j)];
+    return j + 1;
+}
+
+std::vector<std::int32_t> dfaBySearch(const std::string& pat, const std::vector<std::int32_t>& link) {
+    std::vector<std::int32_t> cells;
+    for (const char c : distinctLetters(pat))
+        for (std::size_t j = 0; j < pat.size(); ++j)
+            cells.push_back(searchedByLinks(pat, link, static_cast<std::int32_t>(j), c));
+    return cells;
+}
+
+TEST(Forms, EachFormIsItsDefinitionOnEverySmallPattern) {
+    for (const std::string sigma : {"ab", "abc"})
+        forEachPattern(sigma, 8, [](const std::string& pat) {
+            const std::string letters = distinctLetters(pat);
+            for (const TableForm form : tableForms) {
+                const std::vector<std::int32_t> key = answerKey(pat, letters, form);
+                ASSERT_EQ(key, byDefinition(pat, form)) << pat << " " << formName(form);
+                ASSERT_EQ(key.size(), formEntries(form, pat.size(), letters.size())) << pat;
+            }
+            ASSERT_EQ(prefixFunction(pat), piByDefinition(pat)) << pat;
+        });
+}
+
+TEST(Forms, EveryRightFormGivesTheAutomaton) {
+    for (const std::string sigma : {"ab", "abc"})
+        forEachPattern(sigma, 8, [](const std::string& pat) {
+            const std::string letters = distinctLetters(pat);
+            for (const TableForm form : tableForms) {
+                if (!isFailureForm(form)) continue;
+                const auto dfa = linkedAutomaton(pat, letters, failureLinks(answerKey(pat, letters, form), form));
+                ASSERT_TRUE(dfa) << pat << " " << formName(form);
+                ASSERT_EQ(*dfa, cellsOf(correctTable(pat))) << pat << " " << formName(form);
+            }
+        });
+}
+
+// The textbooks' worked patterns, as printed there.
+TEST(Forms, WorkedPatterns) {
+    const struct {
+        std::string pat;
+        TableForm form;
+        std::vector<std::int32_t> values;
+    } cases[] = {
+        {"ababac", TableForm::pi, {0, 0, 1, 2, 3, 0}},
+        {"ababac", TableForm::next, {-1, 0, 0, 1, 2, 3}},
+        {"ababac", TableForm::next1, {0, 1, 1, 2, 3, 4}},
+        {"ababac", TableForm::nextval, {-1, 0, -1, 0, -1, 3}},
+        {"ababac", TableForm::nextval1, {0, 1, 0, 1, 0, 4}},
+        {"ababac", TableForm::dfaMatch, {1, 1, 3, 1, 5, 1, 1, 0, 2, 0, 4, 0, 4, 0, 0, 0, 0, 0, 0, 6, 0}},
+        {"abaabcac", TableForm::next1, {0, 1, 1, 2, 2, 3, 1, 2}},
+        {"abaabcac", TableForm::nextval1, {0, 1, 0, 2, 1, 3, 0, 2}},
+        {"aaaab", TableForm::next1, {0, 1, 2, 3, 4}},
+        {"aaaab", TableForm::nextval1, {0, 0, 0, 0, 4}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(answerKey(c.pat, distinctLetters(c.pat), c.form), c.values) << c.pat << " " << formName(c.form);
+}
+
+TEST(Forms, NamesReadBack) {
+    for (const TableForm form : tableForms) EXPECT_EQ(formNamed(formName(form)), form);
+    for (const char* name : {"", "DFA", "auto", "pi ", "next0", "nextval2"}) EXPECT_FALSE(formNamed(name)) << name;
+}
+
+TEST(Forms, LinksOfEachForm) {
+    // The links of ababac's pi, from every form of it.
+    const std::vector<std::int32_t> link = {-1, 0, 0, 1, 2, 3};
+    const std::string pat = "ababac", letters = distinctLetters(pat);
+    for (const TableForm form : {TableForm::pi, TableForm::next, TableForm::next1})
+        EXPECT_EQ(failureLinks(answerKey(pat, letters, form), form), link) << formName(form);
+    EXPECT_EQ(failureLinks({0, 1, 0, 1, 0, 4}, TableForm::nextval1), (std::vector<std::int32_t>{-1, 0, -1, 0, -1, 3}));
+    EXPECT_EQ(failureLinks({INT32_MIN, 1}, TableForm::next1)[0], INT32_MIN);
+}
+
+TEST(Forms, WrongLinksGiveTheDfaTheirSearchWalks) {
+    // Links drawn at random from -1 up to the state itself: those that all
+    // go back give the DFA a search by them walks, the others none.
+    std::mt19937 rng(34);
+    int given = 0, refused = 0;
+    for (int round = 0; round < 20000; ++round) {
+        std::string pat;
+        for (std::size_t len = 1 + rng() % 7; pat.size() < len;) pat += "abc"[rng() % 3];
+        std::vector<std::int32_t> link(pat.size());
+        bool back = true;
+        for (std::size_t j = 0; j < pat.size(); ++j) {
+            link[j] = static_cast<std::int32_t>(rng() % (j + 3)) - 2;  // -2 .. j
+            back &= j == 0 ? link[j] == -1 : link[j] >= -1 && link[j] < static_cast<std::int32_t>(j);
+        }
+        const auto dfa = linkedAutomaton(pat, distinctLetters(pat), link);
+        ASSERT_EQ(dfa.has_value(), back) << pat;
+        if (!back) {
+            ++refused;
+            continue;
+        }
+        ++given;
+        ASSERT_EQ(*dfa, dfaBySearch(pat, link)) << pat;
+    }
+    EXPECT_GT(given, 100);
+    EXPECT_GT(refused, 100);
+}
+
+}  // namespace
