@@ -103,9 +103,15 @@ std::vector<std::int32_t> straysOf(const TableView& t) {
 void drawGraph(const TableView& t, const std::vector<std::int32_t>& A, const std::vector<std::int32_t>& strays,
                std::vector<Arc>& arcs, Output& out) {
     const std::size_t m = t.m();
-    out << "digraph kmp {" << eol << "  rankdir=LR;" << eol << "  label=\"";
-    for (const char c : t.pat) writeLetter(static_cast<unsigned char>(c), out);
-    out << ": edges to state 0 are left out but for wrong entries\";" << eol;
+    // The title names the pattern as a line quotes a run of bytes
+    // (shown.h), which no two patterns share: a letter's 0xHH would read
+    // the same as a pattern spelled 0xHH. The quote's own " and \ are
+    // escaped again for the DOT string.
+    out << "digraph kmp {" << eol << "  rankdir=LR;" << eol << "  label=\"\\\"";
+    escapeBytes(t.pat, [&out](std::string_view piece) {
+        for (const char c : piece) (c == '"' || c == '\\' ? out << '\\' : out) << c;
+    });
+    out << "\\\": edges to state 0 are left out but for wrong entries\";" << eol;
     out << "  node [shape=circle];" << eol;
     for (std::size_t j = 0; j < m; ++j) out << "  \"" << j << "\";" << eol;
     out << "  \"" << m << "\" [shape=doublecircle];" << eol;

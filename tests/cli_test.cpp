@@ -563,7 +563,7 @@ TEST(Cli, DotDrawsStraysWrongEdgesAndEscapedLetters) {
     const ChildResult r = kmpDfa({"--dot", pat}, "1 9 -3 0\n2 3 0 0\n0 0 0 0\n0 0 0 4\n");
     EXPECT_EQ(r.status, 0);
     const std::string lines[] = {
-        "  label=\"a\\\"\\\\0x80: edges to state 0 are left out but for wrong entries\";\n",
+        "  label=\"\\\"a\\\\\\\"\\\\\\\\\\\\x80\\\": edges to state 0 are left out but for wrong entries\";\n",
         "  \"4\" [shape=doublecircle];\n",
         "  \"-3\" [shape=box, color=red, fontcolor=red];\n",
         "  \"9\" [shape=box, color=red, fontcolor=red];\n",

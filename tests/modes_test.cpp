@@ -16,6 +16,7 @@
 
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
@@ -316,6 +317,82 @@ TEST(Modes, DotLabelsReadBackAsTheirLetters) {
         }
         EXPECT_GT(edges, 0) << r.out;
     }
+}
+
+// unquote: the bytes of a quote as the program's lines write it, "..."
+// with \xHH, \" and \\, read from the start of text; the rest of text
+// after its closing quote in rest. Empty with rest "?" when text does not
+// start with such a quote.
+std::string unquote(const std::string& text, std::string& rest) {
+    rest = "?";
+    if (text.empty() || text[0] != '"') return "";
+    std::string bytes;
+    for (std::size_t i = 1; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"') {
+            rest = text.substr(i + 1);
+            return bytes;
+        }
+        if (c < 0x20 || c > 0x7e) return "";
+        if (c != '\\') {
+            bytes += c;
+            continue;
+        }
+        if (i + 1 < text.size() && (text[i + 1] == '"' || text[i + 1] == '\\')) {
+            bytes += text[++i];
+        } else if (i + 3 < text.size() && text[i + 1] == 'x' && std::isxdigit(text[i + 2]) &&
+                   std::isxdigit(text[i + 3]) && !std::islower(text[i + 2]) && !std::islower(text[i + 3])) {
+            bytes += static_cast<char>(std::stoi(text.substr(i + 2, 2), nullptr, 16));
+            i += 3;
+        } else {
+            return "";
+        }
+    }
+    return "";
+}
+
+// The graph's title names its pattern so that it reads back byte for byte,
+// as its lines quote a word: byte 0xC3 apart from a pattern spelled 0xC3.
+TEST(Modes, DotTitleReadsBackAsItsPattern) {
+    std::mt19937 rng(35);
+    const std::string alphabet = "0xC3\"\\\xC3\x01\x7f,: ";
+    std::vector<std::string> pats = {"\xC3", "0xC3", "\\xC3", "\"", "a\\", "\\\""};
+    while (pats.size() < 60) {
+        std::string pat;
+        while (pat.size() < 1 + rng() % 6) {
+            const char c = alphabet[rng() % alphabet.size()];
+            if (c != ' ') pat += c;
+        }
+        pats.push_back(pat);
+    }
+    std::set<std::string> titles;
+    for (const std::string& pat : pats) {
+        SCOPED_TRACE(testing::PrintToString(pat));
+        ChildOptions opt;
+        opt.args = {"--dot", "--", pat};
+        const std::vector<std::int32_t> zeros(distinctLetters(pat).size() * pat.size(), 0);
+        const ChildResult r = runChild(values(zeros, pat.size()), opt);
+        ASSERT_EQ(r.status, 0) << r.out;
+        const std::string lead = "digraph kmp {\n  rankdir=LR;\n  label=\"";
+        ASSERT_EQ(r.out.compare(0, lead.size(), lead), 0) << r.out;
+        const std::size_t end = r.out.find("\";\n", lead.size());
+        ASSERT_NE(end, std::string::npos) << r.out;
+        const std::string label = r.out.substr(lead.size(), end - lead.size());
+        titles.insert(label);
+        // The label as Graphviz shows it: \" and \\ each one byte.
+        std::string shown;
+        for (std::size_t i = 0; i < label.size(); ++i) {
+            ASSERT_NE(label[i], '"') << label;
+            if (label[i] == '\\') {
+                ASSERT_TRUE(i + 1 < label.size() && (label[i + 1] == '"' || label[i + 1] == '\\')) << label;
+            }
+            shown += label[i] == '\\' ? label[++i] : label[i];
+        }
+        std::string rest;
+        EXPECT_EQ(unquote(shown, rest), pat) << shown;
+        EXPECT_EQ(rest, ": edges to state 0 are left out but for wrong entries") << shown;
+    }
+    EXPECT_EQ(titles.size(), std::set<std::string>(pats.begin(), pats.end()).size());
 }
 
 // A file's name in a mode's memory line is escaped as in every other line,
