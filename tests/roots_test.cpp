@@ -1,0 +1,243 @@
+// Root mistakes against the tables they come from: a table made by running
+// the construction with one entry changed as it goes has exactly that one
+// root mistake, and every other differing entry follows from it; random
+// tables agree with a model that walks the student's table from scratch for
+// every entry; and hand-worked tables, a broken restart among them.
+#include "roots.h"
+#include "automaton.h"
+#include "enter.h"
+#include "oracle.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::size_t rowOf(const std::string& letters, char c) { return letters.find(c); }
+
+// The construction run over the table as it is built, column by column:
+// column 0 holds 1 for pat[0], column j >= 1 copies column X and advances
+// pat[j] to j + 1, and X then moves on by pat[j] in the table built so far.
+// Each change sets entry (letter row, state j) to its value just after its
+// column is made, so every later column is built over it.
+struct Change {
+    std::size_t row, j;
+    std::int32_t value;
+};
+std::vector<std::int32_t> constructed(const std::string& pat, const std::string& letters,
+                                      const std::vector<Change>& changes) {
+    const std::size_t m = pat.size(), L = letters.size() * m;
+    std::vector<std::int32_t> T(L, 0);
+    std::int64_t X = 0;
+    for (std::size_t j = 0; j < m; ++j) {
+        for (std::size_t k = 0; k < letters.size(); ++k) {
+            const bool copies = j > 0 && X >= 0 && static_cast<std::size_t>(X) < j;
+            T[k * m + j] = copies ? T[k * m + static_cast<std::size_t>(X)] : 0;
+        }
+        T[rowOf(letters, pat[j]) * m + j] = static_cast<std::int32_t>(j + 1);
+        for (const Change& c : changes)
+            if (c.j == j) T[c.row * m + j] = c.value;
+        if (j > 0 && X >= 0 && static_cast<std::size_t>(X) < j) X = T[rowOf(letters, pat[j]) * m + X];
+    }
+    return T;
+}
+
+// The model: for each differing entry (c, j), the student's restart state
+// of column j is where their own table's walk from state 0 goes over
+// pat[1..j), each step to a state the construction could give from the
+// last (0 to one more than it); the entry follows when c is not pat[j], the
+// walk went through, and it is the student's entry for c at that state.
+// Everything else that differs is a root.
+struct Model {
+    std::vector<std::size_t> roots;
+    std::uint64_t follow = 0;
+};
+Model model(const std::string& pat, const std::vector<std::int32_t>& T) {
+    const std::string letters = distinctLetters(pat);
+    const std::vector<std::int32_t> A = cellsOf(correctTable(pat));
+    const std::size_t m = pat.size();
+    Model out;
+    for (std::size_t k = 0; k < letters.size(); ++k)
+        for (std::size_t j = 0; j < m; ++j) {
+            const std::size_t e = k * m + j;
+            if (T[e] == A[e]) continue;
+            bool follows = false;
+            if (j >= 1 && pat[j] != letters[k]) {
+                std::int64_t s = 0;
+                bool through = true;
+                for (std::size_t i = 1; i < j && through; ++i) {
+                    const std::int64_t t = T[rowOf(letters, pat[i]) * m + static_cast<std::size_t>(s)];
+                    through = t >= 0 && t <= s + 1;
+                    s = t;
+                }
+                follows = through && T[e] == T[k * m + static_cast<std::size_t>(s)];
+            }
+            if (follows)
+                ++out.follow;
+            else
+                out.roots.push_back(e);
+        }
+    return out;
+}
+
+std::uint64_t differing(const std::vector<std::int32_t>& T, const std::vector<std::int32_t>& A) {
+    std::uint64_t n = 0;
+    for (std::size_t e = 0; e < T.size(); ++e) n += T[e] != A[e];
+    return n;
+}
+
+// Calls f on every word over sigma of length 1 to maxLen.
+void forEachPattern(const std::string& sigma, std::size_t maxLen, const std::function<void(const std::string&)>& f) {
+    for (std::size_t len = 1; len <= maxLen; ++len) {
+        std::vector<std::size_t> digit(len, 0);
+        for (;;) {
+            std::string w;
+            for (std::size_t d : digit) w += sigma[d];
+            f(w);
+            std::size_t at = 0;
+            while (at < len && ++digit[at] == sigma.size()) digit[at++] = 0;
+            if (at == len) break;
+        }
+    }
+}
+
+TEST(Roots, TheConstructionUnchangedIsTheAutomaton) {
+    forEachPattern("abc", 6, [](const std::string& pat) {
+        ASSERT_EQ(constructed(pat, distinctLetters(pat), {}), cellsOf(correctTable(pat))) << pat;
+    });
+}
+
+TEST(Roots, OneEntryChangedAsTheTableIsBuiltIsTheOneRoot) {
+    const struct {
+        std::string sigma;
+        std::size_t maxLen;
+    } alphabets[] = {{"a", 9}, {"ab", 9}, {"abc", 6}, {std::string("\0\xff", 2), 7}};
+    std::uint64_t followed = 0;
+    for (const auto& a : alphabets)
+        forEachPattern(a.sigma, a.maxLen, [&](const std::string& pat) {
+            const std::string letters = distinctLetters(pat);
+            const std::vector<std::int32_t> A = cellsOf(correctTable(pat));
+            const std::size_t m = pat.size();
+            for (std::size_t j = 0; j < m; ++j)
+                for (std::size_t k = 0; k < letters.size(); ++k)
+                    for (std::int32_t v = 0; v <= static_cast<std::int32_t>(j + 1); ++v) {
+                        // Up to column j the construction is the automaton's.
+                        if (v == A[k * m + j]) continue;
+                        const std::vector<std::int32_t> T = constructed(pat, letters, {{k, j, v}});
+                        const Roots r = rootsOf({pat, letters, T.data()}, A);
+                        const std::string what =
+                            pat + ": " + letters[k] + " at " + std::to_string(j) + " = " + std::to_string(v);
+                        ASSERT_EQ(r.roots, std::vector<std::size_t>{k * m + j}) << what;
+                        ASSERT_EQ(r.follow, differing(T, A) - 1) << what;
+                        ASSERT_EQ(r.brokenAt, m) << what;
+                        followed += r.follow;
+                    }
+        });
+    EXPECT_GT(followed, 0u);  // the changes were carried forward, not all kept to their own entry
+}
+
+TEST(Roots, RandomTablesAgreeWithTheModel) {
+    std::mt19937 rng(31);
+    const std::string sigmas[] = {"ab", "abc", "abcd"};
+    std::uint64_t follows = 0, broken = 0;
+    for (int round = 0; round < 20000; ++round) {
+        const std::string& sigma = sigmas[round % 3];
+        const std::size_t m = 1 + rng() % 24;
+        std::string pat;
+        for (std::size_t i = 0; i < m; ++i) pat += sigma[rng() % sigma.size()];
+        const std::string letters = distinctLetters(pat);
+        const auto value = [&](std::size_t j) {
+            return static_cast<std::int32_t>(rng() % (j + 4)) - 1;  // -1 to j + 2
+        };
+        // Built with a few changes of any value, then some entries
+        // overwritten afterwards, or all at random.
+        std::vector<std::int32_t> T;
+        if (round % 5 == 4) {
+            T.resize(letters.size() * m);
+            for (std::size_t e = 0; e < T.size(); ++e) T[e] = value(e % m);
+        } else {
+            std::vector<Change> changes;
+            for (std::size_t n = rng() % 4; n > 0; --n) {
+                const std::size_t j = rng() % m;
+                changes.push_back({rng() % letters.size(), j, value(j)});
+            }
+            T = constructed(pat, letters, changes);
+            for (std::size_t n = rng() % 3; n > 0; --n) {
+                const std::size_t e = rng() % T.size();
+                T[e] = value(e % m);
+            }
+        }
+        const Model want = model(pat, T);
+        const Roots r = rootsOf({pat, letters, T.data()}, cellsOf(correctTable(pat)));
+        ASSERT_EQ(r.roots, want.roots) << pat << " round " << round;
+        ASSERT_EQ(r.follow, want.follow) << pat << " round " << round;
+        for (const std::size_t e : r.roots) ASSERT_TRUE(r.isRoot(e));
+        follows += r.follow;
+        broken += r.brokenAt < m;
+    }
+    // The rounds reached both ways an entry can go past a root.
+    EXPECT_GT(follows, 1000u);
+    EXPECT_GT(broken, 1000u);
+}
+
+TEST(Roots, WorkedTables) {
+    // Each worked by hand from the construction over the table as given.
+    const struct {
+        const char* why;
+        std::string pat;
+        std::vector<std::int32_t> T;
+        std::vector<std::size_t> roots;
+        std::uint64_t follow;
+        std::size_t brokenAt;
+    } cases[] = {
+        // a: 1 1 3 1 5 1 / b: 0 2 0 4 0 4 / c: 0 0 0 0 0 6 with b at 3, a
+        // match entry, typed 0; the restart states read past it are the
+        // automaton's, so nothing follows.
+        {"one_mistake", "ababac", {1, 1, 3, 1, 5, 1, 0, 2, 0, 0, 0, 4, 0, 0, 0, 0, 0, 6}, {9}, 0, 6},
+        // b at 0 typed 1: X'(2) = 1, so column 2 copies column 1 and b at 2
+        // = 2 follows; X'(3) = T[a][1] = 1, and column 3's a = 1 is right.
+        {"restart_moved", "abab", {1, 1, 3, 1, 1, 2, 2, 4}, {4}, 1, 4},
+        // The same table with b at 2 typed 0 as the automaton has it: right,
+        // so not counted, though the student's own table wants 2.
+        {"right_is_right", "abab", {1, 1, 3, 1, 1, 2, 0, 4}, {4}, 0, 4},
+        // b at 0 typed 2, more than an entry at state 0 can be: X'(2) = 2
+        // does not count, so b at 2 is a root whatever it copies.
+        {"restart_too_far", "abab", {1, 1, 3, 1, 2, 2, 2, 4}, {4, 6}, 0, 2},
+        // c at 0 typed 2, then carried: c at 1 copies it (X'(1) = 0) and
+        // follows; X'(3) = T[c][X'(2) = 0] = 2 > 1 breaks the rest, so c at
+        // 3, copied from column 2 as the student would, is a root.
+        {"broken_after_a_follow", "abcab", {1, 1, 1, 4, 1, 0, 2, 0, 0, 5, 2, 2, 3, 3, 2}, {10, 13, 14}, 1, 3},
+        // A negative restart: a at 0 of aab typed -1 breaks column 2 on.
+        {"negative_restart", "aab", {-1, 2, 3, 0, 0, 3}, {0, 2}, 0, 2},
+        // A wrong match entry is a root wherever it is.
+        {"match_entry", "aab", {1, 1, 2, 0, 0, 3}, {1}, 0, 3},
+    };
+    for (const auto& c : cases) {
+        const std::string letters = distinctLetters(c.pat);
+        const Roots r = rootsOf({c.pat, letters, c.T.data()}, kmpAutomaton(c.pat, letters));
+        EXPECT_EQ(r.roots, c.roots) << c.why;
+        EXPECT_EQ(r.follow, c.follow) << c.why;
+        EXPECT_EQ(r.brokenAt, c.brokenAt) << c.why;
+        const Model want = model(c.pat, c.T);
+        EXPECT_EQ(want.roots, c.roots) << c.why << " (model)";
+        EXPECT_EQ(want.follow, c.follow) << c.why << " (model)";
+    }
+}
+
+TEST(Roots, TheAutomatonHasNone) {
+    for (const std::string pat : {"a", "ababac", "aaabbaaaabbb"}) {
+        const std::string letters = distinctLetters(pat);
+        const std::vector<std::int32_t> A = kmpAutomaton(pat, letters);
+        const Roots r = rootsOf({pat, letters, A.data()}, A);
+        EXPECT_TRUE(r.roots.empty()) << pat;
+        EXPECT_EQ(r.follow, 0u) << pat;
+        EXPECT_EQ(r.brokenAt, pat.size()) << pat;
+    }
+}
+
+}  // namespace
