@@ -13,6 +13,7 @@
 #include "modes.h"
 #include "output.h"
 #include "rules.h"
+#include "shown.h"
 #include "table_files.h"
 
 #include <getopt.h>
@@ -57,7 +58,8 @@ struct Options {
     option list[std::size(forms) + 1] = {};
     Options() {
         for (std::size_t k = 0; k < std::size(forms); ++k)
-            list[k] = {forms[k].name, no_argument, nullptr, static_cast<int>(forms[k].mode)};
+            list[k] = {forms[k].name, forms[k].value ? required_argument : no_argument, nullptr,
+                       static_cast<int>(forms[k].mode)};
     }
 };
 
@@ -72,6 +74,8 @@ struct Command {
     std::vector<std::string> operands;  // the PATTERN, then the FILEs
     std::string error;                  // the usage error's line, or empty
     bool json = false;                  // --json, which only --check takes
+    FormAsked form{};                   // --form, for the modes that take a table
+    bool formGiven = false;
 };
 
 // shellWord: word as a shell reads it back: as it stands when it holds only
@@ -108,7 +112,11 @@ std::string unexpected(Mode mode, const std::string& at) {
 // what it set: the option's Mode for a known long option given a value.
 std::string refused(const std::string& arg, int optopt) {
     if (arg.rfind("--", 0) == 0) {
-        if (optopt) return "option '--" + optionName(static_cast<Mode>(optopt)) + "' takes no value";
+        if (optopt) {
+            const Form* f = formOf(static_cast<Mode>(optopt));
+            return "option '--" + optionName(static_cast<Mode>(optopt)) +
+                   (f && f->value ? "' needs a value " + std::string(f->value) : "' takes no value");
+        }
         return "unknown option '" + arg + "'";
     }
     return "unknown option '" + arg + "' (a PATTERN that starts with '-' goes after '--')";
@@ -128,11 +136,22 @@ Command parse(int argc, char** argv) {
             c.json = true;
             continue;
         }
+        if (got == static_cast<int>(Mode::form)) {
+            const std::optional<FormAsked> form = formAsked(optarg);
+            if (!form) return {c.mode, {}, "unknown form " + quoted(optarg, shownToken) + " (" + formNames() + ")"};
+            c.form = *form;
+            c.formGiven = true;
+            continue;
+        }
         if (c.mode != Mode::dialogue)
             return {c.mode, {}, "only one of --check, --automaton, --dot, --help and --version may be given"};
         c.mode = static_cast<Mode>(got);
     }
     if (c.json && c.mode != Mode::check) return {c.mode, {}, "--json goes with --check, before its PATTERN"};
+    if (c.formGiven && c.mode != Mode::automaton)
+        return {c.mode, {}, "--form goes with --automaton, before its PATTERN"};
+    if (c.form.guess && c.mode == Mode::automaton)
+        return {c.mode, {}, "--automaton prints one form: --form auto is for a table read"};
     c.operands.assign(argv + optind, argv + argc);
     const Form* f = formOf(c.mode);
     const std::size_t most = f ? f->most : 0;
@@ -183,7 +202,7 @@ int runMode(const Command& c, Output& out) {
     case Mode::check:
         return checkTables(pat, {c.operands.begin() + 1, c.operands.end()}, out, c.json);
     case Mode::automaton:
-        return printAutomaton(pat, out);
+        return printAutomaton(pat, out, c.form.form);
     case Mode::dot:
         return drawTable(pat, c.operands.size() > 1 ? c.operands[1] : "-", out);
     case Mode::help:
@@ -192,6 +211,7 @@ int runMode(const Command& c, Output& out) {
         return printVersion(out);
     case Mode::dialogue:  // run's own
     case Mode::json:      // never c.mode: an option of --check's
+    case Mode::form:      // never c.mode: an option of the modes'
         break;
     }
     return trouble;

@@ -3,6 +3,7 @@
 
 #include "automaton.h"
 #include "bytes.h"
+#include "forms.h"
 #include "table_files.h"
 
 #include <algorithm>
@@ -33,12 +34,45 @@ constexpr std::string_view helpEnd =
     "Exit status: 0 when every table is the KMP automaton (for the other\n"
     "forms, when done), 1 when a table differs, 2 on trouble. See kmp-dfa(1).\n";
 
+constexpr std::string_view helpForms =
+    "\n"
+    "The forms of a table (--form F): the DFA, states 0 to m-1, a row per\n"
+    "letter; dfa-match, the DFA with state m, the full match; the failure\n"
+    "function pi, pi[q] the longest proper border of the first q+1 letters;\n"
+    "next, 0-based, -1 first, next[j] = pi[j-1]; next1, 1-based, next1[1] = 0,\n"
+    "next1[j] = pi[j-2]+1; nextval and nextval1, next improved: where the\n"
+    "letter after the border is the one that failed, that border's own\n"
+    "entry. Each for the pattern ababac:\n";
+
+// writeWorkedForms writes the worked pattern's table in every form, a line
+// each, the rows of a DFA after their letters.
+void writeWorkedForms(Output& out) {
+    constexpr std::string_view worked = "ababac";
+    const std::string letters = distinctLetters(worked);
+    for (const TableForm form : tableForms) {
+        const std::vector<std::int32_t> key = answerKey(worked, letters, form);
+        const std::string_view name = formName(form);
+        out << "  " << name;
+        out.fill(' ', static_cast<std::int64_t>(11 - name.size()));
+        const std::size_t row = isFailureForm(form) ? key.size() : key.size() / letters.size();
+        for (std::size_t e = 0; e < key.size(); ++e) {
+            if (e % row == 0 && !isFailureForm(form)) out << (e ? "  " : "") << letters[e / row] << ':';
+            (e % row || (isFailureForm(form) && e == 0) ? out << (e ? " " : "") : out << ' ') << key[e];
+        }
+        out << eol;
+    }
+}
+
 }  // namespace
 
-const Form forms[6] = {
+const Form forms[7] = {
     {Mode::check, "check", "PATTERN [FILE...]", SIZE_MAX, true, "",
      "check the table in each FILE against the KMP automaton\n               of PATTERN, one line per FILE"},
     {Mode::json, "json", "", 0, false, "", "with --check: one JSON object per FILE, a line each", Mode::check},
+    {Mode::form, "form", "", 0, false, "",
+     "with --automaton: the table's form F, dfa (the default),\n"
+     "               dfa-match, pi, next, next1, nextval or nextval1",
+     Mode::automaton, "F"},
     {Mode::automaton, "automaton", "PATTERN", 1, true, "--automaton takes a PATTERN only",
      "print the KMP automaton of PATTERN as table values"},
     {Mode::dot, "dot", "PATTERN [FILE]", 2, true, "--dot takes a PATTERN and at most one FILE",
@@ -46,6 +80,22 @@ const Form forms[6] = {
     {Mode::help, "help", "", 0, false, "", "print this help (-h is the same)"},
     {Mode::version, "version", "", 0, false, "", "print the version"},
 };
+
+bool modifiesMode(const Form& f, Mode mode) {
+    return mode != Mode::dialogue && (f.modifies == mode || f.alsoModifies[0] == mode || f.alsoModifies[1] == mode);
+}
+
+std::optional<FormAsked> formAsked(std::string_view name) {
+    if (name == "auto") return FormAsked{TableForm::dfa, true};
+    if (const std::optional<TableForm> f = formNamed(name)) return FormAsked{*f, false};
+    return std::nullopt;
+}
+
+std::string formNames() {
+    std::string names;
+    for (const TableForm f : tableForms) (names += formName(f)) += ", ";
+    return names + "or auto";
+}
 
 const Form* formOf(Mode mode) {
     for (const Form& f : forms)
@@ -63,14 +113,15 @@ std::string patternTrouble(std::string_view pat) {
     return "";
 }
 
-int printAutomaton(std::string_view pat, Output& out) {
+int printAutomaton(std::string_view pat, Output& out, TableForm form) {
     return finished(out, [&] {
         const std::string letters = distinctLetters(pat);
         std::vector<std::int32_t> A;
-        if (!had([&] { A = kmpAutomaton(pat, letters); })) return noMemory("", forAutomaton, out);
-        const std::size_t m = pat.size();
-        for (std::size_t k = 0; k < letters.size(); ++k) {
-            for (std::size_t j = 0; j < m; ++j) (j ? out << ' ' : out) << A[k * m + j];
+        if (!had([&] { A = answerKey(pat, letters, form); })) return noMemory("", forAutomaton, out);
+        // A row per letter of the DFA's states, or the one row of m values.
+        const std::size_t row = A.size() / (isFailureForm(form) ? 1 : letters.size());
+        for (std::size_t k = 0; k < A.size(); k += row) {
+            for (std::size_t j = 0; j < row; ++j) (j ? out << ' ' : out) << A[k + j];
             out << eol;
         }
         return status::automaton;
@@ -86,8 +137,12 @@ int printHelp(Output& out) {
         for (const Form& f : forms) {
             if (*f.operands == '\0') continue;
             out << "       kmp-dfa --" << f.name;
-            for (const Form& option : forms)
-                if (option.modifies == f.mode) out << " [--" << option.name << ']';
+            for (const Form& option : forms) {
+                if (!modifiesMode(option, f.mode)) continue;
+                out << " [--" << option.name;
+                if (option.value) out << ' ' << option.value;
+                out << ']';
+            }
             out << ' ' << f.operands << eol;
         }
         for (const Form& f : forms) {
@@ -102,6 +157,8 @@ int printHelp(Output& out) {
             out.fill(' ', static_cast<std::int64_t>(11 - name.size()));
             out << f.help << eol;
         }
+        out << helpForms;
+        writeWorkedForms(out);
         out << helpEnd;
         return status::automaton;
     });

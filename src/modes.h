@@ -12,6 +12,7 @@
 #ifndef KMP_DFA_MODES_H
 #define KMP_DFA_MODES_H
 
+#include "forms.h"
 #include "input.h"
 #include "output.h"
 #include "table_reader.h"
@@ -22,8 +23,9 @@
 #include <vector>
 
 // The program's forms, each an option of its own but the dialogue.
-// json is no mode of its own but an option of --check's: its lines as JSON.
-enum class Mode { dialogue, check, automaton, dot, help, version, json };
+// json is no mode of its own but an option of --check's: its lines as JSON;
+// nor is form, the option of the modes that take a table: its form.
+enum class Mode { dialogue, check, automaton, dot, help, version, json, form };
 
 // Form: what the parser and the help know of a mode: its option's name, the
 // operands it takes (as the usage shows them, how many at most, whether a
@@ -40,11 +42,30 @@ struct Form {
     const char* tooMany;  // empty: "--NAME takes no argument"
     const char* help;
     Mode modifies = Mode::dialogue;  // the dialogue: none
+    const char* value = nullptr;     // the value's name, for an option that takes one
+    Mode alsoModifies[2] = {Mode::dialogue, Mode::dialogue};
 };
+
+// modifiesMode: whether option f modifies mode.
+bool modifiesMode(const Form& f, Mode mode);
+
+// FormAsked: the form --form asks for: one form, or with guess the form
+// that the values are (formOfValues, forms.h), form when none is.
+struct FormAsked {
+    TableForm form = TableForm::dfa;
+    bool guess = false;
+};
+
+// formAsked: the --form value name as a FormAsked: a form's name
+// (formName) or "auto"; none for any other.
+std::optional<FormAsked> formAsked(std::string_view name);
+
+// formNames: the values --form takes, as its usage error lists them.
+std::string formNames();
 
 // forms: every mode but the dialogue, in the order the help lists them, and
 // the options that modify one.
-extern const Form forms[6];
+extern const Form forms[7];
 
 // formOf: the form of mode, or null for the dialogue.
 const Form* formOf(Mode mode);
@@ -75,9 +96,11 @@ int checkInput(std::string_view pat, std::string_view name, TableSource& in, Out
 
 // printAutomaton: the KMP automaton of pat as the dialogue takes its
 // values: one line per distinct letter, ascending, the m values separated
-// by one blank. Flushes out. Returns 0, or 2 when memory ran out (said on a
-// "** " line) or out failed.
-int printAutomaton(std::string_view pat, Output& out);
+// by one blank; in another form (forms.h), its table in that form: the
+// DFA with a state for the match as rows of m + 1 values, a failure form
+// as one line of its m values. Flushes out. Returns 0, or 2 when memory
+// ran out (said on a "** " line) or out failed.
+int printAutomaton(std::string_view pat, Output& out, TableForm form = TableForm::dfa);
 
 // readTableFile reads the table in the file name as checkTables does, in
 // any of the forms it takes, into cells (letters x m). On trouble it writes

@@ -51,6 +51,57 @@ TEST(Cli, Arguments) {
         {{"--help"}, "", 0, "usage: kmp-dfa\n       kmp-dfa --check [--json] PATTERN [FILE...]\n", true, "", false},
         {{"--version"}, "", 0, "kmp-dfa " KMP_DFA_VERSION "\n", false, "", false},
         {{"--automaton", "ababac"}, "", 0, "1 1 3 1 5 1\n0 2 0 4 0 4\n0 0 0 0 0 6\n", false, "", false},
+        // The answer key in every form, as the textbooks give ababac's.
+        {{"--automaton", "--form", "dfa", "ababac"},
+         "",
+         0,
+         "1 1 3 1 5 1\n0 2 0 4 0 4\n0 0 0 0 0 6\n",
+         false,
+         "",
+         false},
+        {{"--automaton", "--form=dfa-match", "ababac"},
+         "",
+         0,
+         "1 1 3 1 5 1 1\n0 2 0 4 0 4 0\n0 0 0 0 0 6 0\n",
+         false,
+         "",
+         false},
+        {{"--automaton", "--form", "pi", "ababac"}, "", 0, "0 0 1 2 3 0\n", false, "", false},
+        {{"--form", "next", "--automaton", "ababac"}, "", 0, "-1 0 0 1 2 3\n", false, "", false},
+        {{"--automaton", "--form", "next1", "ababac"}, "", 0, "0 1 1 2 3 4\n", false, "", false},
+        {{"--automaton", "--form", "nextval", "ababac"}, "", 0, "-1 0 -1 0 -1 3\n", false, "", false},
+        {{"--automaton", "--form", "nextval1", "abaabcac"}, "", 0, "0 1 0 2 1 3 0 2\n", false, "", false},
+        {{"--automaton", "--form", "pi", "a"}, "", 0, "0\n", false, "", false},
+        {{"--automaton", "--form", "auto", "ab"},
+         "",
+         2,
+         "",
+         false,
+         "kmp-dfa: --automaton prints one form: --form auto is for a table read\n",
+         false},
+        {{"--automaton", "--form", "PI", "ab"},
+         "",
+         2,
+         "",
+         false,
+         "kmp-dfa: unknown form \"PI\" (dfa, dfa-match, pi, next, next1, nextval, nextval1, or auto)\n",
+         false},
+        {{"--automaton", "--form"}, "", 2, "", false, "kmp-dfa: option '--form' needs a value F\n", false},
+        {{"--form", "pi"}, "", 2, "", false, "kmp-dfa: --form goes with --automaton, before its PATTERN\n", false},
+        {{"--check", "--form", "pi", "ab"},
+         "",
+         2,
+         "",
+         false,
+         "kmp-dfa: --form goes with --automaton, before its PATTERN\n",
+         false},
+        {{"--version", "--form", "pi"},
+         "",
+         2,
+         "",
+         false,
+         "kmp-dfa: --form goes with --automaton, before its PATTERN\n",
+         false},
         {{"--check", "ab"}, ab, 0, "-: the KMP automaton\n", false, "", false},
         {{"--check", "ab", "-"}, ab, 0, "-: the KMP automaton\n", false, "", false},
         // Standard input twice: read to its end the first time, and still
@@ -184,6 +235,10 @@ TEST(Cli, ShortHelpIsTheLongOneAndSaysHowToGetTheVerdict) {
     EXPECT_EQ(h.out, help.out);
     EXPECT_NE(help.out.find("comes when input\nends: at the text prompt press Ctrl-D"), std::string::npos) << help.out;
     EXPECT_NE(help.out.find("  --help       print this help (-h is the same)\n"), std::string::npos) << help.out;
+    // Each form with the worked pattern's table in it.
+    EXPECT_NE(help.out.find("  pi         0 0 1 2 3 0\n  next       -1 0 0 1 2 3\n"), std::string::npos) << help.out;
+    EXPECT_NE(help.out.find("  dfa-match  a: 1 1 3 1 5 1 1  b: 0 2 0 4 0 4 0  c: 0 0 0 0 0 6 0\n"), std::string::npos)
+        << help.out;
     EXPECT_EQ(kmpDfa({"-h", "--version"}).err,
               "kmp-dfa: only one of --check, --automaton, --dot, --help and --version may be given\n" + hint);
 }
