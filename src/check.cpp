@@ -1,14 +1,15 @@
 // check: tables in files held against the KMP automaton, a line or a JSON
 // object each; see modes.h.
 //
-// Every file is graded the same way (Grade), whichever form it is written
-// in: what the lenient reader gave (table_reader.h), then the comparison
-// with the automaton, or the fit of the values read to it when the table
-// did not come out whole. The line and the JSON object are two writings of
-// one Grade, so that they cannot disagree.
+// Every file is graded the same way, whichever form it is written in: what
+// the lenient reader gave (table_reader.h), then the core's Report
+// (report.h) of the comparison with the automaton, or of the values read
+// when the table did not come out whole. The line and the JSON object are
+// two writings of one Report, so that they cannot disagree.
 #include "automaton.h"
 #include "json.h"
 #include "modes.h"
+#include "report.h"
 #include "shown.h"
 #include "table_files.h"
 #include "table_reader.h"
@@ -25,21 +26,8 @@ namespace {
 
 constexpr int isAutomaton = status::automaton;
 
-// Grade: what a file's line says.
-struct Grade {
-    enum class Result { automaton, differs, renumbered, gaveUp, trouble } result = Result::trouble;
-    std::string trouble;  // the trouble line's words after "** "
-    Comparison c;         // when the table was read whole
-    std::uint64_t right = 0;
-    // The slip that the differences or the values read show: compare's, or
-    // for a count of values not the table's, the fit of them.
-    Slip::Kind slip = Slip::Kind::none;
-    std::size_t at = 0;  // value at + 1 is where a value is missing or one too many
-    std::string absent;  // the rows an echo left out, read as all 0
-};
-
-int statusOf(Grade::Result r) {
-    using R = Grade::Result;
+int statusOf(TableResult r) {
+    using R = TableResult;
     return r == R::automaton ? isAutomaton : r == R::trouble ? status::trouble : status::differs;
 }
 
@@ -79,108 +67,62 @@ std::string fitClause(const Fit& f, std::string_view letters, std::size_t m) {
     return "";
 }
 
-// troubleGrade: the grade of a table that was not read whole, its values
-// held against the automaton where the memory for it can be had: right
-// counts the entries placed that are the automaton's, and a count of bare
-// values gets their fit.
-Grade troubleGrade(const TableRead& r, std::string_view pat, const Space& s) {
-    Grade g;
-    const std::size_t m = pat.size(), L = s.letters.size() * m;
-    std::vector<std::int32_t> A;
-    const bool placed = r.placed > 0 || std::find(r.rows.begin(), r.rows.end(), true) != r.rows.end();
-    if (placed && !had([&] { A = kmpAutomaton(pat, s.letters); })) A.clear();
-    std::string clause;
-    if (!A.empty()) {
-        if (r.labelled) {
-            for (std::size_t k = 0; k < r.rows.size(); ++k)
-                if (r.rows[k])
-                    for (std::size_t e = k * m; e < (k + 1) * m; ++e) g.right += s.cells[e] == A[e];
-        } else {
-            for (std::size_t e = 0; e < r.placed; ++e) g.right += s.cells[e] == A[e];
-        }
-        if (r.trouble.kind == TableTrouble::Kind::count) {
-            // One value past the table is kept: more than one over cannot
-            // be one too many.
-            const std::uint64_t k = r.trouble.count;
-            Fit f = fitOf(s.cells.data(), static_cast<std::size_t>(std::min<std::uint64_t>(k, L + 1)), A);
-            if (f.kind == Fit::Kind::tooMany && k > L + 1) f = {};
-            clause = fitClause(f, s.letters, m);
-            if (f.kind == Fit::Kind::missing) g.slip = Slip::Kind::oneMissing;
-            if (f.kind == Fit::Kind::tooMany) g.slip = Slip::Kind::oneTooMany;
-            g.at = f.at;
-        }
+// grade reads the table from source and reports on it; atEnd says whether
+// the source was read to its end. Without compareWhole a table read whole
+// is not compared: its result is automaton, meaning only that it was read.
+Report grade(std::string_view pat, TableSource& source, Space& s, bool& atEnd, bool compareWhole = true) {
+    TableRead read = readTable(source, s.letters, pat.size(), s.cells);
+    atEnd = read.atEnd;
+    const TableView t{pat, s.letters, s.cells.data()};
+    if (read.trouble.kind != TableTrouble::Kind::none) {
+        Report r = troubleReport(t, read);
+        r.trouble = troubleText(read.trouble, s.letters, pat.size(), fitClause(r.fit, s.letters, pat.size()));
+        return r;
     }
-    g.trouble = troubleText(r.trouble, s.letters, m, clause);
-    return g;
-}
-
-// wholeGrade: the grade of a table read whole; false when the memory to
-// compare it cannot be had.
-bool wholeGrade(const TableView& t, Grade& g) {
-    if (!had([&] { g.c = compare(t); })) return false;
-    using R = Comparison::Result;
-    const Comparison& c = g.c;
-    g.result = c.result == R::automaton ? Grade::Result::automaton
-               : c.result == R::found   ? Grade::Result::differs
-               : c.result == R::alike   ? Grade::Result::renumbered
-                                        : Grade::Result::gaveUp;
-    g.right = t.entries() - c.differing;
-    g.slip = c.slip.kind;
-    g.at = c.slip.at;
-    return true;
-}
-
-// grade reads the table from source and grades it; atEnd says whether the
-// source was read to its end. Without compareWhole a table read whole is
-// not compared: its grade is automaton, meaning only that it was read.
-Grade grade(std::string_view pat, TableSource& source, Space& s, bool& atEnd, bool compareWhole = true) {
-    TableRead r = readTable(source, s.letters, pat.size(), s.cells);
-    atEnd = r.atEnd;
-    if (r.trouble.kind != TableTrouble::Kind::none) return troubleGrade(r, pat, s);
-    Grade g;
-    if (!compareWhole) {
-        g.result = Grade::Result::automaton;
-    } else if (!wholeGrade({pat, s.letters, s.cells.data()}, g))
-        g.trouble = "not enough memory to compare the table with the KMP automaton";
-    g.absent = std::move(r.absent);
-    return g;
+    Report r;
+    if (!compareWhole)
+        r.result = TableResult::automaton;
+    else if (!had([&] { r = reportOf(t, compare(t)); }))
+        r.trouble = "not enough memory to compare the table with the KMP automaton";
+    r.absent = std::move(read.absent);
+    return r;
 }
 
 // The short clauses of the slip, and of the rows an echo left out, that end
 // a line on a table read whole.
-void appendClauses(std::string& to, const TableView& t, const Grade& g) {
-    switch (g.slip) {
+void appendClauses(std::string& to, const Report& r) {
+    const Slip& slip = r.slip;
+    switch (slip.kind) {
     case Slip::Kind::rowsPermuted:
-        to += "; rows in the letter order " + spelled(t.letters, g.c.slip.rows);
+        to += "; rows in the letter order " + spelled(r.letters, slip.rows);
         break;
     case Slip::Kind::stateByState:
         to += "; values typed state by state";
         break;
     case Slip::Kind::oneTooMany:
-        to += "; one value too many at " + valueAt(t.letters, t.m(), g.at);
+        to += "; one value too many at " + valueAt(r.letters, r.m(), slip.at);
         break;
     case Slip::Kind::oneMissing:
-        to += "; a value is missing at " + valueAt(t.letters, t.m(), g.at);
+        to += "; a value is missing at " + valueAt(r.letters, r.m(), slip.at);
         break;
     case Slip::Kind::none:
         break;
     }
-    if (g.absent.empty()) return;
-    to += g.absent.size() == 1 ? "; row " : "; rows ";
-    for (std::size_t k = 0; k < g.absent.size(); ++k)
-        (to += k ? ", " : "") += letterShown(static_cast<unsigned char>(g.absent[k]));
+    if (r.absent.empty()) return;
+    to += r.absent.size() == 1 ? "; row " : "; rows ";
+    for (std::size_t k = 0; k < r.absent.size(); ++k)
+        (to += k ? ", " : "") += letterShown(static_cast<unsigned char>(r.absent[k]));
     to += " absent from the echo, all 0";
 }
 
-// lineOf appends the line of grade g on the table t, named name, to to.
-void appendLine(std::string& to, std::string_view name, const TableView& t, const Grade& g) {
+// appendLine appends the line of report r, on the file named name, to to.
+void appendLine(std::string& to, std::string_view name, const Report& r) {
     escapeInto(to, name);  // the name as a line shows it
     to += ": ";
-    using R = Grade::Result;
-    const Comparison& c = g.c;
-    switch (g.result) {
+    using R = TableResult;
+    switch (r.result) {
     case R::trouble:
-        to += "** " + g.trouble + "\n";
+        to += "** " + r.trouble + "\n";
         return;
     case R::automaton:
         to += "the KMP automaton";
@@ -190,98 +132,85 @@ void appendLine(std::string& to, std::string_view name, const TableView& t, cons
         break;
     case R::differs:
     case R::gaveUp: {
-        const std::size_t m = t.m();
-        to += "differs in " + std::to_string(c.differing) + " of " + std::to_string(t.entries()) + " entries: ";
+        to += "differs in " + std::to_string(r.differing) + " of " + std::to_string(r.entries()) + " entries: ";
         const char* between = "";
-        for (std::size_t e = 0; e < t.entries(); ++e) {
-            if (t.cells[e] == c.A[e]) continue;
-            to += between + letterShown(static_cast<unsigned char>(t.letters[e / m])) + " at " + std::to_string(e % m) +
-                  " is " + std::to_string(t.cells[e]) + ", should be " + std::to_string(c.A[e]);
+        for (const ReportEntry& d : r.wrong) {
+            to += between + letterShown(d.letter) + " at " + std::to_string(d.state) + " is " +
+                  std::to_string(d.value) + ", should be " + std::to_string(d.should);
             between = "; ";
         }
-        if (g.result == R::gaveUp) {
+        if (r.result == R::gaveUp) {
             to += "; no shortest text found";
         } else {
             to += "; shortest text ";
-            escapeInto(to, lettersOf(t.letters, c.text));
+            escapeInto(to, r.shortest);
         }
         break;
     }
     }
-    appendClauses(to, t, g);
+    appendClauses(to, r);
     to += '\n';
 }
 
-const char* resultName(Grade::Result r) {
-    using R = Grade::Result;
-    switch (r) {
-    case R::automaton:
-        return "automaton";
-    case R::differs:
-        return "differs";
-    case R::renumbered:
-        return "renumbered";
-    case R::gaveUp:
-        return "gave_up";
-    case R::trouble:
-        break;
-    }
-    return "trouble";
-}
-
-// appendJson appends the JSON object of grade g on the table t, named name,
-// and a line end (JSON Lines), to to.
-void appendJson(std::string& to, std::string_view name, const TableView& t, const Grade& g) {
-    using R = Grade::Result;
-    const Comparison& c = g.c;
-    const bool whole = g.result != R::trouble;
-    to += "{\"file\":";
-    jsonName(to, name);
-    (to += ",\"result\":\"") += resultName(g.result);
-    to +=
-        "\",\"entries\":" + std::to_string(t.entries()) + ",\"right\":" + std::to_string(g.right) + ",\"differing\":[";
-    if (whole && g.result != R::automaton) {
-        const std::size_t m = t.m();
-        const char* between = "";
-        for (std::size_t e = 0; e < t.entries(); ++e) {
-            if (t.cells[e] == c.A[e]) continue;
-            (to += between) += "{\"letter\":";
-            jsonLetters(to, t.letters.substr(e / m, 1));
-            to += ",\"state\":" + std::to_string(e % m) + ",\"value\":" + std::to_string(t.cells[e]) +
-                  ",\"should\":" + std::to_string(c.A[e]) + "}";
-            between = ",";
-        }
-    }
-    to += "],\"slip\":";
-    switch (g.slip) {
+// The JSON of a slip: its kind and what it names, or null.
+void appendJsonSlip(std::string& to, Slip::Kind kind, std::size_t at, const Report& r) {
+    switch (kind) {
     case Slip::Kind::none:
         to += "null";
         break;
     case Slip::Kind::rowsPermuted:
         to += "{\"kind\":\"rows_permuted\",\"rows\":";
-        jsonLetters(to, lettersOf(t.letters, c.slip.rows));
+        jsonLetters(to, lettersOf(r.letters, r.slip.rows));
         to += "}";
         break;
     case Slip::Kind::stateByState:
         to += "{\"kind\":\"state_by_state\"}";
         break;
     case Slip::Kind::oneTooMany:
-        to += "{\"kind\":\"one_too_many\",\"at\":" + std::to_string(g.at + 1) + "}";
+        to += "{\"kind\":\"one_too_many\",\"at\":" + std::to_string(at + 1) + "}";
         break;
     case Slip::Kind::oneMissing:
-        to += "{\"kind\":\"one_missing\",\"at\":" + std::to_string(g.at + 1) + "}";
+        to += "{\"kind\":\"one_missing\",\"at\":" + std::to_string(at + 1) + "}";
         break;
     }
+}
+
+// appendJson appends the JSON object of report r, on the file named name,
+// and a line end (JSON Lines), to to.
+void appendJson(std::string& to, std::string_view name, const Report& r) {
+    to += "{\"file\":";
+    jsonName(to, name);
+    (to += ",\"result\":\"") += resultName(r.result);
+    to +=
+        "\",\"entries\":" + std::to_string(r.entries()) + ",\"right\":" + std::to_string(r.right) + ",\"differing\":[";
+    const char* between = "";
+    for (const ReportEntry& d : r.wrong) {
+        (to += between) += "{\"letter\":";
+        const char letter = static_cast<char>(d.letter);
+        jsonLetters(to, std::string_view(&letter, 1));
+        to += ",\"state\":" + std::to_string(d.state) + ",\"value\":" + std::to_string(d.value) +
+              ",\"should\":" + std::to_string(d.should) + "}";
+        between = ",";
+    }
+    to += "],\"slip\":";
+    // A table not read whole has no slip of its own; the fit of its values
+    // is written as the slip it would be.
+    if (r.fit.kind == Fit::Kind::missing)
+        appendJsonSlip(to, Slip::Kind::oneMissing, r.fit.at, r);
+    else if (r.fit.kind == Fit::Kind::tooMany)
+        appendJsonSlip(to, Slip::Kind::oneTooMany, r.fit.at, r);
+    else
+        appendJsonSlip(to, r.slip.kind, r.slip.at, r);
     to += ",\"shortest\":";
-    if (g.result == R::differs)
-        jsonLetters(to, lettersOf(t.letters, c.text));
+    if (r.result == TableResult::differs)
+        jsonLetters(to, r.shortest);
     else
         to += "null";
     to += ",\"trouble\":";
-    if (whole)
+    if (r.result != TableResult::trouble)
         to += "null";
     else
-        jsonLetters(to, g.trouble);  // ASCII already: its tokens are quoted
+        jsonLetters(to, r.trouble);  // ASCII already: its tokens are quoted
     to += "}\n";
 }
 
@@ -309,27 +238,28 @@ void noLine(std::string_view name, bool json, Output& out) {
     out << ": ** not enough memory to write the line" << eol;
 }
 
-// report writes the line or the object of g and returns its status. The
+// report writes the line or the object of r and returns its status. The
 // line is made whole before its first byte is written, so that a want of
 // memory never cuts it.
-int report(std::string_view name, std::string_view pat, Space& s, const Grade& g, bool json, Output& out) {
-    const TableView t{pat, s.letters, s.cells.data()};
+int report(std::string_view name, std::string_view pat, Space& s, Report& r, bool json, Output& out) {
+    r.pat = pat;  // a trouble found before reading names no table of its own
+    r.letters = s.letters;
     if (!had([&] {
             s.line.clear();
-            (json ? appendJson : appendLine)(s.line, name, t, g);
+            (json ? appendJson : appendLine)(s.line, name, r);
         })) {
         noLine(name, json, out);
         return status::trouble;
     }
     out << std::string_view(s.line.data(), s.line.size() - 1) << eol;
-    return statusOf(g.result);
+    return statusOf(r.result);
 }
 
-// troubleOnly: the grade of a file that is only trouble.
-Grade troubleOnly(std::string text) {
-    Grade g;
-    g.trouble = std::move(text);
-    return g;
+// troubleOnly: the report of a file that is only trouble.
+Report troubleOnly(std::string text) {
+    Report r;
+    r.trouble = std::move(text);
+    return r;
 }
 
 // A table file opened to be read: its descriptor, whether reading it may
@@ -369,8 +299,8 @@ Opened openTable(const std::string& name, const Space& s, Output& out) {
     return o;
 }
 
-// gradeFile: the grade of the table in the file name (as grade gives it).
-Grade gradeFile(std::string_view pat, const std::string& name, Space& s, Output& out, bool compareWhole = true) {
+// gradeFile: the report of the table in the file name (as grade gives it).
+Report gradeFile(std::string_view pat, const std::string& name, Space& s, Output& out, bool compareWhole = true) {
     if (!s.room) return troubleOnly("not enough memory " + std::string(forTable));
     if (!s.reading) return troubleOnly("not enough memory " + std::string(forReading));
     const bool standard = name == "-";
@@ -386,28 +316,28 @@ Grade gradeFile(std::string_view pat, const std::string& name, Space& s, Output&
         }
     } closing{o.fd};
     TableSource source(readingFrom(o.fd, o.mayWait ? flushing(out) : nullptr), s.buffer);
-    Grade g;
+    Report r;
     bool atEnd = false;
-    if (!had([&] { g = grade(pat, source, s, atEnd, compareWhole); }))
-        g = troubleOnly("not enough memory " + std::string(forReading));
+    if (!had([&] { r = grade(pat, source, s, atEnd, compareWhole); }))
+        r = troubleOnly("not enough memory " + std::string(forReading));
     if (standard) noteStandardInput(!atEnd);
-    return g;
+    return r;
 }
 
 }  // namespace
 
 int checkInput(std::string_view pat, std::string_view name, TableSource& in, Output& out, bool json) {
     Space s(pat, false);
-    if (!s.room) return report(name, pat, s, troubleOnly("not enough memory " + std::string(forTable)), json, out);
     bool atEnd = false;
-    return report(name, pat, s, grade(pat, in, s, atEnd), json, out);
+    Report r = s.room ? grade(pat, in, s, atEnd) : troubleOnly("not enough memory " + std::string(forTable));
+    return report(name, pat, s, r, json, out);
 }
 
 bool readTableFile(std::string_view pat, const std::string& name, std::vector<std::int32_t>& cells, Output& out) {
     Space s(pat, true);
-    const Grade g = gradeFile(pat, name, s, out, false);
-    if (g.result == Grade::Result::trouble) {
-        report(name, pat, s, g, false, out);
+    Report r = gradeFile(pat, name, s, out, false);
+    if (r.result == TableResult::trouble) {
+        report(name, pat, s, r, false, out);
         return false;
     }
     s.cells.pop_back();  // the room for a value past the table
@@ -419,8 +349,10 @@ int checkTables(std::string_view pat, const std::vector<std::string>& files, Out
     return finished(out, [&] {
         Space s(pat, true);
         int status = isAutomaton;
-        for (const std::string& name : files.empty() ? std::vector<std::string>{"-"} : files)
-            status = std::max(status, report(name, pat, s, gradeFile(pat, name, s, out), json, out));
+        for (const std::string& name : files.empty() ? std::vector<std::string>{"-"} : files) {
+            Report r = gradeFile(pat, name, s, out);
+            status = std::max(status, report(name, pat, s, r, json, out));
+        }
         return status;
     });
 }

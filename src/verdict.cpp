@@ -23,6 +23,7 @@
 #include "verdict.h"
 
 #include "automaton.h"
+#include "report.h"
 #include "rules.h"
 #include "shown.h"
 
@@ -32,9 +33,6 @@
 #include <vector>
 
 namespace {
-
-constexpr std::size_t shownEntries = 10;
-constexpr std::size_t reasonsUpTo = 40;  // states j with j + 1 <= this get their suffix as a reason
 
 // Bounds of the pair search. With letters x m x m <= 2^22 there are at most
 // 2^21 pairs when letters >= 2 (and at most m with one letter, where the
@@ -141,7 +139,7 @@ Difference shortestDifference(const std::int32_t* A, const std::int32_t* M, std:
         std::vector<std::size_t> text{last};
         for (; q != 0; q = nodes[q].parent) text.push_back(via[q]);
         std::reverse(text.begin(), text.end());
-        return Difference{Result::found, text};
+        return Difference{Result::differs, text};
     };
 
     seen.add(0, 0);
@@ -171,7 +169,7 @@ Difference shortestDifference(const std::int32_t* A, const std::int32_t* M, std:
             via.push_back(static_cast<unsigned char>(k));
         }
     }
-    return {Result::alike, {}};
+    return {Result::renumbered, {}};
 }
 
 }  // namespace
@@ -370,7 +368,7 @@ Comparison compare(const TableView& table) {
     Difference d = shortestDifference(c.A.data(), table.cells, m, letters);
     c.result = d.result;
     c.text = std::move(d.text);
-    if (c.result == Result::found) c.part = partingOf(c.A.data(), table.cells, m, c.text);
+    if (c.result == Result::differs) c.part = partingOf(c.A.data(), table.cells, m, c.text);
     return c;
 }
 
@@ -393,24 +391,25 @@ std::string spelled(std::string_view letters, const std::vector<std::size_t>& ro
 namespace {
 
 // The line of the slip, if there is one; "" if not.
-std::string slipLine(const TableView& table, const Slip& slip) {
-    const std::string_view uniqs = table.letters;
+std::string slipLine(const Report& r) {
+    const std::string_view uniqs = r.letters;
     const std::string looks = "  It looks like ";
+    const Slip& slip = r.slip;
     switch (slip.kind) {
     case Slip::Kind::none:
         return "";
     case Slip::Kind::rowsPermuted: {
         std::vector<std::size_t> ascending(slip.rows.size());
-        for (std::size_t r = 0; r < ascending.size(); ++r) ascending[r] = r;
+        for (std::size_t k = 0; k < ascending.size(); ++k) ascending[k] = k;
         return looks + "the rows were entered in the letter order " + spelled(uniqs, slip.rows) +
                "; they go in the order " + spelled(uniqs, ascending) + ".";
     }
     case Slip::Kind::stateByState:
         return looks + "the values were entered state by state; they go letter by letter, a row of " +
-               std::to_string(table.m()) + " values for each letter.";
+               std::to_string(r.m()) + " values for each letter.";
     case Slip::Kind::oneTooMany:
     case Slip::Kind::oneMissing:
-        return "  " + fitSaid(uniqs, table.m(), table.entries(),
+        return "  " + fitSaid(uniqs, r.m(), r.entries(),
                               {slip.kind == Slip::Kind::oneTooMany ? Fit::Kind::tooMany : Fit::Kind::missing, slip.at});
     }
     return "";
@@ -418,46 +417,43 @@ std::string slipLine(const TableView& table, const Slip& slip) {
 
 }  // namespace
 
-std::string entryReason(const TableView& table, const Comparison& c, std::size_t e) {
-    const std::string_view pat = table.pat;
-    const std::size_t j = e % table.m();
-    const char letter = table.letters[e / table.m()];
+std::string reasonSaid(const ReportEntry& d) {
+    using Rule = ReportEntry::Rule;
     std::string why;
-    if (j + 1 <= reasonsUpTo) {
-        const auto t = static_cast<std::size_t>(c.A[e]);
-        why = quoted(std::string(pat.substr(0, j)) + letter) + " ends with " +
-              (t == 0 ? std::string("no prefix") : quoted(pat.substr(0, t))) + "; ";
+    if (d.told)
+        why = quoted(d.read) + " ends with " + (d.border.empty() ? std::string("no prefix") : quoted(d.border)) + "; ";
+    switch (d.rule) {
+    case Rule::continues:
+        return why + letterShown(d.letter) + " continues the match";
+    case Rule::stays:
+        return why + "state 0 stays on a mismatch";
+    case Rule::restart:
+        break;
     }
-    if (letter == pat[j]) return why + letterShown(static_cast<unsigned char>(letter)) + " continues the match";
-    if (j == 0) return why + "state 0 stays on a mismatch";
-    return why + "as at restart state " + std::to_string(c.restart[j]);
+    return why + "as at restart state " + std::to_string(d.restart);
 }
 
 namespace {
 
-// The line of differing entry e.
-std::string entryLine(const TableView& table, const Comparison& c, std::size_t e) {
-    const std::size_t m = table.m();
-    return "  " + letterShown(static_cast<unsigned char>(table.letters[e / m])) + " at state " + std::to_string(e % m) +
-           ": " + std::to_string(table.cells[e]) + ", should be " + std::to_string(c.A[e]) + " (" +
-           entryReason(table, c, e) + ")";
+// The line of differing entry d.
+std::string entryLine(const ReportEntry& d) {
+    return "  " + letterShown(d.letter) + " at state " + std::to_string(d.state) + ": " + std::to_string(d.value) +
+           ", should be " + std::to_string(d.should) + " (" + reasonSaid(d) + ")";
 }
 
 // The last lines: how the comparison ended and, with a text, what the two
 // searches of it report and where their walks part.
-std::vector<std::string> ending(const TableView& table, const Comparison& c) {
-    if (c.result == Result::alike) return {"Every text is searched alike: the states are only renumbered."};
-    if (c.result == Result::gaveUp)
+std::vector<std::string> ending(const Report& r) {
+    if (r.result == Result::renumbered) return {"Every text is searched alike: the states are only renumbered."};
+    if (r.result == Result::gaveUp)
         return {"No text searched differently was found: the pattern is too long for the search."};
-    const std::string_view uniqs = table.letters;
-    std::vector<std::string> lines = {
-        "Shortest text searched differently: " + lettersOf(uniqs, c.text),
-        "  this matrix:   " + saidPlainly(searchLetters(table.cells, table.m(), c.text), table.m()),
-        "  the automaton: " + saidPlainly(searchLetters(c.A.data(), table.m(), c.text), table.m())};
-    const Parting& p = c.part;
+    std::vector<std::string> lines = {"Shortest text searched differently: " + r.shortest,
+                                      "  this matrix:   " + saidPlainly(r.thisMatrix, r.m()),
+                                      "  the automaton: " + saidPlainly(r.theAutomaton, r.m())};
+    const Parting& p = r.part;
     if (p.i != 0)
         lines.push_back("  They part at letter " + std::to_string(p.i) + " of the text, " +
-                        letterShown(static_cast<unsigned char>(uniqs[p.k])) + " at state " + std::to_string(p.j) +
+                        letterShown(static_cast<unsigned char>(r.letters[p.k])) + " at state " + std::to_string(p.j) +
                         ": this matrix goes to " + std::to_string(p.v) + ", the automaton to " + std::to_string(p.t) +
                         ".");
     return lines;
@@ -465,32 +461,29 @@ std::vector<std::string> ending(const TableView& table, const Comparison& c) {
 
 }  // namespace
 
-int verdict(const TableView& table, std::string& text) { return verdict(table, compare(table), text); }
+int verdict(const TableView& table, std::string& text) {
+    return verdict(reportOf(table, compare(table), shownEntries), text);
+}
 
-int verdict(const TableView& table, const Comparison& c, std::string& text) {
-    if (c.result == Result::automaton) {
+int verdict(const Report& r, std::string& text) {
+    if (r.result == Result::automaton) {
         // The line holds the whole pattern: had at its size at once, where
         // growing by doubling would hold two copies of a long one.
         constexpr std::string_view is = "The DFA matrix is the KMP automaton of ";
-        text.reserve(text.size() + is.size() + table.pat.size() + 2);
-        (text += is) += table.pat;
+        text.reserve(text.size() + is.size() + r.pat.size() + 2);
+        (text += is) += r.pat;
         text += ".\n";
         return status::automaton;
     }
-    const std::size_t entries = table.entries();
     // The lines are made first: nothing is added before the memory for
     // them is had.
-    std::vector<std::string> lines = {"The DFA matrix differs from the KMP automaton of " + std::string(table.pat) +
-                                      " in " + std::to_string(c.differing) + " of its " + std::to_string(entries) +
+    std::vector<std::string> lines = {"The DFA matrix differs from the KMP automaton of " + std::string(r.pat) +
+                                      " in " + std::to_string(r.differing) + " of its " + std::to_string(r.entries()) +
                                       " entries:"};
-    if (std::string hint = slipLine(table, c.slip); !hint.empty()) lines.push_back(std::move(hint));
-    for (std::size_t e = 0, shown = 0; e < entries && shown < shownEntries; ++e) {
-        if (table.cells[e] == c.A[e]) continue;
-        ++shown;
-        lines.push_back(entryLine(table, c, e));
-    }
-    if (c.differing > shownEntries) lines.push_back("  and " + std::to_string(c.differing - shownEntries) + " more");
-    for (std::string& line : ending(table, c)) lines.push_back(std::move(line));
+    if (std::string hint = slipLine(r); !hint.empty()) lines.push_back(std::move(hint));
+    for (std::size_t n = 0; n < r.wrong.size() && n < shownEntries; ++n) lines.push_back(entryLine(r.wrong[n]));
+    if (r.differing > shownEntries) lines.push_back("  and " + std::to_string(r.differing - shownEntries) + " more");
+    for (std::string& line : ending(r)) lines.push_back(std::move(line));
     std::string all;
     for (const std::string& line : lines) (all += line) += '\n';
     text += all;

@@ -92,20 +92,27 @@ struct Parting {
     std::int32_t j = 0, v = 0, t = 0;
 };
 
+// TableResult: what a table checked turned out to be, the one result that
+// every front end names (resultName, report.h). automaton: the table is the
+// KMP automaton of its pattern. differs: a text is searched differently by
+// the two. renumbered: no text tells them apart (the states are only
+// renumbered). gaveUp: the search for a text stopped at its bounds.
+// trouble: the table was not read whole, and was not compared.
+enum class TableResult { automaton, differs, renumbered, gaveUp, trouble };
+
 // Comparison: a table held against the KMP automaton of its pattern.
 struct Comparison {
-    // automaton: the table is the automaton, and nothing else is filled in.
-    // found: text is the first, in letter order, of the shortest texts that
-    // the two search differently. alike: no text tells them apart (the
-    // states are only renumbered). gaveUp: the search for a text stopped at
-    // its bounds.
-    enum class Result { automaton, found, alike, gaveUp } result = Result::automaton;
+    // automaton: nothing else is filled in. differs: text is the first, in
+    // letter order, of the shortest texts that the two search differently.
+    // Never trouble.
+    using Result = TableResult;
+    Result result = Result::automaton;
     std::vector<std::int32_t> A;        // the automaton, in the table's layout
     std::uint64_t differing = 0;        // entries of the table that differ from A
-    std::vector<std::size_t> text;      // letter numbers, when found
+    std::vector<std::size_t> text;      // letter numbers, when differs
     std::vector<std::int32_t> restart;  // X(j) of every column j (kmpAutomaton)
     Slip slip;                          // the typing slip the differences show, if one does
-    Parting part;                       // where the walks of text part, when found
+    Parting part;                       // where the walks of text part, when differs
 };
 
 // compare: holds table against the automaton of its pattern. The search for
@@ -122,8 +129,8 @@ Comparison compare(const TableView& table);
 // Outcome: what a search of a text reports: found (at offset) or not, after
 // compares steps, and the state the walk ended in.
 struct Outcome {
-    bool found;
-    std::int64_t offset, compares;
+    bool found = false;
+    std::int64_t offset = 0, compares = 0;
     std::int32_t state = 0;
 };
 
@@ -134,19 +141,26 @@ Outcome searchLetters(const std::int32_t* cells, std::size_t m, const std::vecto
 // verdict: appends the verdict's lines, each ending in a line end, to text,
 // and returns status::automaton when the table is the automaton,
 // status::differs otherwise. A differing table gets the slip that explains
-// its differences, if one does, its differing entries (the first ten) with
-// what each should be and why (entryReason), then the ending of its
-// comparison: a shortest text gets the step where the two walks of it part.
-// Throws std::bad_alloc, with text unchanged, as compare does.
+// its differences, if one does, its differing entries (the first
+// shownEntries) with what each should be and why (reasonSaid), then the
+// ending of its comparison: a shortest text gets the step where the two
+// walks of it part. Throws std::bad_alloc, with text unchanged, as compare
+// does.
 int verdict(const TableView& table, std::string& text);
 
-// verdict on a comparison already made: the same lines, for c = compare(table).
-int verdict(const TableView& table, const Comparison& c, std::string& text);
+// verdict on a report already made (report.h): the same lines, for
+// r = reportOf(table, compare(table), n) with n >= shownEntries, or of a
+// table that is the automaton.
+struct Report;
+struct ReportEntry;
+inline constexpr std::size_t shownEntries = 10;
+int verdict(const Report& r, std::string& text);
 
-// entryReason: why entry e of table should be c.A[e], the words in the
-// parentheses of its verdict line: for states below 40 the suffix that
-// c.A[e] is, then the rule of its column by which the automaton is built.
-std::string entryReason(const TableView& table, const Comparison& c, std::size_t e);
+// reasonSaid: why differing entry d should be what it should, the words in
+// the parentheses of its verdict line: for states below 40 the text read
+// and the prefix it ends with, then the rule of its column by which the
+// automaton is built.
+std::string reasonSaid(const ReportEntry& d);
 
 // said: an outcome as the verdict's outcome lines say it:
 // "found at X after N compares" or "no match after N compares".

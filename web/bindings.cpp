@@ -7,6 +7,7 @@
 // in a TableView. Nothing here decides what is right: every answer is the
 // core's.
 #include "automaton.h"
+#include "report.h"
 #include "rules.h"
 #include "shown.h"
 #include "table.h"
@@ -43,39 +44,27 @@ val bytesFor(const std::string& s) {
         .new_(emscripten::typed_memory_view(s.size(), reinterpret_cast<const unsigned char*>(s.data())));
 }
 
-// cellsFor: a new Int32Array holding v.
-val cellsFor(const std::vector<std::int32_t>& v) {
-    return val::global("Int32Array").new_(emscripten::typed_memory_view(v.size(), v.data()));
+// cellsFor: a new Int32Array holding the n values at v.
+val cellsFor(const std::int32_t* v, std::size_t n) {
+    return val::global("Int32Array").new_(emscripten::typed_memory_view(n, v));
 }
-
-const char* resultName(Comparison::Result r) {
-    switch (r) {
-    case Comparison::Result::automaton:
-        return "automaton";
-    case Comparison::Result::found:
-        return "found";
-    case Comparison::Result::alike:
-        return "alike";
-    case Comparison::Result::gaveUp:
-        return "gaveUp";
-    }
-    return "";
-}
+val cellsFor(const std::vector<std::int32_t>& v) { return cellsFor(v.data(), v.size()); }
 
 // letters: the distinct letters of a pattern (bytes), ascending: the rows of
 // its table.
 val letters(const val& pattern) { return bytesFor(distinctLetters(bytesOf(pattern))); }
 
 // check: a table (cells, letters x m of them, row by row) of a pattern held
-// against its automaton. Returns {status, verdict (the console's block,
-// bytes), result, differing, automaton (its cells), wrong (the differing
-// entries' indices, ascending), right (the automaton's value at each),
-// reasons (the entries' reasons, bytes, one after another) and reasonEnds
-// (where each ends), text (the shortest text searched differently, bytes,
-// empty unless result is found), part {i, k, j, v, t} (i is 0 when the walks
-// never part), thisMatrix and theAutomaton (what each search of text
-// reports, as the verdict says it)}. cells must hold exactly letters x m
-// values; anything else gets {error}.
+// against its automaton: the core's Report (report.h) of it, as an object.
+// Returns {status, verdict (the console's block, bytes), result (resultName),
+// differing, automaton (its cells), wrong (the differing entries' indices,
+// ascending), right (the automaton's value at each), reasons (the entries'
+// reasons, bytes, one after another) and reasonEnds (where each ends), text
+// (the shortest text searched differently, bytes, empty unless result is
+// differs), part {i, k, j, v, t} (i is 0 when the walks never part),
+// thisMatrix and theAutomaton (what each search of text reports, as the
+// verdict says it, when result is differs)}. cells must hold exactly
+// letters x m values; anything else gets {error}.
 val check(const val& pattern, const val& cellArray) {
     const std::string pat = bytesOf(pattern), uniqs = distinctLetters(pat);
     const std::vector<std::int32_t> cells = cellsOf(cellArray);
@@ -85,40 +74,37 @@ val check(const val& pattern, const val& cellArray) {
         return out;
     }
     const TableView table{pat, uniqs, cells.data()};
-    Comparison c = compare(table);
+    const Report r = reportOf(table, compare(table));
     std::string text;
-    const int status = verdict(table, c, text);
-    if (c.result == Comparison::Result::automaton) c.A = cells;
+    const int status = verdict(r, text);
     std::vector<std::int32_t> wrong, right, reasonEnds;
     std::string reasons;
-    for (std::size_t e = 0; e < cells.size(); ++e) {
-        if (cells[e] == c.A[e]) continue;
-        wrong.push_back(static_cast<std::int32_t>(e));
-        right.push_back(c.A[e]);
-        reasons += entryReason(table, c, e);
+    for (const ReportEntry& d : r.wrong) {
+        wrong.push_back(static_cast<std::int32_t>(d.index));
+        right.push_back(d.should);
+        reasons += reasonSaid(d);
         reasonEnds.push_back(static_cast<std::int32_t>(reasons.size()));
     }
-    const std::string shortest = lettersOf(uniqs, c.text);
     val part = val::object();
-    part.set("i", static_cast<double>(c.part.i));
-    part.set("k", static_cast<double>(c.part.k));
-    part.set("j", c.part.j);
-    part.set("v", c.part.v);
-    part.set("t", c.part.t);
+    part.set("i", static_cast<double>(r.part.i));
+    part.set("k", static_cast<double>(r.part.k));
+    part.set("j", r.part.j);
+    part.set("v", r.part.v);
+    part.set("t", r.part.t);
     out.set("status", status);
     out.set("verdict", bytesFor(text));
-    out.set("result", std::string(resultName(c.result)));
-    out.set("differing", static_cast<double>(c.differing));
-    out.set("automaton", cellsFor(c.A));
+    out.set("result", std::string(resultName(r.result)));
+    out.set("differing", static_cast<double>(r.differing));
+    out.set("automaton", cellsFor(r.automaton(), static_cast<std::size_t>(r.entries())));
     out.set("wrong", cellsFor(wrong));
     out.set("right", cellsFor(right));
     out.set("reasons", bytesFor(reasons));
     out.set("reasonEnds", cellsFor(reasonEnds));
-    out.set("text", bytesFor(shortest));
+    out.set("text", bytesFor(r.shortest));
     out.set("part", part);
-    if (c.result == Comparison::Result::found) {
-        out.set("thisMatrix", saidPlainly(searchLetters(cells.data(), pat.size(), c.text), pat.size()));
-        out.set("theAutomaton", saidPlainly(searchLetters(c.A.data(), pat.size(), c.text), pat.size()));
+    if (r.result == TableResult::differs) {
+        out.set("thisMatrix", saidPlainly(r.thisMatrix, r.m()));
+        out.set("theAutomaton", saidPlainly(r.theAutomaton, r.m()));
     }
     return out;
 }

@@ -1,0 +1,111 @@
+// report: the facts of a check, gathered once; see report.h.
+#include "report.h"
+
+#include "automaton.h"
+#include "table_reader.h"
+
+#include <algorithm>
+#include <new>
+#include <utility>
+
+const char* resultName(TableResult r) {
+    switch (r) {
+    case TableResult::automaton:
+        return "automaton";
+    case TableResult::differs:
+        return "differs";
+    case TableResult::renumbered:
+        return "renumbered";
+    case TableResult::gaveUp:
+        return "gave_up";
+    case TableResult::trouble:
+        break;
+    }
+    return "trouble";
+}
+
+namespace {
+
+// The differing entry e of table against c, with its reason.
+Report::Entry entryOf(const TableView& table, const Comparison& c, std::size_t e) {
+    using Rule = Report::Entry::Rule;
+    const std::string_view pat = table.pat;
+    Report::Entry d;
+    d.index = e;
+    d.row = e / table.m();
+    d.state = e % table.m();
+    d.letter = static_cast<unsigned char>(table.letters[d.row]);
+    d.value = table.cells[e];
+    d.should = c.A[e];
+    if (d.state + 1 <= Report::reasonsUpTo) {
+        d.told = true;
+        (d.read = pat.substr(0, d.state)) += static_cast<char>(d.letter);
+        d.border = pat.substr(0, static_cast<std::size_t>(d.should));
+    }
+    if (d.letter == static_cast<unsigned char>(pat[d.state]))
+        d.rule = Rule::continues;
+    else if (d.state == 0)
+        d.rule = Rule::stays;
+    else {
+        d.rule = Rule::restart;
+        d.restart = c.restart[d.state];
+    }
+    return d;
+}
+
+}  // namespace
+
+Report reportOf(const TableView& table, Comparison c, std::size_t listed) {
+    Report r;
+    r.result = c.result;
+    r.pat = table.pat;
+    r.letters = table.letters;
+    r.cells = table.cells;
+    r.differing = c.differing;
+    r.right = r.entries() - c.differing;
+    if (c.result == TableResult::automaton) return r;
+    const std::size_t m = table.m();
+    r.wrong.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(listed, c.differing)));
+    for (std::size_t e = 0; e < table.entries() && r.wrong.size() < listed; ++e)
+        if (table.cells[e] != c.A[e]) r.wrong.push_back(entryOf(table, c, e));
+    r.slip = std::move(c.slip);
+    if (c.result == TableResult::differs) {
+        r.shortest = lettersOf(table.letters, c.text);
+        r.thisMatrix = searchLetters(table.cells, m, c.text);
+        r.theAutomaton = searchLetters(c.A.data(), m, c.text);
+        r.part = c.part;
+    }
+    r.A = std::move(c.A);
+    return r;
+}
+
+Report troubleReport(const TableView& table, const TableRead& read) {
+    Report r;
+    r.pat = table.pat;
+    r.letters = table.letters;
+    r.cells = table.cells;
+    const std::size_t m = table.m(), L = table.entries();
+    const bool placed = read.placed > 0 || std::find(read.rows.begin(), read.rows.end(), true) != read.rows.end();
+    if (!placed) return r;
+    try {
+        r.A = kmpAutomaton(table.pat, table.letters);
+    } catch (const std::bad_alloc&) {
+        return r;
+    }
+    const std::int32_t* A = r.A.data();
+    if (read.labelled) {
+        for (std::size_t k = 0; k < read.rows.size(); ++k)
+            if (read.rows[k])
+                for (std::size_t e = k * m; e < (k + 1) * m; ++e) r.right += table.cells[e] == A[e];
+    } else {
+        for (std::size_t e = 0; e < read.placed; ++e) r.right += table.cells[e] == A[e];
+    }
+    if (read.trouble.kind == TableTrouble::Kind::count) {
+        // One value past the table is kept: more than one over cannot be
+        // one too many.
+        const std::uint64_t k = read.trouble.count;
+        r.fit = fitOf(table.cells, static_cast<std::size_t>(std::min<std::uint64_t>(k, L + 1)), r.A);
+        if (r.fit.kind == Fit::Kind::tooMany && k > L + 1) r.fit = {};
+    }
+    return r;
+}

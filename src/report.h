@@ -1,0 +1,134 @@
+// report: every fact a check of a table found, decided once, for the front
+// ends to word: the console's verdict block (verdict.h), --check's line and
+// JSON object (check.cpp) and the page's object (web/bindings.cpp).
+//
+// A Report is made here, in the core, from a Comparison (reportOf) or from
+// what was read of a table that did not come out whole (troubleReport). A
+// printer reads its members and puts them in words; it never walks the
+// table, the automaton or the comparison to find something out, so that the
+// four writings cannot disagree. A Report refers to the table it reports on
+// (pat, letters and cells are views of it) and lives no longer than that
+// table.
+//
+// Adding a fact:
+// 1. a member in the group below that it belongs to (the whole table, one
+//    differing entry in Entry, the text that tells the tables apart), with
+//    its contract as a comment and a default that means "not known", so
+//    that a Report made without it still says what it did;
+// 2. its one decision in report.cpp, in reportOf or troubleReport (or a
+//    builder of its own over a Report, when it needs more than the table,
+//    such as a form the values were typed in);
+// 3. its words in each printer that says it: verdictLines (verdict.cpp),
+//    appendLine and appendJson (check.cpp, and the JSON's fields in
+//    doc/kmp-dfa.1), check in web/bindings.cpp;
+// 4. its test in tests/report_test.cpp, against the model written there.
+#ifndef KMP_DFA_REPORT_H
+#define KMP_DFA_REPORT_H
+
+#include "table.h"
+#include "verdict.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct TableRead;
+
+// ReportEntry: a differing entry of a Report, and why it should be what it
+// should.
+struct ReportEntry {
+    std::size_t index = 0;     // row * m + state, as in the table's layout
+    std::size_t row = 0;       // the letter's row
+    unsigned char letter = 0;  // letters[row]
+    std::size_t state = 0;     // the column
+    std::int32_t value = 0;    // the table's
+    std::int32_t should = 0;   // the automaton's
+    // The reason, for states below Report::reasonsUpTo: the text read to this
+    // entry, pat[0..state) then the letter, and the longest prefix of
+    // pat it ends with, its border, pat[0..should) ("" for none).
+    // Neither is told (told false, both empty) beyond.
+    bool told = false;
+    std::string read;
+    std::string_view border;
+    // The rule of the column by which the automaton is built: the
+    // letter continues the match (it is pat[state]), state 0 stays on a
+    // mismatch, or the column is the restart state restart's.
+    enum class Rule { continues, stays, restart } rule = Rule::continues;
+    std::int32_t restart = 0;  // X(state), when rule is restart
+};
+
+// Report: the facts, in groups. Result trouble (a table not read whole)
+// fills only the table, right, fit and trouble; automaton only the table
+// and right.
+struct Report {
+    using Result = TableResult;
+    Result result = Result::trouble;
+
+    // The table: its pattern (m states), its letters (one row each,
+    // ascending) and its cells, row by row (null when nothing was read).
+    std::string_view pat, letters;
+    const std::int32_t* cells = nullptr;
+    std::size_t m() const { return pat.size(); }
+    std::uint64_t entries() const { return static_cast<std::uint64_t>(letters.size()) * pat.size(); }
+
+    // The automaton of pat in the table's layout: A, or when the table is
+    // the automaton, the table's own cells; null when it could not be had
+    // (a table not read whole, for want of memory).
+    std::vector<std::int32_t> A;
+    const std::int32_t* automaton() const {
+        return result == Result::automaton ? cells : A.empty() ? nullptr : A.data();
+    }
+
+    // right: the entries read that are the automaton's; differing: those of
+    // a table read whole that are not (entries() - right).
+    std::uint64_t right = 0, differing = 0;
+
+    using Entry = ReportEntry;
+    static constexpr std::size_t reasonsUpTo = 40;  // states j with j + 1 <= this get a reason's text
+    // The differing entries in ascending order, the first `listed` of them
+    // (reportOf's limit): differing counts them all.
+    std::vector<Entry> wrong;
+
+    // The typing slip that explains every difference of a table read whole
+    // (Slip), and the fit of the values read of one that was not (Fit): of
+    // a count of bare values not the table's.
+    Slip slip;
+    Fit fit;
+
+    // The rows that an echo left out, read as all 0: their letters.
+    std::string absent;
+
+    // When result is differs: the first of the shortest texts the two
+    // search differently, as bytes, what each search of it reports, and the
+    // step where their walks part.
+    std::string shortest;
+    Outcome thisMatrix, theAutomaton;
+    Parting part;
+
+    // When result is trouble: what went wrong, the words of its line after
+    // "** ", tokens already quoted (ASCII).
+    std::string trouble;
+};
+
+// resultName: the one name of a result, as the JSON's "result" and the
+// page's object give it: automaton, differs, renumbered, gave_up, trouble.
+const char* resultName(TableResult r);
+
+// reportOf: the report of c = compare(table), its first `listed`
+// differing entries listed. Takes c's automaton over. Throws std::bad_alloc
+// when the memory for it cannot be had.
+Report reportOf(const TableView& table, Comparison c, std::size_t listed = SIZE_MAX);
+
+// troubleReport: the report of a table that was not read whole (r's
+// trouble is not none), its values in table.cells where r placed them:
+// result trouble, right counting the entries placed that are the
+// automaton's, and for a count of bare values not the table's their fit
+// (one value past the table is kept in cells[L], so a count beyond L + 1
+// fits as none). The automaton is had only when something was placed; when
+// its memory cannot be had right is 0 and the fit none. trouble is left for
+// the caller to word. Throws nothing.
+Report troubleReport(const TableView& table, const TableRead& r);
+
+#endif
