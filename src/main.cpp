@@ -21,6 +21,7 @@
 #include <sys/uio.h>
 #include <termios.h>
 #include <unistd.h>
+#include <algorithm>
 #include <csignal>
 #include <cstdint>
 #include <cstring>
@@ -78,14 +79,41 @@ struct Command {
     bool formGiven = false;
 };
 
-// shellWord: word as a shell reads it back: as it stands when it holds only
-// bytes no shell gives a meaning to, otherwise in single quotes (a quote in
-// it closed, escaped and reopened).
+// argumentShown: arg as a usage error quotes it, escaped as every line
+// escapes the bytes it quotes (shown.h), so that no byte of an argument
+// reaches the terminal raw.
+std::string argumentShown(std::string_view arg) {
+    std::string shown;
+    escapeInto(shown, arg);
+    return shown;
+}
+
+// shellWord: word as bash reads it back, in printable ASCII: as it stands
+// when it holds only bytes no shell gives a meaning to; in single quotes (a
+// quote in it closed, escaped and reopened) when it is printable ASCII;
+// otherwise in $'...', where a quote and a backslash are \' and \\ and
+// every byte that is not printable ASCII is \xHH, of which bash reads no
+// more than the two digits.
 std::string shellWord(const std::string& word) {
     constexpr std::string_view plain = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-+=,./:@%^";
     if (word.find_first_not_of(plain) == std::string::npos) return word;
-    std::string quoted = "'";
-    for (const char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    const bool printable =
+        std::all_of(word.begin(), word.end(), [](char c) { return isPrintable(static_cast<unsigned char>(c)); });
+    if (printable) {
+        std::string quoted = "'";
+        for (const char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        return quoted + "'";
+    }
+    std::string quoted = "$'";
+    for (const char c : word) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '\'' || c == '\\')
+            quoted += {'\\', c};
+        else if (isPrintable(u))
+            quoted += c;
+        else
+            quoted += {'\\', 'x', hexDigits[u >> 4], hexDigits[u & 15]};
+    }
     return quoted + "'";
 }
 
@@ -105,7 +133,7 @@ std::string unexpected(Mode mode, const std::string& at) {
         const Form* f = formOf(mode);
         why = *f->tooMany ? f->tooMany : "--" + optionName(mode) + " takes no argument";
     }
-    return "unexpected argument '" + at + "'" + (why.empty() ? "" : " (" + why + ")");
+    return "unexpected argument '" + argumentShown(at) + "'" + (why.empty() ? "" : " (" + why + ")");
 }
 
 // refused: the usage error for arg, which getopt_long refused; optopt is
@@ -117,9 +145,9 @@ std::string refused(const std::string& arg, int optopt) {
             return "option '--" + optionName(static_cast<Mode>(optopt)) +
                    (f && f->value ? "' needs a value " + std::string(f->value) : "' takes no value");
         }
-        return "unknown option '" + arg + "'";
+        return "unknown option '" + argumentShown(arg) + "'";
     }
-    return "unknown option '" + arg + "' (a PATTERN that starts with '-' goes after '--')";
+    return "unknown option '" + argumentShown(arg) + "' (a PATTERN that starts with '-' goes after '--')";
 }
 
 Command parse(int argc, char** argv) {

@@ -4,6 +4,7 @@
 #include "automaton.h"
 #include "bytes.h"
 #include "forms.h"
+#include "shown.h"
 #include "table_files.h"
 
 #include <algorithm>
@@ -105,8 +106,11 @@ const Form* formOf(Mode mode) {
 
 std::string patternTrouble(std::string_view pat) {
     if (pat.empty()) return "the PATTERN is empty";
-    if (std::any_of(pat.begin(), pat.end(), isSpace))
-        return "the PATTERN '" + std::string(pat) + "' holds whitespace; a pattern is one word";
+    if (std::any_of(pat.begin(), pat.end(), isSpace)) {
+        std::string shown;
+        escapeInto(shown, pat);  // as every byte of an argument a usage error quotes
+        return "the PATTERN '" + shown + "' holds whitespace; a pattern is one word";
+    }
     if (pat.size() > maxPattern)
         return "the PATTERN has " + std::to_string(pat.size()) + " characters; at most " + std::to_string(maxPattern) +
                " fit the 32-bit states";

@@ -16,6 +16,7 @@
 
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <csignal>
@@ -227,6 +228,125 @@ TEST(Modes, CheckNeverReadsItsOwnOutput) {
     EXPECT_EQ(o.run.out, "0\nf: the KMP automaton\n-: the KMP automaton\n");
 }
 
+// escapedModel: bytes as the program's lines quote them, written here from
+// their description: printable ASCII as itself but " and \ as \" and \\,
+// any other byte as \xHH.
+std::string escapedModel(const std::string& bytes) {
+    std::string out;
+    for (const char c : bytes) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += {'\\', c};
+        } else if (u >= 0x20 && u < 0x7f) {
+            out += c;
+        } else {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02X", u);
+            out += hex;
+        }
+    }
+    return out;
+}
+
+// blankModel: whether c is whitespace as a pattern may not hold it: a blank,
+// a tab, a line end, a vertical tab, a form feed or a carriage return.
+bool blankModel(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+// printableLines: whether s is lines of printable ASCII.
+bool printableLines(const std::string& s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return c == '\n' || (c >= 0x20 && c < 0x7f); });
+}
+
+// Usage errors quote an argument with its bytes escaped, wherever it sits:
+// none reaches the terminal raw, whether it would set its title or colour.
+TEST(Modes, UsageErrorsEscapeEveryArgument) {
+    const std::string tail = "\nTry 'kmp-dfa --help' for more information.\n";
+    const struct {
+        std::vector<std::string> args;
+        std::string err;  // the first line, without "kmp-dfa: "
+    } cases[] = {
+        {{"\x1b]0;TITLE\a"},
+         "unexpected argument '\\x1B]0;TITLE\\x07' (to check a table: kmp-dfa --check $'\\x1B]0;TITLE\\x07' FILE)"},
+        {{"--check", "a\x1b[31m b", "f"}, "the PATTERN 'a\\x1B[31m b' holds whitespace; a pattern is one word"},
+        {{"--check", "a\tb\x9b"}, "the PATTERN 'a\\x09b\\x9B' holds whitespace; a pattern is one word"},
+        {{"--\x1b[2J"}, "unknown option '--\\x1B[2J'"},
+        {{"-\xff"}, "unknown option '-\\xFF' (a PATTERN that starts with '-' goes after '--')"},
+        {{"--automaton", "ab", "\r\x1b[K"}, "unexpected argument '\\x0D\\x1B[K' (--automaton takes a PATTERN only)"},
+        {{"--", "a\"\\b"}, "unexpected argument 'a\\\"\\\\b' (to check a table: kmp-dfa --check 'a\"\\b' FILE)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        ChildOptions opt;
+        opt.args = c.args;
+        const ChildResult r = runChild("", opt);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "kmp-dfa: " + c.err + tail);
+    }
+}
+
+// suggestedWords: the words bash gives the command a usage error suggests,
+// run as it is shown with kmp-dfa a function that prints them, each ended
+// by a NUL.
+std::string suggestedWords(const std::string& command) {
+    SpawnOptions opts;
+    opts.program = "/bin/bash";
+    opts.args = {"-c", "kmp-dfa() { printf '%s\\0' \"$@\"; }\n" + command};
+    const Spawned child = spawn(opts);
+    if (child.pid < 0) return "(bash did not start)";
+    const ChildResult r = collect(child.pid, child.pipes, "", false, 30);
+    return r.err.empty() ? r.out : "(bash said) " + r.err;
+}
+
+// Random words of every byte but NUL (which no argument holds), the
+// shell's own bytes among them: the usage error quotes each escaped, and
+// the command it suggests gives bash back the very word.
+TEST(Modes, SuggestedCommandsGiveBashTheArgumentBack) {
+    if (access("/bin/bash", X_OK) != 0) GTEST_SKIP() << "needs bash";
+    std::mt19937 rng(3505);
+    const std::string shellBytes = "'\"\\$`!*?[]{}()<>|&;~#=%^ -";
+    std::string every, everyButBlanks;
+    for (int c = 1; c < 256; ++c) {
+        every += static_cast<char>(c);
+        if (!blankModel(static_cast<char>(c))) everyButBlanks += static_cast<char>(c);
+    }
+    std::vector<std::string> words = {
+        every, everyButBlanks, "-\x01", std::string("\x80") + "A", std::string("\x01") + "F0", "'", "\\", "\\x41"};
+    while (words.size() < 300) {
+        std::string w;
+        const std::size_t n = 1 + rng() % 10;
+        while (w.size() < n)
+            w += rng() % 2 ? shellBytes[rng() % shellBytes.size()] : static_cast<char>(1 + rng() % 255);
+        words.push_back(w);
+    }
+    int suggested = 0;
+    for (const std::string& w : words) {
+        SCOPED_TRACE(testing::PrintToString(w));
+        ChildOptions opt;
+        opt.args = {"--", w};
+        const ChildResult r = runChild("", opt);
+        EXPECT_EQ(r.status, 2);
+        ASSERT_TRUE(printableLines(r.err)) << r.err;
+        const std::string lead = "kmp-dfa: unexpected argument '" + escapedModel(w) + "'";
+        ASSERT_EQ(r.err.compare(0, lead.size(), lead), 0) << r.err;
+        const std::string line = r.err.substr(0, r.err.find('\n'));
+        const bool blank = std::any_of(w.begin(), w.end(), blankModel);
+        if (blank) {
+            EXPECT_EQ(line, lead);
+            continue;
+        }
+        const std::string open = " (to check a table: ", close = ")";
+        ASSERT_EQ(line.compare(lead.size(), open.size(), open), 0) << line;
+        ASSERT_EQ(line.back(), ')') << line;
+        const std::string command = line.substr(lead.size() + open.size(), line.size() - lead.size() - open.size() - 1);
+        const std::string want =
+            std::string("--check") + '\0' + (w[0] == '-' ? std::string("--") + '\0' : "") + w + '\0' + "FILE" + '\0';
+        EXPECT_EQ(suggestedWords(command), want) << command;
+        ++suggested;
+    }
+    EXPECT_GT(suggested, 100);
+}
+
 TEST(Modes, UsageHintsSuggestOnlyWhatWorks) {
     const struct {
         std::string pat, hint;  // hint: the line's parenthesis, "" for none
@@ -248,7 +368,7 @@ TEST(Modes, UsageHintsSuggestOnlyWhatWorks) {
         const ChildResult r = runChild("", opt);
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, "kmp-dfa: unexpected argument '" + c.pat + "'" + c.hint +
+        EXPECT_EQ(r.err, "kmp-dfa: unexpected argument '" + escapedModel(c.pat) + "'" + c.hint +
                              "\nTry 'kmp-dfa --help' for more information.\n");
         if (c.hint.empty()) continue;
         // The command suggested, run by a shell on the right table, accepts it.
