@@ -8,6 +8,7 @@
 // checked that way would be misgraded. Options end at the first operand
 // ("+"), so a FILE after the PATTERN is never taken for an option, and a
 // PATTERN that starts with "-" goes after "--".
+#include "class_modes.h"
 #include "dialogue.h"
 #include "input.h"
 #include "modes.h"
@@ -77,7 +78,31 @@ struct Command {
     bool json = false;                  // --json, which only --check takes
     FormAsked form{};                   // --form, for the modes that take a table
     bool formGiven = false;
+    ExerciseOptions exercise = {};  // --exercise's SEED and options
 };
+
+// takeInstructors: whether option got is one of the instructor's forms'
+// (class_modes.h), then recorded in c with its value.
+bool takeInstructors(Command& c, int got, const char* value) {
+    switch (static_cast<Mode>(got)) {
+    case Mode::letters:
+        c.exercise.letters = value;
+        return true;
+    case Mode::length:
+        c.exercise.length = value;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// misplacedInstructors: the usage error of an instructor's option given
+// without its mode, or empty.
+std::string misplacedInstructors(const Command& c) {
+    if (c.mode != Mode::exercise && (!c.exercise.letters.empty() || !c.exercise.length.empty()))
+        return "--" + std::string(c.exercise.letters.empty() ? "length" : "letters") + " goes with --exercise";
+    return "";
+}
 
 // argumentShown: arg as a usage error quotes it, escaped as every line
 // escapes the bytes it quotes (shown.h), so that no byte of an argument
@@ -156,10 +181,15 @@ Command parse(int argc, char** argv) {
     static const Options options;
     for (;;) {
         const int at = optind;  // the argument getopt_long is looking at
-        int got = getopt_long(argc, argv, "+h", options.list, nullptr);
+        int got = getopt_long(argc, argv, "+:h", options.list, nullptr);
         if (got == -1) break;
         if (got == 'h') got = static_cast<int>(Mode::help);  // -h is --help
         if (got == '?') return {c.mode, {}, refused(argv[at], optopt)};
+        if (got == ':') {
+            const Form* wants = formOf(static_cast<Mode>(optopt));
+            return {c.mode, {}, "option '--" + optionName(wants->mode) + "' needs a value " + wants->value};
+        }
+        if (takeInstructors(c, got, optarg)) continue;
         if (got == static_cast<int>(Mode::json)) {
             c.json = true;
             continue;
@@ -172,9 +202,12 @@ Command parse(int argc, char** argv) {
             continue;
         }
         if (c.mode != Mode::dialogue)
-            return {c.mode, {}, "only one of --check, --automaton, --dot, --help and --version may be given"};
+            return {
+                c.mode, {}, "only one of --check, --automaton, --dot, --exercise, --help and --version may be given"};
         c.mode = static_cast<Mode>(got);
+        if (c.mode == Mode::exercise) c.exercise.seed = optarg;
     }
+    if (const std::string e = misplacedInstructors(c); !e.empty()) return {c.mode, {}, e};
     if (c.json && c.mode != Mode::check) return {c.mode, {}, "--json goes with --check, before its PATTERN"};
     if (c.formGiven && c.mode != Mode::automaton)
         return {c.mode, {}, "--form goes with --automaton, before its PATTERN"};
@@ -187,6 +220,8 @@ Command parse(int argc, char** argv) {
         c.error = "--" + optionName(c.mode) + " needs a PATTERN";
     else if (c.operands.size() > most)
         c.error = unexpected(c.mode, c.operands[most]);
+    else if (c.mode == Mode::exercise)
+        c.error = exerciseUsage(c.exercise);
     else if (f && f->pattern)
         c.error = patternTrouble(c.operands[0]);
     return c;
@@ -233,6 +268,8 @@ int runMode(const Command& c, Output& out) {
         return printAutomaton(pat, out, c.form.form);
     case Mode::dot:
         return drawTable(pat, c.operands.size() > 1 ? c.operands[1] : "-", out);
+    case Mode::exercise:
+        return printExercises(c.exercise, out);
     case Mode::help:
         return printHelp(out);
     case Mode::version:
@@ -240,6 +277,8 @@ int runMode(const Command& c, Output& out) {
     case Mode::dialogue:  // run's own
     case Mode::json:      // never c.mode: an option of --check's
     case Mode::form:      // never c.mode: an option of the modes'
+    case Mode::letters:   // never c.mode: options of --exercise's
+    case Mode::length:
         break;
     }
     return trouble;
@@ -248,6 +287,11 @@ int runMode(const Command& c, Output& out) {
 // run runs what c asks for on the standard descriptors and returns the exit
 // status; every session ends by endSession.
 int run(const Command& c, Output& out, bool terminal) {
+    if (c.mode == Mode::exercise && readsItsOwnOutput()) {
+        // Its ids would be read back from its own rows, without end.
+        says({"standard input is standard output"});
+        return trouble;
+    }
     if (c.mode != Mode::dialogue) {
         // Inside the modes' handler too: the copies of the operands.
         const int status = finished(out, [&] { return runMode(c, out); });

@@ -66,7 +66,7 @@ void writeWorkedForms(Output& out) {
 
 }  // namespace
 
-const Form forms[7] = {
+const Form forms[10] = {
     {Mode::check, "check", "PATTERN [FILE...]", SIZE_MAX, true, "",
      "check the table in each FILE against the KMP automaton\n               of PATTERN, one line per FILE"},
     {Mode::json, "json", "", 0, false, "", "with --check: one JSON object per FILE, a line each", Mode::check},
@@ -78,6 +78,12 @@ const Form forms[7] = {
      "print the KMP automaton of PATTERN as table values"},
     {Mode::dot, "dot", "PATTERN [FILE]", 2, true, "--dot takes a PATTERN and at most one FILE",
      "draw the table in FILE as a Graphviz digraph, the\n               entries that differ from the automaton in red"},
+    {Mode::exercise, "exercise", "", 0, false, "--exercise takes no operand",
+     "draw a pattern for each id on standard input, one a\n"
+     "               line, from a hash of SEED and the id, as a roster",
+     Mode::dialogue, "SEED"},
+    {Mode::letters, "letters", "", 0, false, "", "with --exercise: the patterns' letters K (3)", Mode::exercise, "K"},
+    {Mode::length, "length", "", 0, false, "", "with --exercise: the patterns' length N (8)", Mode::exercise, "N"},
     {Mode::help, "help", "", 0, false, "", "print this help (-h is the same)"},
     {Mode::version, "version", "", 0, false, "", "print the version"},
 };
@@ -139,18 +145,21 @@ int printHelp(Output& out) {
         out << "usage: kmp-dfa" << eol;
         const char* between = "       kmp-dfa ";
         for (const Form& f : forms) {
-            if (*f.operands == '\0') continue;
+            // A mode without operands takes its value (--exercise SEED).
+            if (*f.operands == '\0' && (!f.value || f.modifies != Mode::dialogue)) continue;
             out << "       kmp-dfa --" << f.name;
+            if (f.value) out << ' ' << f.value;
             for (const Form& option : forms) {
                 if (!modifiesMode(option, f.mode)) continue;
                 out << " [--" << option.name;
                 if (option.value) out << ' ' << option.value;
                 out << ']';
             }
-            out << ' ' << f.operands << eol;
+            if (*f.operands) out << ' ' << f.operands;
+            out << eol;
         }
         for (const Form& f : forms) {
-            if (*f.operands != '\0' || f.modifies != Mode::dialogue) continue;
+            if (*f.operands != '\0' || f.value || f.modifies != Mode::dialogue) continue;
             out << between << "--" << f.name;
             between = " | ";
         }

@@ -173,14 +173,14 @@ TEST(Cli, Arguments) {
          2,
          "",
          false,
-         "kmp-dfa: only one of --check, --automaton, --dot, --help and --version may be given\n",
+         "kmp-dfa: only one of --check, --automaton, --dot, --exercise, --help and --version may be given\n",
          false},
         {{"--help", "--help"},
          "",
          2,
          "",
          false,
-         "kmp-dfa: only one of --check, --automaton, --dot, --help and --version may be given\n",
+         "kmp-dfa: only one of --check, --automaton, --dot, --exercise, --help and --version may be given\n",
          false},
         {{"--automaton", "ab", "c"},
          "",
@@ -240,7 +240,7 @@ TEST(Cli, ShortHelpIsTheLongOneAndSaysHowToGetTheVerdict) {
     EXPECT_NE(help.out.find("  dfa-match  a: 1 1 3 1 5 1 1  b: 0 2 0 4 0 4 0  c: 0 0 0 0 0 6 0\n"), std::string::npos)
         << help.out;
     EXPECT_EQ(kmpDfa({"-h", "--version"}).err,
-              "kmp-dfa: only one of --check, --automaton, --dot, --help and --version may be given\n" + hint);
+              "kmp-dfa: only one of --check, --automaton, --dot, --exercise, --help and --version may be given\n" + hint);
 }
 
 TEST(Cli, OutputThatCannotBeWritten) {

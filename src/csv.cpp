@@ -1,0 +1,108 @@
+// csv: RFC 4180 read and written; see csv.h.
+#include "csv.h"
+
+#include "json.h"
+#include "shown.h"
+
+namespace {
+
+bool unsafe(char32_t c) {
+    return c < 0x20 || (c >= 0x7f && c < 0xa0) || (c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069);
+}
+
+void escape(std::string& to, unsigned value) {
+    to += "\\u";
+    for (int shift = 12; shift >= 0; shift -= 4)
+        to += static_cast<char>(hexDigits[(value >> shift) & 15] | 0x20);  // lower-case a-f, digits unchanged
+}
+
+}  // namespace
+
+CsvRead readCsv(std::string_view text) {
+    CsvRead r;
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    std::vector<std::string> record;
+    std::string field;
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    while (i < n) {
+        // One field, then what ends it: a comma, a record's end or the text's.
+        field.clear();
+        if (text[i] == '"') {
+            for (++i;; ++i) {
+                if (i == n) {
+                    r.error = "a quote is never closed";
+                    r.at = r.records.size() + 1;
+                    return r;
+                }
+                if (text[i] != '"') {
+                    field += text[i];
+                } else if (i + 1 < n && text[i + 1] == '"') {
+                    field += '"';
+                    ++i;
+                } else {
+                    ++i;
+                    break;
+                }
+            }
+            if (i < n && text[i] != ',' && text[i] != '\n' && text.substr(i, 2) != "\r\n") {
+                r.error = "a quoted field goes on after its closing quote";
+                r.at = r.records.size() + 1;
+                return r;
+            }
+        } else {
+            while (i < n && text[i] != ',' && text[i] != '\n' && text.substr(i, 2) != "\r\n") {
+                if (text[i] == '"') {
+                    r.error = "a quote inside a field that does not start with one";
+                    r.at = r.records.size() + 1;
+                    return r;
+                }
+                field += text[i++];
+            }
+        }
+        record.push_back(field);
+        if (i < n && text[i] == ',') {
+            ++i;
+            if (i == n) record.emplace_back();  // a comma at the very end: an empty last field
+            continue;
+        }
+        i += i < n && text[i] == '\r' ? 2 : 1;  // the record's end
+        r.records.push_back(std::move(record));
+        record.clear();
+    }
+    if (!record.empty()) r.records.push_back(std::move(record));
+    return r;
+}
+
+void safeText(std::string& to, std::string_view s) {
+    for (std::size_t i = 0; i < s.size();) {
+        char32_t c = 0;
+        const std::size_t k = validUtf8At(s.substr(i), c);
+        if (k == 0) {
+            escape(to, 0xdc00 + static_cast<unsigned char>(s[i]));
+            ++i;
+            continue;
+        }
+        if (unsafe(c))
+            escape(to, static_cast<unsigned>(c));
+        else if (c == '\\')
+            to += "\\\\";
+        else
+            to.append(s, i, k);
+        i += k;
+    }
+}
+
+void csvField(std::string& to, std::string_view s) {
+    std::string safe;
+    safeText(safe, s);
+    const bool quote = safe.find_first_of(",\"") != std::string::npos ||
+                       (!safe.empty() && (safe.front() == ' ' || safe.back() == ' '));
+    if (!quote) {
+        to += safe;
+        return;
+    }
+    to += '"';
+    for (const char c : safe) (to += c) += c == '"' ? "\"" : "";
+    to += '"';
+}

@@ -1,0 +1,66 @@
+// exercise: the drawing of a student's pattern; see exercise.h.
+#include "exercise.h"
+
+#include <vector>
+
+std::uint64_t fnv1a64(std::string_view s, std::uint64_t h) {
+    for (const char c : s) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 0x100000001b3u;
+    }
+    return h;
+}
+
+std::uint64_t SplitMix64::next() {
+    std::uint64_t z = state += 0x9e3779b97f4a7c15u;
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9u;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebu;
+    return z ^ (z >> 31);
+}
+
+std::uint64_t SplitMix64::below(std::uint64_t n) {
+    // The high 64 bits of the 128-bit product, from four 32-bit halves, so
+    // that no compiler extension is needed.
+    const std::uint64_t x = next(), xl = x & 0xffffffffu, xh = x >> 32, nl = n & 0xffffffffu, nh = n >> 32;
+    const std::uint64_t ll = xl * nl, lh = xl * nh, hl = xh * nl, hh = xh * nh;
+    const std::uint64_t mid = (ll >> 32) + (lh & 0xffffffffu) + (hl & 0xffffffffu);
+    return hh + (lh >> 32) + (hl >> 32) + (mid >> 32);
+}
+
+std::uint64_t exerciseHash(std::string_view seed, std::string_view id) {
+    return fnv1a64(id, fnv1a64("\n", fnv1a64(seed)));
+}
+
+std::string exerciseTrouble(unsigned letters, std::size_t length) {
+    if (letters < 1 || letters > maxExerciseLetters)
+        return "--letters takes 1 to " + std::to_string(maxExerciseLetters) + " letters";
+    if (length < letters + 2 || length > maxExerciseLength)
+        return "--length takes " + std::to_string(letters + 2) + " to " + std::to_string(maxExerciseLength) +
+               " letters for " + std::to_string(letters) + (letters == 1 ? " letter" : " letters") +
+               ": every letter and a border of two";
+    return "";
+}
+
+std::string drawPattern(std::string_view seed, std::string_view id, unsigned letters, std::size_t length) {
+    SplitMix64 g{exerciseHash(seed, id)};
+    // The period p, from letters to length - 2, so that the border,
+    // length - p, is at least two: length - 2 - d, where each step of d is
+    // taken with chance 1/letters, as there are about letters times fewer
+    // words of each shorter period.
+    std::size_t p = length - 2;
+    while (p > letters && g.below(letters) == 0) --p;
+    // Each letter's place in the word first: a partial shuffle of the p
+    // places picks letters distinct ones of them.
+    std::vector<std::size_t> places(p);
+    for (std::size_t k = 0; k < p; ++k) places[k] = k;
+    std::string word(p, '\0');
+    for (unsigned k = 0; k < letters; ++k) {
+        const std::size_t pick = k + g.below(p - k);
+        std::swap(places[k], places[pick]);
+        word[places[k]] = static_cast<char>('a' + k);
+    }
+    for (std::size_t k = letters; k < p; ++k) word[places[k]] = static_cast<char>('a' + g.below(letters));
+    std::string pat(length, '\0');
+    for (std::size_t i = 0; i < length; ++i) pat[i] = word[i % p];
+    return pat;
+}

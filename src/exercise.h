@@ -1,0 +1,62 @@
+// exercise: a pattern for each student, drawn from a hash of the course's
+// seed and the student's id, so that neighbours get different tables and
+// the same seed and id give the same pattern on any machine.
+//
+// The hash is fixed and written out here, not the standard library's (whose
+// std::hash and distributions differ between implementations): FNV-1a,
+// 64 bits, over the seed's bytes, one 0x0A byte and the id's bytes, then a
+// SplitMix64 stream started at that hash, each draw mapped into [0, n) by
+// the high half of a 64 x 64-bit product. The pattern has length N over the
+// first K lower-case letters, every one of them in it, and a border (a
+// proper prefix that is also a suffix) of at least two letters, so that its
+// table has restarts worth working out. A pattern of length N with a border
+// of length b repeats its first p = N - b letters; so the draw picks p from
+// K to N - 2 (N - 2 - d, each step of d taken with chance 1/K, as there are
+// about K times fewer words of each shorter period), a word of p letters
+// that holds each of the K letters (their places first, then the other
+// letters), and repeats it to length N. Every pattern with such a border is
+// drawn this way, though not all equally often. The core does no I/O: the command line and the page share it.
+#ifndef KMP_DFA_EXERCISE_H
+#define KMP_DFA_EXERCISE_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The bounds of a draw: K letters from 1 to 26, and a length N from K + 2
+// (the shortest with every letter and a border of two) to maxExerciseLength.
+inline constexpr unsigned maxExerciseLetters = 26;
+inline constexpr std::size_t maxExerciseLength = 1000;
+inline constexpr unsigned defaultExerciseLetters = 3;
+inline constexpr std::size_t defaultExerciseLength = 8;
+
+// fnv1a64: the 64-bit FNV-1a hash of s, continued from h (the offset basis
+// 0xcbf29ce484222325 by default).
+std::uint64_t fnv1a64(std::string_view s, std::uint64_t h = 0xcbf29ce484222325u);
+
+// SplitMix64: the generator of Steele, Lea and Flood, as Java's
+// SplittableRandom and many test suites have it; next advances the state by
+// the golden gamma and returns the mixed state.
+struct SplitMix64 {
+    std::uint64_t state;
+    std::uint64_t next();
+    // below: a draw in [0, n), n > 0, from the high half of next() x n.
+    std::uint64_t below(std::uint64_t n);
+};
+
+// exerciseHash: the hash a student's pattern is drawn from: FNV-1a over
+// seed, a line end and id.
+std::uint64_t exerciseHash(std::string_view seed, std::string_view id);
+
+// exerciseTrouble: why K letters and length N cannot be drawn, as the line
+// of a usage error, or empty when they can.
+std::string exerciseTrouble(unsigned letters, std::size_t length);
+
+// drawPattern: the pattern of the student id under seed, of length letters
+// over the first letters lower-case letters, as the top of this file says.
+// letters and length must pass exerciseTrouble.
+std::string drawPattern(std::string_view seed, std::string_view id, unsigned letters = defaultExerciseLetters,
+                        std::size_t length = defaultExerciseLength);
+
+#endif
