@@ -59,8 +59,7 @@ int printExercises(const ExerciseOptions& o, Output& out) {
         std::size_t letters = 0, length = 0;
         drawBounds(o, letters, length);
         std::vector<char> buffer(std::size_t{1} << 16);
-        TableSource in(
-            STDIN_FILENO, [&out] { out.flush(); }, buffer);
+        TableSource in(readingFrom(STDIN_FILENO, flushing(out)), buffer);
         out << "id,pattern" << eol;
         std::string line, row;
         for (;;) {
