@@ -18,11 +18,14 @@
 #include "table_files.h"
 
 #include <getopt.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <termios.h>
 #include <unistd.h>
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstring>
@@ -238,22 +241,42 @@ bool readsItsOwnOutput() {
     return lseek(STDIN_FILENO, 0, SEEK_CUR) < in.st_size;
 }
 
+// How long the terminal must be quiet before the rest of a paste is taken
+// to be all discarded, and how long the discard goes on at most.
+constexpr int pasteQuietMs = 100, pasteDrainMs = 2000;
+
 // endSession: the end of every session, the dialogue's and every mode's.
 // When standard input is a terminal and the session stopped reading it
 // before its end (inputLeft: a refused value in a pasted table, say), the
-// rest of a paste is still in the terminal's queue, where the shell would
-// run it as commands: it is discarded. Only from the terminal's foreground
-// process group: the queue of a session in the background is the
-// foreground's, and the discard would stop it by SIGTTOU. SIGTTOU is
-// blocked from the test to the discard, so that a move to the background
-// between the two cannot stop the program either.
+// rest of a paste is in the terminal's queue, where the shell would run it
+// as commands, and a paste longer than the queue is still coming: it is
+// discarded, and whatever comes after, until no line has come for
+// pasteQuietMs (at most pasteDrainMs); then the queue is discarded once
+// more, for a last line that was not whole. Only while the program is in
+// the terminal's foreground process group: the queue of a session in the
+// background is the foreground's, and the discard would stop it by
+// SIGTTOU. SIGTTOU is blocked throughout, and the test made before every
+// discard, so that a move to the background cannot stop the program
+// either.
 void endSession(bool inputLeft) {
     if (!inputLeft || !isatty(STDIN_FILENO)) return;
     sigset_t ttou, was;
     sigemptyset(&ttou);
     sigaddset(&ttou, SIGTTOU);
     sigprocmask(SIG_BLOCK, &ttou, &was);
-    if (tcgetpgrp(STDIN_FILENO) == getpgrp()) tcflush(STDIN_FILENO, TCIFLUSH);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(pasteDrainMs);
+    for (bool last = false; tcgetpgrp(STDIN_FILENO) == getpgrp();) {
+        tcflush(STDIN_FILENO, TCIFLUSH);
+        if (last) break;
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        pollfd terminal{STDIN_FILENO, POLLIN, 0};
+        const int got = left.count() > 0
+                            ? poll(&terminal, 1, static_cast<int>(std::min<std::int64_t>(left.count(), pasteQuietMs)))
+                            : 0;
+        // Quiet, out of time, or a terminal that is gone: the last discard.
+        last = got == 0 || (got < 0 && errno != EINTR) || (got > 0 && (terminal.revents & ~POLLIN) != 0);
+    }
     sigprocmask(SIG_SETMASK, &was, nullptr);
 }
 

@@ -85,6 +85,53 @@ TEST(Modes, PasteLeftOverIsNeverRunByTheShell) {
     }
 }
 
+// A paste far longer than the terminal's input queue, written at once into
+// an interactive bash's terminal while the program reads it: a refused
+// value, 150 lines of values, then a command. The terminal goes on feeding
+// the paste after the program has stopped; all of it must end in the
+// program, none in the shell, which would say "1: command not found" for
+// each line of values and run the command.
+TEST(Modes, LongPasteEndsInTheProgramNotTheShell) {
+    if (access("/bin/bash", X_OK) != 0) GTEST_SKIP() << "needs bash";
+    Scratch s;
+    const std::string file = s.dir + "/FILE";
+    std::string lines;
+    for (int k = 0; k < 150; ++k) {
+        for (int v = 0; v < 40; ++v) lines += v % 2 ? "0 " : "1 ";
+        lines.back() = '\n';
+    }
+    const std::string rest = "x 1 0 2\n" + lines + "touch " + file + "\n";
+    const struct {
+        std::string args, paste, line;  // line: what the program says of the paste
+    } cases[] = {
+        {"", "ab\n" + rest, "is not a 32-bit integer: \"x\""},
+        {"--check ab -", rest, "-: ** value 1 is not a 32-bit integer: \"x\""},
+        {"--dot ab", rest, "-: ** value 1 is not a 32-bit integer: \"x\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("kmp-dfa " + c.args);
+        ASSERT_GT(c.paste.size(), 12000u);
+        fs::remove(file);
+        SpawnOptions opts;
+        opts.pty = true;
+        opts.program = "/bin/bash";
+        opts.args = {"--norc", "--noprofile", "-i"};
+        Screen t(opts);
+        // What the shell prints, 42 and 48, is not in what is typed.
+        t.type("echo $((6*7))-started; " KMP_DFA_EXE " " + c.args + "; echo $((6*8))-ended\n");
+        ASSERT_TRUE(t.waitFor("42-started")) << t.screen;
+        t.type(c.paste);
+        ASSERT_TRUE(t.waitFor(c.line)) << t.screen;
+        ASSERT_TRUE(t.waitFor("48-ended")) << t.screen;
+        const std::size_t ended = t.screen.size();
+        t.type("echo $((6*9))-alive; exit\n");
+        ASSERT_TRUE(t.waitFor("54-alive")) << t.screen;
+        EXPECT_EQ(t.exitStatus(), 0) << t.screen;
+        EXPECT_EQ(t.screen.find("command not found", ended), std::string::npos) << t.screen.substr(ended);
+        EXPECT_FALSE(fs::exists(file)) << t.screen.substr(ended);
+    }
+}
+
 TEST(Modes, SessionInTheBackgroundEndsWithoutStopping) {
     if (access("/bin/bash", X_OK) != 0) GTEST_SKIP() << "needs bash for its job control";
     const struct {
