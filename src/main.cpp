@@ -19,7 +19,6 @@
 
 #include <getopt.h>
 #include <poll.h>
-#include <sys/stat.h>
 #include <sys/uio.h>
 #include <termios.h>
 #include <unistd.h>
@@ -231,15 +230,13 @@ Command parse(int argc, char** argv) {
 }
 
 // readsItsOwnOutput: whether standard input is the regular file standard
-// output writes, with input left to read, as in kmp-dfa < f >> f. The
-// dialogue would read its reports back as texts, and the file would grow
-// until the disk is full. The test is cat's; --check's is the same but for
-// the input left (isStandardOutput).
-bool readsItsOwnOutput() {
-    struct stat in;
-    if (!isStandardOutput(STDIN_FILENO) || fstat(STDIN_FILENO, &in) != 0) return false;
-    return lseek(STDIN_FILENO, 0, SEEK_CUR) < in.st_size;
-}
+// output writes, as in kmp-dfa < f >> f: the dialogue would read its
+// reports back as texts, and the file would grow until the disk is full.
+// Whatever is left of the input, even none: unlike cat, which reads before
+// it writes, the dialogue writes its title and prompt before its first
+// read, so an empty f, or one read to its end, would give it its own title
+// as the pattern. The test is --check's (isStandardOutput).
+bool readsItsOwnOutput() { return isStandardOutput(STDIN_FILENO); }
 
 // How long the terminal must be quiet before the rest of a paste is taken
 // to be all discarded, and how long the discard goes on at most.

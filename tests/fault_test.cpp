@@ -186,25 +186,45 @@ TEST(Fault, LastWriteFailingLeavesTheRestWritten) {
 }
 
 // kmp-dfa < f >> f would read its own reports back as texts and grow f
-// until the disk is full: it refuses before writing anything, as cat does.
+// until the disk is full: it refuses before writing anything. So it does
+// when f is empty, or read to its end already: the dialogue writes its
+// title and prompt before it reads, and would take its own title for the
+// pattern.
 TEST(Fault, StandardInputIsStandardOutput) {
-    const TempFile file;
-    {
-        std::FILE* f = std::fopen(file.path.c_str(), "wb");
-        ASSERT_NE(f, nullptr);
-        std::fwrite(worked.data(), 1, worked.size(), f);
-        std::fclose(f);
+    const struct {
+        const char* what;
+        std::string f;      // what f holds
+        bool readToTheEnd;  // standard input starts at f's end
+    } cases[] = {
+        {"a whole session", worked, false},
+        {"empty", "", false},
+        {"a session read to its end", worked, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TempFile file;
+        {
+            std::FILE* f = std::fopen(file.path.c_str(), "wb");
+            ASSERT_NE(f, nullptr);
+            std::fwrite(c.f.data(), 1, c.f.size(), f);
+            std::fclose(f);
+        }
+        SpawnOptions opts;
+        opts.in = Stream::file(file.path, O_RDONLY);
+        opts.out = Stream::file(file.path, O_WRONLY | O_APPEND);
+        opts.limits.fileSize = 1 << 20;  // a program that reads on stops soon
+        if (c.readToTheEnd) {
+            // cat shares the program's standard input, and leaves it at its end.
+            opts.program = "/bin/sh";
+            opts.args = {"-c", "cat >/dev/null && exec " KMP_DFA_EXE};
+        }
+        const Spawned child = spawn(opts);
+        ASSERT_GT(child.pid, 0);
+        const ChildResult r = collect(child.pid, child.pipes, "", false, 10);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, "kmp-dfa: standard input is standard output\n");
+        EXPECT_EQ(slurp(file.path), c.f);
     }
-    SpawnOptions opts;
-    opts.in = Stream::file(file.path, O_RDONLY);
-    opts.out = Stream::file(file.path, O_WRONLY | O_APPEND);
-    opts.limits.fileSize = 1 << 20;  // a program that reads on stops soon
-    const Spawned child = spawn(opts);
-    ASSERT_GT(child.pid, 0);
-    const ChildResult r = collect(child.pid, child.pipes, "", false, 10);
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "kmp-dfa: standard input is standard output\n");
-    EXPECT_EQ(slurp(file.path), worked);
 }
 
 // The refused token is quoted up to the next blank however the input was
