@@ -1,8 +1,8 @@
 // csv: RFC 4180 read and written; see csv.h.
 #include "csv.h"
 
-#include "json.h"
 #include "shown.h"
+#include "utf8.h"
 
 namespace {
 

@@ -17,6 +17,8 @@
 #ifndef KMP_DFA_JSON_H
 #define KMP_DFA_JSON_H
 
+#include "utf8.h"
+
 #include <string>
 #include <string_view>
 
@@ -27,10 +29,5 @@ void jsonLetters(std::string& to, std::string_view s);
 // jsonName appends to to the JSON string (quotes included) of the file name
 // s: its UTF-8, each byte outside a valid sequence as U+DC00 plus the byte.
 void jsonName(std::string& to, std::string_view s);
-
-// validUtf8At: the length of the valid UTF-8 sequence (RFC 3629: shortest
-// form, no surrogates, at most U+10FFFF) that starts s, or 0 when none does;
-// its code point in c.
-std::size_t validUtf8At(std::string_view s, char32_t& c);
 
 #endif

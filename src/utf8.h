@@ -1,0 +1,14 @@
+// utf8: where bytes are valid UTF-8 (RFC 3629), for the lines that name a
+// file or a field by its characters: a JSON string, a CSV field.
+#ifndef KMP_DFA_UTF8_H
+#define KMP_DFA_UTF8_H
+
+#include <cstddef>
+#include <string_view>
+
+// validUtf8At: the length of the valid UTF-8 sequence (RFC 3629: shortest
+// form, no surrogates, at most U+10FFFF) that starts s, or 0 when none does;
+// its code point in c.
+std::size_t validUtf8At(std::string_view s, char32_t& c);
+
+#endif
