@@ -2,6 +2,7 @@
 #include "forms.h"
 
 #include "automaton.h"
+#include "shown.h"
 
 #include <array>
 
@@ -13,9 +14,9 @@ struct Named {
 };
 
 constexpr Named names[] = {
-    {TableForm::dfa, "dfa", "the DFA"},
-    {TableForm::dfaMatch, "dfa-match", "the DFA with a state for the match"},
-    {TableForm::pi, "pi", "the failure function, \xCF\x80"},
+    {TableForm::dfa, "dfa", "DFA"},
+    {TableForm::dfaMatch, "dfa-match", "DFA with a state for the match"},
+    {TableForm::pi, "pi", "failure function, \xCF\x80"},
     {TableForm::next, "next", "next, 0-based"},
     {TableForm::next1, "next1", "next, 1-based"},
     {TableForm::nextval, "nextval", "nextval, 0-based"},
@@ -123,4 +124,152 @@ std::optional<std::vector<std::int32_t>> linkedAutomaton(std::string_view pat, s
         cells[row[static_cast<unsigned char>(pat[j])] * m + j] = static_cast<std::int32_t>(j + 1);
     }
     return cells;
+}
+
+namespace {
+
+// The strings of states up to this many letters are quoted in reasons, as
+// the verdict quotes them; past it a reason gives lengths.
+constexpr std::size_t quotedUpTo = 40;
+
+std::size_t differences(const std::vector<std::int32_t>& key, const std::int32_t* values) {
+    std::size_t d = 0;
+    for (std::size_t e = 0; e < key.size(); ++e) d += key[e] != values[e];
+    return d;
+}
+
+// shiftOf: whether the differing entries are the right values of their
+// neighbours, after them (by +1) or before them (by -1).
+FormCheck::Shift shiftOf(const std::vector<std::int32_t>& key, const std::vector<std::int32_t>& values,
+                         const std::vector<FormEntry>& differing) {
+    if (differing.size() < 2) return FormCheck::Shift::none;
+    const std::size_t n = key.size();
+    bool later = true, earlier = true;
+    for (const FormEntry& e : differing) {
+        later &= e.at + 1 == n || values[e.at] == key[e.at + 1];
+        earlier &= e.at == 0 || values[e.at] == key[e.at - 1];
+    }
+    return later ? FormCheck::Shift::later : earlier ? FormCheck::Shift::earlier : FormCheck::Shift::none;
+}
+
+// The string a failure form's entry at is about: its first q + 1 letters
+// for pi, the j letters before j for the next arrays; its length.
+std::size_t lettersOfEntry(TableForm form, std::size_t at) { return form == TableForm::pi ? at + 1 : at; }
+
+std::string shownPrefix(std::string_view pat, std::size_t n) {
+    return n <= quotedUpTo ? quoted(pat.substr(0, n)) : "the first " + std::to_string(n) + " letters";
+}
+
+std::string shownBorder(std::string_view pat, std::size_t n, std::size_t border) {
+    return n <= quotedUpTo ? quoted(pat.substr(0, border)) : "of " + std::to_string(border);
+}
+
+}  // namespace
+
+FormCheck checkFailureForm(std::string_view pat, std::string_view letters, TableForm form,
+                           const std::vector<std::int32_t>& values) {
+    FormCheck c;
+    c.form = form;
+    c.key = answerKey(pat, letters, form);
+    const std::size_t base = firstIndex(form);
+    for (std::size_t e = 0; e < c.key.size(); ++e) {
+        if (values[e] == c.key[e]) continue;
+        // The string's own length, as this form writes a length.
+        const auto own = static_cast<std::int64_t>(lettersOfEntry(form, e) + base);
+        c.differing.push_back({e, values[e], c.key[e], values[e] == own && lettersOfEntry(form, e) > 0});
+    }
+    if (c.right()) {
+        c.givesAutomaton = true;
+        return c;
+    }
+    c.shift = shiftOf(c.key, values, c.differing);
+    c.sameAs = formOfValues(pat, letters, values.data(), values.size());
+    const auto dfa = linkedAutomaton(pat, letters, failureLinks(values, form));
+    c.givesAutomaton = dfa && *dfa == kmpAutomaton(pat, letters);
+    return c;
+}
+
+std::optional<TableForm> formOfValues(std::string_view pat, std::string_view letters, const std::int32_t* values,
+                                      std::size_t count) {
+    for (const TableForm form : tableForms) {
+        if (formEntries(form, pat.size(), letters.size()) != count) continue;
+        if (differences(answerKey(pat, letters, form), values) == 0) return form;
+    }
+    return std::nullopt;
+}
+
+std::optional<TableForm> closestForm(std::string_view pat, std::string_view letters, const std::int32_t* values,
+                                     std::size_t count) {
+    std::optional<TableForm> best;
+    std::size_t fewest = SIZE_MAX;
+    for (const TableForm form : tableForms) {
+        if (formEntries(form, pat.size(), letters.size()) != count) continue;
+        const std::size_t d = differences(answerKey(pat, letters, form), values);
+        if (d < fewest) {
+            fewest = d;
+            best = form;
+        }
+    }
+    return best;
+}
+
+std::string formEntryName(TableForm form, std::size_t at) {
+    return std::string(formName(form)) + "[" + std::to_string(at + firstIndex(form)) + "]";
+}
+
+std::string formEntrySaid(std::string_view pat, const FormCheck& c, const FormEntry& e) {
+    const TableForm form = c.form;
+    std::string said =
+        formEntryName(form, e.at) + " is " + std::to_string(e.value) + ", should be " + std::to_string(e.should) + ": ";
+    const std::size_t n = lettersOfEntry(form, e.at), base = firstIndex(form);
+    if (n == 0) return said + formEntryName(form, e.at) + " is always " + std::to_string(e.should);
+    const auto border = static_cast<std::size_t>(e.should) - base;  // the right border's length, or -1 + base
+    const bool improved = form == TableForm::nextval || form == TableForm::nextval1;
+    if (!improved) {
+        said += shownPrefix(pat, n) + " has the longest proper border " + shownBorder(pat, n, border);
+    } else {
+        const std::string letter = letterShown(static_cast<unsigned char>(pat[e.at]));
+        const std::string at = std::to_string(e.at + base);
+        if (e.should + 1 == static_cast<std::int32_t>(base))
+            said += "every border of " + shownPrefix(pat, n) + " is followed by " + letter + ", the letter at " + at;
+        else
+            said += shownBorder(pat, n, border) + " is the longest border of " + shownPrefix(pat, n) +
+                    " not followed by " + letter + ", the letter at " + at;
+    }
+    if (base == 1) said += "; 1-based, its length plus 1";
+    if (e.ownBorder) said += "; a border is shorter than the string itself";
+    return said;
+}
+
+std::string sameFormSaid(TableForm form, std::size_t count) {
+    return "these " + std::to_string(count) + " values are this pattern's " + std::string(formTitle(form));
+}
+
+std::string formMistakeSaid(const FormCheck& c) {
+    if (c.sameAs && *c.sameAs != c.form) return sameFormSaid(*c.sameAs, c.key.size());
+    switch (c.shift) {
+    case FormCheck::Shift::later:
+        return "the values are shifted by one place: each is the right value of the entry after it";
+    case FormCheck::Shift::earlier:
+        return "the values are shifted by one place: each is the right value of the entry before it";
+    case FormCheck::Shift::none:
+        break;
+    }
+    bool own = true;
+    for (const FormEntry& e : c.differing) own &= e.ownBorder;
+    if (own && !c.differing.empty()) return "every wrong entry counts the string as its own border";
+    return "";
+}
+
+std::string automatonSaid(std::string_view pat, std::string_view letters) {
+    std::string said = "it gives the KMP automaton";
+    const std::size_t m = pat.size();
+    if (letters.size() * m > 64) return said;
+    const std::vector<std::int32_t> A = kmpAutomaton(pat, letters);
+    said += " (";
+    for (std::size_t k = 0; k < letters.size(); ++k) {
+        said += (k ? ", " : "") + letterShown(static_cast<unsigned char>(letters[k])) + ":";
+        for (std::size_t j = 0; j < m; ++j) said += " " + std::to_string(A[k * m + j]);
+    }
+    return said + ")";
 }

@@ -26,6 +26,12 @@
 // - nextval1: the same 1-based, nextval1[j] = nextval[j - 1] + 1, as in
 //   the common data-structure textbooks. For ababac: 0 1 0 1 0 4.
 //
+// A failure form's values are checked entry by entry (checkFailureForm),
+// each wrong entry with its reason from the definition, and the known
+// mistakes named where they explain the entries: a border as long as the
+// string itself, the values shifted by one place, and another form's
+// values (another indexing) where this one was asked for.
+//
 // A failure-function form gives a DFA: at state j, the letter pat[j]
 // advances to j + 1, and any other letter goes where the failure link of j
 // goes on it (state 0 when the link is -1: the text moves on). The link of
@@ -56,8 +62,9 @@ std::string_view formName(TableForm form);
 // formNamed: the form of that name, or none.
 std::optional<TableForm> formNamed(std::string_view name);
 
-// formTitle: the form as a line names it: "the DFA", "the DFA with a state
-// for the match", "the failure function, pi", "next, 0-based", ...
+// formTitle: the form as a line names it after "this pattern's": "DFA",
+// "DFA with a state for the match", "failure function, π", "next,
+// 0-based", ...
 std::string_view formTitle(TableForm form);
 
 // isFailureForm: whether form is one row of m values (pi and the next
@@ -102,5 +109,77 @@ std::vector<std::int32_t> failureLinks(const std::vector<std::int32_t>& values, 
 // to). For a right form's links it is the KMP automaton.
 std::optional<std::vector<std::int32_t>> linkedAutomaton(std::string_view pat, std::string_view letters,
                                                          const std::vector<std::int32_t>& link);
+
+// FormEntry: an entry of a failure form that differs from the right one:
+// its place among the values (from 0), what it is and what it should be,
+// and whether it is the whole string's length, the string counted as its
+// own border.
+struct FormEntry {
+    std::size_t at = 0;
+    std::int32_t value = 0, should = 0;
+    bool ownBorder = false;
+};
+
+// FormCheck: a failure form's values held against the right ones.
+struct FormCheck {
+    TableForm form = TableForm::pi;
+    std::vector<std::int32_t> key;  // the right values
+    std::vector<FormEntry> differing;
+    // Shift: every differing entry (two or more) holds the right value of
+    // the entry after it (later) or before it (earlier), but where that
+    // entry is outside the values.
+    enum class Shift { none, later, earlier } shift = Shift::none;
+    // sameAs: the form whose right values these are, when they are another
+    // form's (formOfValues).
+    std::optional<TableForm> sameAs;
+    // givesAutomaton: the values' failure links give the KMP automaton
+    // (linkedAutomaton), as every right form's do, and some wrong ones'.
+    bool givesAutomaton = false;
+    bool right() const { return differing.empty(); }
+};
+
+// checkFailureForm: values (m of them) held against pat's form, a failure
+// form. Throws std::bad_alloc.
+FormCheck checkFailureForm(std::string_view pat, std::string_view letters, TableForm form,
+                           const std::vector<std::int32_t>& values);
+
+// formOfValues: the first form, in the order of tableForms, whose right
+// values for pat (over letters) are exactly the count values given, or
+// none.
+std::optional<TableForm> formOfValues(std::string_view pat, std::string_view letters, const std::int32_t* values,
+                                      std::size_t count);
+
+// closestForm: the form a table of count values is graded in when --form
+// auto asks: among the forms of count entries, the one whose right values
+// the most of them are (the first in the order of tableForms on a tie);
+// none when no form has count entries.
+std::optional<TableForm> closestForm(std::string_view pat, std::string_view letters, const std::int32_t* values,
+                                     std::size_t count);
+
+// formEntryName: entry at (from 0) of a failure form as a line names it,
+// in the form's own indexing: pi[4], next[0], next1[1], nextval1[6].
+std::string formEntryName(TableForm form, std::size_t at);
+
+// formEntrySaid: a differing entry as a line says it, with its reason from
+// the definition: `pi[4] is 2, should be 3: "ababa" has the longest proper
+// border "aba"`; a value that counts the string as its own border says so.
+// The strings of the first 40 letters are quoted; past them, lengths.
+std::string formEntrySaid(std::string_view pat, const FormCheck& c, const FormEntry& e);
+
+// formMistakeSaid: the clause naming the known mistake that explains the
+// differing entries ("the values are shifted by one place: each is the
+// right value of the entry after it", "these 6 values are this pattern's
+// next, 1-based", "every wrong entry counts the string as its own
+// border"), or "" when none does.
+std::string formMistakeSaid(const FormCheck& c);
+
+// sameFormSaid: the clause naming the form count values are,
+// "these 6 values are this pattern's failure function, π".
+std::string sameFormSaid(TableForm form, std::size_t count);
+
+// automatonSaid: the DFA a right failure form gives, as a line names it:
+// "it gives the KMP automaton (a: 1 1 3 1 5 1, b: 0 2 0 4 0 4, c: 0 0 0 0 0 6)",
+// its rows listed while it has at most 64 entries.
+std::string automatonSaid(std::string_view pat, std::string_view letters);
 
 #endif

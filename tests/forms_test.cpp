@@ -213,3 +213,183 @@ TEST(Forms, WrongLinksGiveTheDfaTheirSearchWalks) {
 }
 
 }  // namespace
+
+namespace {
+
+// The lines of a check of values under form, for pattern pat.
+struct Said {
+    std::vector<std::string> entries;
+    std::string mistake;
+    bool givesAutomaton;
+};
+
+Said saidOf(const std::string& pat, TableForm form, const std::vector<std::int32_t>& values) {
+    const FormCheck c = checkFailureForm(pat, distinctLetters(pat), form, values);
+    Said s{{}, formMistakeSaid(c), c.givesAutomaton};
+    for (const FormEntry& e : c.differing) s.entries.push_back(formEntrySaid(pat, c, e));
+    return s;
+}
+
+TEST(FormCheck, WorkedLines) {
+    const struct {
+        std::string pat;
+        TableForm form;
+        std::vector<std::int32_t> values;
+        std::vector<std::string> entries;
+        std::string mistake;
+        bool givesAutomaton;
+    } cases[] = {
+        {"ababac", TableForm::pi, {0, 0, 1, 2, 3, 0}, {}, "", true},
+        {"ababac",
+         TableForm::pi,
+         {0, 0, 1, 2, 2, 0},
+         {"pi[4] is 2, should be 3: \"ababa\" has the longest proper border \"aba\""},
+         "",
+         false},
+        // The whole string counted as its own border.
+        {"ababac",
+         TableForm::pi,
+         {1, 2, 3, 4, 5, 6},
+         {"pi[0] is 1, should be 0: \"a\" has the longest proper border \"\"; a border is shorter than the string "
+          "itself",
+          "pi[1] is 2, should be 0: \"ab\" has the longest proper border \"\"; a border is shorter than the string "
+          "itself",
+          "pi[2] is 3, should be 1: \"aba\" has the longest proper border \"a\"; a border is shorter than the string "
+          "itself",
+          "pi[3] is 4, should be 2: \"abab\" has the longest proper border \"ab\"; a border is shorter than the "
+          "string itself",
+          "pi[4] is 5, should be 3: \"ababa\" has the longest proper border \"aba\"; a border is shorter than the "
+          "string itself",
+          "pi[5] is 6, should be 0: \"ababac\" has the longest proper border \"\"; a border is shorter than the "
+          "string itself"},
+         "every wrong entry counts the string as its own border",
+         false},
+        // pi where next is asked for: another form, and shifted.
+        {"ababac",
+         TableForm::next,
+         {0, 0, 1, 2, 3, 0},
+         {"next[0] is 0, should be -1: next[0] is always -1",
+          "next[2] is 1, should be 0: \"ab\" has the longest proper border \"\"",
+          "next[3] is 2, should be 1: \"aba\" has the longest proper border \"a\"",
+          "next[4] is 3, should be 2: \"abab\" has the longest proper border \"ab\"",
+          "next[5] is 0, should be 3: \"ababa\" has the longest proper border \"aba\""},
+         "these 6 values are this pattern's failure function, \xCF\x80",
+         false},
+        // next1 from pi[j - 1] + 1 instead of pi[j - 2] + 1: shifted.
+        {"ababac",
+         TableForm::next1,
+         {0, 1, 2, 3, 4, 1},
+         {"next1[3] is 2, should be 1: \"ab\" has the longest proper border \"\"; 1-based, its length plus 1",
+          "next1[4] is 3, should be 2: \"aba\" has the longest proper border \"a\"; 1-based, its length plus 1",
+          "next1[5] is 4, should be 3: \"abab\" has the longest proper border \"ab\"; 1-based, its length plus 1",
+          "next1[6] is 1, should be 4: \"ababa\" has the longest proper border \"aba\"; 1-based, its length plus 1"},
+         "the values are shifted by one place: each is the right value of the entry after it",
+         false},
+        // next where nextval is asked for: the same automaton.
+        {"ababac",
+         TableForm::nextval,
+         {-1, 0, 0, 1, 2, 3},
+         {"nextval[2] is 0, should be -1: every border of \"ab\" is followed by a, the letter at 2",
+          "nextval[3] is 1, should be 0: \"\" is the longest border of \"aba\" not followed by b, the letter at 3",
+          "nextval[4] is 2, should be -1: every border of \"abab\" is followed by a, the letter at 4"},
+         "these 6 values are this pattern's next, 0-based",
+         true},
+        {"abaabcac",
+         TableForm::nextval1,
+         {0, 1, 0, 2, 1, 3, 0, 1},
+         {"nextval1[8] is 1, should be 2: \"a\" is the longest border of \"abaabca\" not followed by c, the letter at "
+          "8; 1-based, its length plus 1"},
+         "",
+         false},
+    };
+    for (const auto& c : cases) {
+        const Said s = saidOf(c.pat, c.form, c.values);
+        EXPECT_EQ(s.entries, c.entries) << c.pat << " " << formName(c.form);
+        EXPECT_EQ(s.mistake, c.mistake) << c.pat << " " << formName(c.form);
+        EXPECT_EQ(s.givesAutomaton, c.givesAutomaton) << c.pat << " " << formName(c.form);
+    }
+}
+
+TEST(FormCheck, RandomValuesAgainstTheDefinitions) {
+    // Right values with a few entries changed, or another form's values, or
+    // the right ones shifted: each check held to what the definitions say.
+    std::mt19937 rng(31);
+    const TableForm failure[] = {TableForm::pi, TableForm::next, TableForm::next1, TableForm::nextval,
+                                 TableForm::nextval1};
+    for (int round = 0; round < 20000; ++round) {
+        std::string pat;
+        for (std::size_t len = 1 + rng() % 8; pat.size() < len;) pat += "abc"[rng() % 3];
+        const std::string letters = distinctLetters(pat);
+        const std::size_t m = pat.size();
+        const TableForm form = failure[rng() % 5];
+        const std::vector<std::int32_t> right = byDefinition(pat, form);
+        std::vector<std::int32_t> values = right;
+        switch (rng() % 3) {
+        case 0:
+            for (auto& v : values)
+                if (rng() % 3 == 0) v = static_cast<std::int32_t>(rng() % (m + 2)) - 1;
+            break;
+        case 1:
+            values = byDefinition(pat, failure[rng() % 5]);
+            break;
+        default:
+            for (std::size_t e = 0; e + 1 < m; ++e) values[e] = right[e + 1];
+        }
+        const FormCheck c = checkFailureForm(pat, letters, form, values);
+        ASSERT_EQ(c.key, right) << pat;
+        std::vector<std::size_t> want;
+        for (std::size_t e = 0; e < m; ++e)
+            if (values[e] != right[e]) want.push_back(e);
+        std::vector<std::size_t> got;
+        for (const FormEntry& e : c.differing) {
+            got.push_back(e.at);
+            ASSERT_EQ(e.value, values[e.at]);
+            ASSERT_EQ(e.should, right[e.at]);
+        }
+        ASSERT_EQ(got, want) << pat;
+        // The first form, in order, whose definition the values are.
+        std::optional<TableForm> same;
+        for (const TableForm f : failure)
+            if (!same && byDefinition(pat, f) == values) same = f;
+        if (letters.size() == 1 && cellsOf(correctTable(pat)) == values) same = TableForm::dfa;
+        ASSERT_EQ(c.right() ? std::optional<TableForm>{} : c.sameAs, c.right() ? std::nullopt : same) << pat;
+        // The links give the automaton exactly when a search by them walks it.
+        const std::vector<std::int32_t> link = failureLinks(values, form);
+        bool back = link[0] == -1;
+        for (std::size_t j = 1; j < m; ++j) back &= link[j] >= -1 && link[j] < static_cast<std::int32_t>(j);
+        ASSERT_EQ(c.givesAutomaton, back && dfaBySearch(pat, link) == cellsOf(correctTable(pat))) << pat;
+        // Shifted: two or more differ, each the neighbour's right value.
+        if (!c.right() && !(c.sameAs && *c.sameAs != form)) {
+            bool later = want.size() >= 2, earlier = want.size() >= 2;
+            for (const std::size_t e : want) {
+                later &= e + 1 == m || values[e] == right[e + 1];
+                earlier &= e == 0 || values[e] == right[e - 1];
+            }
+            const std::string said = formMistakeSaid(c);
+            ASSERT_EQ(said.find("entry after it") != std::string::npos, later) << pat << " " << said;
+            ASSERT_EQ(said.find("entry before it") != std::string::npos, !later && earlier) << pat << " " << said;
+        }
+    }
+}
+
+TEST(FormCheck, ClosestForm) {
+    const std::string pat = "ababac", letters = distinctLetters(pat);
+    const struct {
+        std::vector<std::int32_t> values;
+        std::optional<TableForm> form;
+    } cases[] = {
+        {{0, 0, 1, 2, 3, 0}, TableForm::pi},
+        {{0, 0, 1, 2, 2, 0}, TableForm::pi},
+        {{-1, 0, 0, 1, 2, 3}, TableForm::next},
+        {{0, 1, 1, 2, 3, 5}, TableForm::next1},
+        {{-1, 0, -1, 0, -1, 3}, TableForm::nextval},
+        {{0, 1, 0, 1, 0, 4}, TableForm::nextval1},
+        {{1, 1, 3, 1, 5, 1, 0, 2, 0, 4, 0, 4, 0, 0, 0, 0, 0, 6}, TableForm::dfa},
+        {{1, 1, 3, 1, 5, 1, 1, 0, 2, 0, 4, 0, 4, 0, 0, 0, 0, 0, 0, 6, 0}, TableForm::dfaMatch},
+        {{1, 2, 3}, std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(closestForm(pat, letters, c.values.data(), c.values.size()), c.form) << c.values.size();
+}
+
+}  // namespace
