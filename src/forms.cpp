@@ -4,7 +4,12 @@
 #include "automaton.h"
 #include "shown.h"
 
+#include "rules.h"
+
+#include <algorithm>
 #include <array>
+#include <charconv>
+#include <iterator>
 
 namespace {
 
@@ -236,8 +241,8 @@ std::string formEntrySaid(std::string_view pat, const FormCheck& c, const FormEn
             said += shownBorder(pat, n, border) + " is the longest border of " + shownPrefix(pat, n) +
                     " not followed by " + letter + ", the letter at " + at;
     }
-    if (base == 1) said += "; 1-based, its length plus 1";
-    if (e.ownBorder) said += "; a border is shorter than the string itself";
+    if (base == 1) said += ", plus 1";
+    if (e.ownBorder) said += " (a border is shorter than the string itself)";
     return said;
 }
 
@@ -272,4 +277,147 @@ std::string automatonSaid(std::string_view pat, std::string_view letters) {
         for (std::size_t j = 0; j < m; ++j) said += " " + std::to_string(A[k * m + j]);
     }
     return said + ")";
+}
+
+namespace {
+
+// A word of a row's text, and what it is.
+struct RowWord {
+    std::string_view text;
+    bool isValue = false;
+    std::int32_t value = 0;
+};
+
+bool isBlankByte(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f' || c == ',' || c == ';';
+}
+
+// valueOf: whether word is a decimal 32-bit integer with an optional sign,
+// as the dialogue reads one whole; its value in v.
+bool valueOf(std::string_view word, std::int32_t& v) {
+    const std::size_t sign = !word.empty() && (word[0] == '+' || word[0] == '-') ? 1 : 0;
+    if (word.size() == sign) return false;
+    for (std::size_t k = sign; k < word.size(); ++k)
+        if (word[k] < '0' || word[k] > '9') return false;
+    if (word[0] == '+') word.remove_prefix(1);
+    const auto [at, error] = std::from_chars(word.data(), word.data() + word.size(), v);
+    return error == std::errc() && at == word.data() + word.size();
+}
+
+bool isLabel(std::string_view name, bool indices) {
+    constexpr std::string_view rows[] = {"pi", "\xCF\x80", "f", "fail", "next", "next1", "nextval", "nextval1"};
+    constexpr std::string_view heads[] = {"j", "i", "q"};
+    if (indices) return std::find(std::begin(heads), std::end(heads), name) != std::end(heads);
+    return std::find(std::begin(rows), std::end(rows), name) != std::end(rows);
+}
+
+// The words of each line, comments left out.
+std::vector<std::vector<RowWord>> linesOf(std::string_view text) {
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    std::vector<std::vector<RowWord>> lines(1);
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const char c = text[i];
+        if (c == '\n') {
+            lines.emplace_back();
+            ++i;
+        } else if (isBlankByte(c)) {
+            ++i;
+        } else if (c == '#' || text.substr(i, 2) == "//") {
+            while (i < text.size() && text[i] != '\n') ++i;
+        } else {
+            std::size_t j = i;
+            while (j < text.size() && text[j] != '\n' && !isBlankByte(text[j])) ++j;
+            RowWord w{text.substr(i, j - i)};
+            w.isValue = valueOf(w.text, w.value);
+            lines.back().push_back(w);
+            i = j;
+        }
+    }
+    return lines;
+}
+
+// labelled: whether the line starts with a label of the kind asked for
+// (label:, label :, label = or label glued to its first value by a colon);
+// takes it off the line.
+bool takeLabel(std::vector<RowWord>& line, bool indices) {
+    if (line.empty() || line[0].isValue) return false;
+    std::string_view first = line[0].text;
+    std::size_t drop = 1;
+    std::string_view rest;
+    const std::size_t colon = first.find_first_of(":=");
+    if (colon != std::string_view::npos) {
+        rest = first.substr(colon + 1);
+        first = first.substr(0, colon);
+    } else if (line.size() > 1 && (line[1].text == ":" || line[1].text == "=")) {
+        drop = 2;
+    } else {
+        return false;
+    }
+    if (!isLabel(first, indices)) return false;
+    line.erase(line.begin(), line.begin() + static_cast<std::ptrdiff_t>(drop));
+    if (!rest.empty()) {
+        RowWord w{rest};
+        w.isValue = valueOf(rest, w.value);
+        line.insert(line.begin(), w);
+    }
+    return true;
+}
+
+bool isIndices(const std::vector<RowWord>& line, std::size_t m) {
+    if (line.size() != m) return false;
+    const std::int32_t from = line.empty() ? 0 : line[0].value;
+    if (from != 0 && from != 1) return false;
+    for (std::size_t k = 0; k < m; ++k)
+        if (!line[k].isValue || line[k].value != from + static_cast<std::int32_t>(k)) return false;
+    return true;
+}
+
+}  // namespace
+
+FormRow readFormRow(std::string_view text, std::size_t m) {
+    FormRow row;
+    std::vector<std::vector<RowWord>> lines = linesOf(text);
+    lines.erase(std::remove_if(lines.begin(), lines.end(), [](const auto& l) { return l.empty(); }), lines.end());
+    // A header: a line labelled as indices, or the indices themselves with
+    // a line after them.
+    if (!lines.empty()) {
+        const bool labelled = takeLabel(lines[0], true);
+        if (labelled || (lines.size() > 1 && isIndices(lines[0], m))) {
+            if (!isIndices(lines[0], m)) {
+                row.trouble =
+                    "the header is not the indices 0 to " + std::to_string(m - 1) + " or 1 to " + std::to_string(m);
+                return row;
+            }
+            row.header = true;
+            lines.erase(lines.begin());
+        }
+    }
+    for (std::vector<RowWord>& line : lines) {
+        takeLabel(line, false);
+        for (const RowWord& w : line) {
+            if (!w.isValue) {
+                row.trouble = "value " + std::to_string(row.values.size() + 1) +
+                              " is not a 32-bit integer: " + quoted(w.text, shownToken);
+                return row;
+            }
+            row.values.push_back(w.value);
+        }
+    }
+    if (row.values.size() != m)
+        row.trouble =
+            (row.values.empty() ? std::string("empty")
+                                : std::to_string(row.values.size()) + (row.values.size() == 1 ? " value" : " values")) +
+            ", the row has " + std::to_string(m);
+    return row;
+}
+
+Score formScore(const FormCheck& c, ScoreRule rule) {
+    Score s;
+    s.max = c.key.size();
+    s.points = s.max - c.differing.size();
+    if (rule == ScoreRule::followThrough && !c.right() && !formMistakeSaid(c).empty() &&
+        (c.sameAs || c.shift != FormCheck::Shift::none))
+        s = lessOne(Score{s.max, s.max});
+    return s;
 }

@@ -41,6 +41,8 @@
 #ifndef KMP_DFA_FORMS_H
 #define KMP_DFA_FORMS_H
 
+#include "score.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -181,5 +183,29 @@ std::string sameFormSaid(TableForm form, std::size_t count);
 // "it gives the KMP automaton (a: 1 1 3 1 5 1, b: 0 2 0 4 0 4, c: 0 0 0 0 0 6)",
 // its rows listed while it has at most 64 entries.
 std::string automatonSaid(std::string_view pat, std::string_view letters);
+
+// FormRow: what reading one row of a failure form's values gave: the
+// values (a header of indices left out), or the trouble's words.
+struct FormRow {
+    std::vector<std::int32_t> values;
+    std::string trouble;  // the line's words after "** ", or "" when read whole
+    bool header = false;  // a line of the indices 0..m-1 or 1..m came first
+};
+
+// readFormRow reads the values of a failure form of m entries from text,
+// as students write it: bare values, commas and semicolons as blanks, #
+// and // comments to the end of their line, a UTF-8 byte-order mark; the
+// row may be labelled (pi:, f:, next:, nextval:, next1:, nextval1:, fail:,
+// each with its colon glued or apart, or with =), and a line of the
+// indices, bare or labelled j:, i: or q:, may come before it. Anything
+// else is trouble: a word that is not a 32-bit value, or a count of values
+// other than m ("7 values, the row has 6").
+FormRow readFormRow(std::string_view text, std::size_t m);
+
+// formScore: the score of a failure form's check by rule (score.h): right
+// entries count; a known mistake that explains every wrong entry (another
+// form's values, or the values shifted) grades the mended row, less one
+// entry; strictly, right entries only.
+Score formScore(const FormCheck& c, ScoreRule rule);
 
 #endif

@@ -250,18 +250,18 @@ TEST(FormCheck, WorkedLines) {
         {"ababac",
          TableForm::pi,
          {1, 2, 3, 4, 5, 6},
-         {"pi[0] is 1, should be 0: \"a\" has the longest proper border \"\"; a border is shorter than the string "
-          "itself",
-          "pi[1] is 2, should be 0: \"ab\" has the longest proper border \"\"; a border is shorter than the string "
-          "itself",
-          "pi[2] is 3, should be 1: \"aba\" has the longest proper border \"a\"; a border is shorter than the string "
-          "itself",
-          "pi[3] is 4, should be 2: \"abab\" has the longest proper border \"ab\"; a border is shorter than the "
-          "string itself",
-          "pi[4] is 5, should be 3: \"ababa\" has the longest proper border \"aba\"; a border is shorter than the "
-          "string itself",
-          "pi[5] is 6, should be 0: \"ababac\" has the longest proper border \"\"; a border is shorter than the "
-          "string itself"},
+         {"pi[0] is 1, should be 0: \"a\" has the longest proper border \"\" (a border is shorter than the string "
+          "itself)",
+          "pi[1] is 2, should be 0: \"ab\" has the longest proper border \"\" (a border is shorter than the string "
+          "itself)",
+          "pi[2] is 3, should be 1: \"aba\" has the longest proper border \"a\" (a border is shorter than the string "
+          "itself)",
+          "pi[3] is 4, should be 2: \"abab\" has the longest proper border \"ab\" (a border is shorter than the "
+          "string itself)",
+          "pi[4] is 5, should be 3: \"ababa\" has the longest proper border \"aba\" (a border is shorter than the "
+          "string itself)",
+          "pi[5] is 6, should be 0: \"ababac\" has the longest proper border \"\" (a border is shorter than the "
+          "string itself)"},
          "every wrong entry counts the string as its own border",
          false},
         // pi where next is asked for: another form, and shifted.
@@ -279,10 +279,10 @@ TEST(FormCheck, WorkedLines) {
         {"ababac",
          TableForm::next1,
          {0, 1, 2, 3, 4, 1},
-         {"next1[3] is 2, should be 1: \"ab\" has the longest proper border \"\"; 1-based, its length plus 1",
-          "next1[4] is 3, should be 2: \"aba\" has the longest proper border \"a\"; 1-based, its length plus 1",
-          "next1[5] is 4, should be 3: \"abab\" has the longest proper border \"ab\"; 1-based, its length plus 1",
-          "next1[6] is 1, should be 4: \"ababa\" has the longest proper border \"aba\"; 1-based, its length plus 1"},
+         {"next1[3] is 2, should be 1: \"ab\" has the longest proper border \"\", plus 1",
+          "next1[4] is 3, should be 2: \"aba\" has the longest proper border \"a\", plus 1",
+          "next1[5] is 4, should be 3: \"abab\" has the longest proper border \"ab\", plus 1",
+          "next1[6] is 1, should be 4: \"ababa\" has the longest proper border \"aba\", plus 1"},
          "the values are shifted by one place: each is the right value of the entry after it",
          false},
         // next where nextval is asked for: the same automaton.
@@ -298,7 +298,7 @@ TEST(FormCheck, WorkedLines) {
          TableForm::nextval1,
          {0, 1, 0, 2, 1, 3, 0, 1},
          {"nextval1[8] is 1, should be 2: \"a\" is the longest border of \"abaabca\" not followed by c, the letter at "
-          "8; 1-based, its length plus 1"},
+          "8, plus 1"},
          "",
          false},
     };
@@ -390,6 +390,75 @@ TEST(FormCheck, ClosestForm) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(closestForm(pat, letters, c.values.data(), c.values.size()), c.form) << c.values.size();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FormRow, ReadsTheWaysARowIsWritten) {
+    const std::vector<std::int32_t> pi = {0, 0, 1, 2, 3, 0};
+    const struct {
+        std::string text;
+        std::vector<std::int32_t> values;  // when read whole
+        std::string trouble;
+        bool header;
+    } cases[] = {
+        {"0 0 1 2 3 0\n", pi, "", false},
+        {"0,0,1,2,3,0", pi, "", false},
+        {"\xEF\xBB\xBFpi: 0 0 1 2 3 0\r\n", pi, "", false},
+        {"pi:0 0 1 2 3 0", pi, "", false},
+        {"f = 0 0 1 2 3 0 # the failure function", pi, "", false},
+        {"// ababac\nnext : -1 0 0 1 2 3\n", {-1, 0, 0, 1, 2, 3}, "", false},
+        {"\xCF\x80: 0 0 1 2 3 0", pi, "", false},
+        {"0 1 2 3 4 5\n0 0 1 2 3 0\n", pi, "", true},
+        {"j: 1 2 3 4 5 6\nnext1: 0 1 1 2 3 4\n", {0, 1, 1, 2, 3, 4}, "", true},
+        {"q | 0 1 2 3 4 5\n", {}, "value 1 is not a 32-bit integer: \"q\"", false},
+        // The indices alone are the values, with no row after them.
+        {"0 1 2 3 4 5\n", {0, 1, 2, 3, 4, 5}, "", false},
+        {"i: 0 1 2 3 5 6\n0 0 1 2 3 0", {}, "the header is not the indices 0 to 5 or 1 to 6", false},
+        {"0 0 1 2 3", {}, "5 values, the row has 6", false},
+        {"0 0 1 2 3 0 0", {}, "7 values, the row has 6", false},
+        {"# nothing\n", {}, "empty, the row has 6", false},
+        {"7", {}, "1 value, the row has 6", false},
+        {"0 0 1 2 x 0", {}, "value 5 is not a 32-bit integer: \"x\"", false},
+        {"0 0 1 2 3 2147483648", {}, "value 6 is not a 32-bit integer: \"2147483648\"", false},
+        {"+0 -0 1 2 3 0", pi, "", false},
+        {"0 0 1 2 3 +-1", {}, "value 6 is not a 32-bit integer: \"+-1\"", false},
+        {"a: 0 0 1 2 3 0", {}, "value 1 is not a 32-bit integer: \"a:\"", false},
+    };
+    for (const auto& c : cases) {
+        const FormRow r = readFormRow(c.text, 6);
+        EXPECT_EQ(r.trouble, c.trouble) << c.text;
+        if (c.trouble.empty()) {
+            EXPECT_EQ(r.values, c.values) << c.text;
+        }
+        EXPECT_EQ(r.header, c.header) << c.text;
+    }
+}
+
+TEST(FormCheck, Score) {
+    const std::string pat = "ababac", letters = distinctLetters(pat);
+    const struct {
+        TableForm form;
+        std::vector<std::int32_t> values;
+        std::uint64_t points, strict;
+    } cases[] = {
+        {TableForm::pi, {0, 0, 1, 2, 3, 0}, 6, 6},
+        {TableForm::pi, {0, 0, 1, 2, 2, 0}, 5, 5},
+        {TableForm::pi, {0, 0, 0, 2, 0, 0}, 4, 4},
+        // Another form's values, and the values shifted: mended, less one.
+        {TableForm::next, {0, 0, 1, 2, 3, 0}, 5, 1},
+        {TableForm::next1, {0, 1, 2, 3, 4, 1}, 5, 2},
+        // The string as its own border is no slip: each entry counts.
+        {TableForm::pi, {1, 2, 3, 4, 5, 6}, 0, 0},
+    };
+    for (const auto& c : cases) {
+        const FormCheck check = checkFailureForm(pat, letters, c.form, c.values);
+        EXPECT_EQ(formScore(check, ScoreRule::followThrough).points, c.points) << formName(c.form);
+        EXPECT_EQ(formScore(check, ScoreRule::strict).points, c.strict) << formName(c.form);
+        EXPECT_EQ(formScore(check, ScoreRule::strict).max, 6U);
+    }
 }
 
 }  // namespace
