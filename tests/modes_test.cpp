@@ -156,6 +156,40 @@ TEST(Modes, SessionInTheBackgroundEndsWithoutStopping) {
     }
 }
 
+// A session in the background that ends with its input unread leaves the
+// terminal's queue alone: what is typed there is the foreground's, here a
+// line typed ahead for the shell, which the shell then runs.
+TEST(Modes, SessionInTheBackgroundLeavesTheForegroundsTypingAlone) {
+    if (access("/bin/bash", X_OK) != 0) GTEST_SKIP() << "needs bash for its job control";
+    const struct {
+        std::string args, line;
+    } cases[] = {
+        {"", "** cannot read standard input: Input/output error"},
+        {"--check ab", "-: ** cannot read: Input/output error"},
+        {"--dot ab", "-: ** cannot read: Input/output error"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("kmp-dfa " + c.args);
+        Scratch s;
+        const std::string go = s.dir + "/go";
+        // The job starts the program once the line is typed; the shell, in
+        // the foreground, waits for it and then reads the line and runs it.
+        Screen t(onShell("/bin/bash",
+                         "set -m; (trap '' TTIN; until [ -e " + go + " ]; do sleep 0.01; done; exec " KMP_DFA_EXE " " +
+                             c.args +
+                             ") & echo $((6*7))-ready; wait $!; echo status=$?; read -r -t 5 line; eval \"$line\"",
+                         true));
+        ASSERT_TRUE(t.waitFor("42-ready")) << t.screen;
+        t.type("echo typed-$((6*9))\n");
+        ASSERT_TRUE(t.waitFor("echo typed-$((6*9))")) << t.screen;  // the terminal's echo: it is in the queue
+        s.put("go", "");
+        ASSERT_TRUE(t.waitFor(c.line)) << t.screen;
+        ASSERT_TRUE(t.waitFor("status=2")) << t.screen;
+        EXPECT_TRUE(t.waitFor("typed-54")) << t.screen;
+        EXPECT_EQ(t.exitStatus(), 0) << t.screen;
+    }
+}
+
 // Sweeps the address-space limit in steps of 64 KiB from where the program
 // first runs args on input, and holds every step to the answer the program
 // gives without a limit, or to one line and status 2, never a word on
