@@ -92,7 +92,10 @@ void setLimit(decltype(RLIMIT_AS) resource, rlim_t value) {
 // In the child: makes descriptor k what s says, from the end made for it.
 void setUp(const Stream& s, int k, int end) {
     int from = end;
-    if (s.kind == Stream::Kind::file) from = open(s.path.c_str(), s.flags | O_CLOEXEC);
+    // A file that O_CREAT makes is readable and writable by its owner (0666
+    // less the umask): without a mode it gets whatever the stack held, often
+    // none, and only root could read it back.
+    if (s.kind == Stream::Kind::file) from = open(s.path.c_str(), s.flags | O_CLOEXEC, 0666);
     if (s.kind == Stream::Kind::asStdout) from = 1;
     if (s.kind == Stream::Kind::closed || from < 0) {
         close(k);

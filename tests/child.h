@@ -39,7 +39,7 @@ struct Stream {
         pipe,      // a pipe, whose other end the parent gets back
         noReader,  // a pipe whose read end is closed: writes fail with EPIPE or raise SIGPIPE
         closed,    // the descriptor is closed
-        file,      // path opened with flags
+        file,      // path opened with flags (a file it creates gets mode 0666 less the umask)
         asStdout,  // standard error only: the same as standard output
     };
     Kind kind = Kind::pipe;
