@@ -84,5 +84,7 @@ printf '%d files of %s bytes in all (labelled: %s)\n' "${#tables[@]}" "$(cat "${
   "$(cat "${labelled[@]}" | wc -c)"
 printf '%-9s %10s %8s\n' program "time (s)" "÷ cat"
 for k in "${!names[@]}"; do
-  awk -v n="${names[k]}" -v t="${times[k]}" -v c="${times[0]}" 'BEGIN {printf "%-9s %10.4f %8.2f\n", n, t, t / c}'
+  # A time of 0 (a run below the clock's resolution) has no ratio: "-".
+  awk -v n="${names[k]}" -v t="${times[k]}" -v c="${times[0]}" \
+    'BEGIN {printf "%-9s %10.4f ", n, t; if (c > 0) printf "%8.2f\n", t / c; else printf "%8s\n", "-"}'
 done

@@ -26,6 +26,12 @@ def medians(results, load):
     return {name: statistics.median(t) for name, t in times.items()}, min(map(len, times.values()))
 
 
+def over(t, base, width, digits):
+    """t / base in WIDTH columns, or "-" where base is a time of 0, which
+    hyperfine records for a run below its clock's resolution."""
+    return f"{t / base:{width}.{digits}f}" if base > 0 else f"{'-':>{width}}"
+
+
 def main():
     results, peaks_file, loads = sys.argv[1], sys.argv[2], sys.argv[3:]
     peaks = {}
@@ -42,7 +48,7 @@ def main():
             row = f"{load:<8} {name:<9}"
             for out in ("file", "null"):
                 t, floor, base = med[f"{name}/{out}"], med[f"floor/{out}"], med[f"baseline/{out}"]
-                row += f" {t:9.3f} {t / floor:8.2f} {t / base:7.3f}"
+                row += f" {t:9.3f} {over(t, floor, 8, 2)} {over(t, base, 7, 3)}"
             print(f"{row} {peaks[load, name]:10.1f}")
     print(f"(medians of {runs} rounds)")
 
