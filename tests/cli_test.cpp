@@ -4,6 +4,7 @@
 #include "automaton.h"
 #include "child.h"
 #include "enter.h"
+#include "json_parse.h"
 #include "scratch.h"
 #include "session.h"
 #include "shown.h"
@@ -12,6 +13,7 @@
 
 #include <sys/wait.h>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -239,8 +241,9 @@ TEST(Cli, ShortHelpIsTheLongOneAndSaysHowToGetTheVerdict) {
     EXPECT_NE(help.out.find("  pi         0 0 1 2 3 0\n  next       -1 0 0 1 2 3\n"), std::string::npos) << help.out;
     EXPECT_NE(help.out.find("  dfa-match  a: 1 1 3 1 5 1 1  b: 0 2 0 4 0 4 0  c: 0 0 0 0 0 6 0\n"), std::string::npos)
         << help.out;
-    EXPECT_EQ(kmpDfa({"-h", "--version"}).err,
-              "kmp-dfa: only one of --check, --automaton, --dot, --exercise, --help and --version may be given\n" + hint);
+    EXPECT_EQ(
+        kmpDfa({"-h", "--version"}).err,
+        "kmp-dfa: only one of --check, --automaton, --dot, --exercise, --help and --version may be given\n" + hint);
 }
 
 TEST(Cli, OutputThatCannotBeWritten) {
@@ -574,6 +577,95 @@ TEST(Cli, CheckAgreesWithTheDialoguesVerdict) {
     EXPECT_GT(kinds[0], 20);
     EXPECT_GT(kinds[1], 200);
     EXPECT_GT(kinds[2], 5);
+}
+
+// slipOfLine: the typing slip a --check line names, as "kind" or
+// "kind N" with the value number it names; "" for none.
+std::string slipOfLine(const std::string& line) {
+    const struct {
+        const char *lead, *kind;
+    } slips[] = {
+        {"one value too many at value ", "one_too_many"},
+        {"a value is missing at value ", "one_missing"},
+        {"values typed state by state", "state_by_state"},
+        {"rows in the letter order ", "rows_permuted"},
+    };
+    for (const auto& slip : slips) {
+        const std::size_t at = line.rfind(slip.lead);
+        if (at == std::string::npos) continue;
+        const std::string after = line.substr(at + std::strlen(slip.lead));
+        if (std::string(slip.kind) == "rows_permuted") return std::string(slip.kind) + " " + after;
+        if (std::string(slip.kind) == "state_by_state") return slip.kind;
+        return std::string(slip.kind) + " " + std::to_string(std::stoll(after));
+    }
+    return "";
+}
+
+// slipOfJson: the slip of a --json line in slipOfLine's words.
+std::string slipOfJson(const std::string& line) {
+    Json v;
+    std::string why;
+    if (!parseJson(line, v, why)) return "(not JSON: " + why + ")";
+    const Json* slip = v["slip"];
+    if (slip == nullptr) return "(no slip member)";
+    if (slip->isNull()) return "";
+    const std::string kind = (*slip)["kind"] ? (*slip)["kind"]->latin1() : "(no kind)";
+    if ((*slip)["at"]) return kind + " " + std::to_string((*slip)["at"]->integer());
+    if ((*slip)["rows"]) return kind + " " + (*slip)["rows"]->latin1();
+    return kind;
+}
+
+// The JSON's slip is the line's, its value number the one the line names:
+// one value too many at every value of a table, both as a table of the
+// right count whose last value fell off and as one value over; values
+// typed state by state; a value missing; rows swapped.
+TEST(Cli, JsonSlipIsTheLinesSlip) {
+    Scratch s;
+    int tooMany = 0, stateByState = 0;
+    for (const std::string pat : {"ababac", "aab", "abcab"}) {
+        const std::vector<std::int32_t> A = automatonOf(pat);
+        const std::size_t m = pat.size(), letters = A.size() / m;
+        std::vector<std::vector<std::int32_t>> tables;
+        for (std::size_t p = 0; p < A.size(); ++p) {
+            std::vector<std::int32_t> over = A;
+            over.insert(over.begin() + static_cast<long>(p), static_cast<std::int32_t>(m + 3));
+            tables.push_back(over);
+            over.pop_back();
+            tables.push_back(over);
+            std::vector<std::int32_t> missing = A;
+            missing.erase(missing.begin() + static_cast<long>(p));
+            tables.push_back(missing);
+        }
+        std::vector<std::int32_t> byState(A.size()), swapped(A.size());
+        for (std::size_t k = 0; k < letters; ++k)
+            for (std::size_t j = 0; j < m; ++j) {
+                byState[j * letters + k] = A[k * m + j];
+                swapped[((k + 1) % letters) * m + j] = A[k * m + j];
+            }
+        tables.push_back(byState);
+        tables.push_back(swapped);
+        std::vector<std::string> files;
+        for (const std::vector<std::int32_t>& t : tables)
+            files.push_back(s.put(pat + std::to_string(files.size()), values(t, m)));
+        std::vector<std::string> args{"--check", pat};
+        args.insert(args.end(), files.begin(), files.end());
+        const ChildResult line = kmpDfa(args);
+        args.insert(args.begin(), "--json");
+        const ChildResult json = kmpDfa(args);
+        EXPECT_EQ(json.status, line.status) << pat;
+        std::istringstream lines(line.out), objects(json.out);
+        std::string l, o;
+        for (const std::string& f : files) {
+            ASSERT_TRUE(std::getline(lines, l) && std::getline(objects, o)) << f;
+            EXPECT_EQ(slipOfJson(o), slipOfLine(l)) << l << "\n" << o;
+            tooMany += slipOfLine(l).rfind("one_too_many", 0) == 0;
+            stateByState += slipOfLine(l) == "state_by_state";
+        }
+    }
+    // The value inserted is a stray, so each insertion is one value too
+    // many, where the verdict can tell it.
+    EXPECT_GT(tooMany, 40);
+    EXPECT_GT(stateByState, 0);
 }
 
 TEST(Cli, AutomatonIsTheAnswerKey) {
