@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <random>
 #include <sstream>
@@ -100,6 +102,85 @@ TEST(Matrix, CountedAndSmallCellsAreThePlainOnes) {
         narrow.flush();
         EXPECT_EQ(os.str(), want) << c.name;
     }
+}
+
+// Against: a stream buffer that holds what is written to the text a model
+// makes a piece at a time, too long to hold whole, and keeps where the two
+// first differ.
+class Against : public std::streambuf {
+public:
+    // pieces gives the model's next piece, or an empty one at its end.
+    explicit Against(std::function<std::string()> pieces) : next(std::move(pieces)) {}
+    // Where the written text first left the model, with both texts there;
+    // or, when it has not, whether all of the model was written.
+    std::string difference() {
+        if (!differs && expected.size() == at && next().empty()) return "";
+        return differs ? where : "the output ends at byte " + std::to_string(written) + ", short of the model";
+    }
+
+protected:
+    int_type overflow(int_type c) override {
+        if (!traits_type::eq_int_type(c, traits_type::eof())) {
+            const char b = traits_type::to_char_type(c);
+            xsputn(&b, 1);
+        }
+        return traits_type::not_eof(c);
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        for (std::streamsize k = 0; k < n && !differs; ++k, ++written, ++at) {
+            if (at == expected.size()) {
+                expected = next();
+                at = 0;
+            }
+            if (expected.empty() || expected[at] != s[k]) {
+                differs = true;
+                where = "byte " + std::to_string(written) + ": the model has \"" + expected.substr(at, 20) +
+                        "\", the output \"" +
+                        std::string(s + k, static_cast<std::size_t>(std::min<std::streamsize>(20, n - k))) + "\"";
+            }
+        }
+        return n;
+    }
+
+private:
+    std::function<std::string()> next;
+    std::string expected, where;
+    std::size_t at = 0;
+    std::uint64_t written = 0;
+    bool differs = false;
+};
+
+// The header's counter past 10,000,000 states, where its cells' digits
+// spill from the first of its two words into the second: each cell " j "
+// of the header and the rule, held to std::to_string as they stream out.
+TEST(Matrix, HeaderPastTenMillionStates) {
+    const std::size_t m = 10'000'100;
+    const std::string pat(m, 'a');
+    KMP kmp = typed(pat, std::vector<std::int32_t>(m, 0));  // a row of zeros, not printed
+    std::size_t j = 0;
+    int piece = 0;
+    Against model([&]() -> std::string {
+        switch (piece) {
+        case 0:
+            ++piece;
+            return "\n\nHere is your DFA matrix:\nstate:";
+        case 1: {
+            std::string cells;
+            for (; j < m && cells.size() < 4096; ++j) cells += " " + std::to_string(j) + " ";
+            if (j == m) ++piece;
+            return cells;
+        }
+        case 2:
+            ++piece;
+            return "\n" + std::string(3 * m + 6, '-') + "\n";
+        default:
+            return "";
+        }
+    });
+    Output out(model);
+    kmp.printDFA(KMP::R, static_cast<std::int32_t>(m), out);
+    out.flush();
+    EXPECT_EQ(model.difference(), "");
 }
 
 }  // namespace
