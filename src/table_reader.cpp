@@ -45,12 +45,15 @@ constexpr std::size_t kept = shownToken + 1;
 constexpr std::int16_t noRow = -1;
 
 // A word as it was read: its first bytes, its length, and its value when it
-// is a decimal 32-bit integer with an optional sign.
+// is a decimal 32-bit integer with an optional sign. A word that can be
+// neither a value nor the echo's rule is read no further than its first
+// kept bytes, so that an endless one (a file of NULs) ends at once: cut
+// says so, and such a word is refused.
 struct Word {
     char bytes[kept];
     std::size_t size = 0;  // of bytes
     std::uint64_t length = 0;
-    bool isValue = false;
+    bool isValue = false, dashes = false, cut = false;
     std::int32_t value = 0;
     std::string_view shown() const { return {bytes, size}; }
 };
@@ -60,7 +63,12 @@ struct Word {
 class Reader {
 public:
     Reader(TableSource& from, std::string_view rowLetters, std::size_t states, std::vector<std::int32_t>& into)
-        : source(from), letters(rowLetters), m(states), L(rowLetters.size() * states), cells(into) {
+        : source(from),
+          letters(rowLetters),
+          m(states),
+          L(rowLetters.size() * states),
+          rule(3 * std::uint64_t{states} + 6),
+          cells(into) {
         rowOf.fill(noRow);
         for (std::size_t k = 0; k < letters.size(); ++k)
             rowOf[static_cast<unsigned char>(letters[k])] = static_cast<std::int16_t>(k);
@@ -143,6 +151,7 @@ private:
     TableSource& source;
     std::string_view letters;
     std::size_t m, L;
+    std::uint64_t rule;  // the length of the echo's rule, in dashes: the header's 6 bytes and 3 a state
     std::vector<std::int32_t>& cells;
     std::array<std::int16_t, 256> rowOf;
     char* pos;
@@ -161,7 +170,8 @@ private:
 void Reader::readWord(Word& w) {
     w.size = 0;
     w.length = 0;
-    bool digits = false, other = false;
+    w.cut = false;
+    bool digits = false, other = false, dashes = true;
     const bool negative = *pos == '-';
     constexpr std::uint64_t beyond = std::uint64_t{1} << 32;
     std::uint64_t magnitude = 0;
@@ -169,6 +179,11 @@ void Reader::readWord(Word& w) {
         for (; pos < end; ++pos) {
             const auto c = static_cast<unsigned char>(*pos);
             if (kinds[c] != word) goto whole;
+            if (w.length >= kept && (other || magnitude == beyond) && !(dashes && w.length < rule)) {
+                w.cut = true;
+                goto whole;
+            }
+            dashes = dashes && c == '-';
             if (isDigit(c))
                 digits = true, magnitude = std::min(magnitude * 10 + (c - '0'), beyond);
             else if (w.length != 0 || (c != '-' && c != '+'))
@@ -180,9 +195,10 @@ void Reader::readWord(Word& w) {
     }
 whole:
     const std::int64_t x = negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
-    w.isValue = digits && !other && x >= std::numeric_limits<std::int32_t>::min() &&
+    w.isValue = !w.cut && digits && !other && x >= std::numeric_limits<std::int32_t>::min() &&
                 x <= std::numeric_limits<std::int32_t>::max();
     w.value = static_cast<std::int32_t>(w.isValue ? x : 0);
+    w.dashes = dashes && !w.cut;
 }
 
 bool Reader::titleFollows() {
@@ -253,6 +269,10 @@ void Reader::endOfInput() {
     }
     finishRow();
     if (stopped()) return;
+    if (!read_.labelled && echo && bare == 0) {  // an echo of a table of zeros shows no row
+        read_.labelled = true;
+        read_.rows.assign(letters.size(), false);
+    }
     if (!read_.labelled) {
         if (bare != L) {
             t.count = bare;
@@ -301,7 +321,7 @@ TableRead Reader::read() {
             ++pos;
             continue;
         case mark:
-            if (rowOf[c] != noRow && labelAhead()) break;
+            if (labelAhead()) break;
             ++pos;
             continue;
         case word:
@@ -313,8 +333,9 @@ TableRead Reader::read() {
         const bool first = lineStart;
         lineStart = false;
         if (kinds[c] == mark) {  // the label of a comma or a semicolon
+            const char token[] = {static_cast<char>(c), ':'};
             pos += 2;
-            label(c, {});
+            label(c, {token, 2});
             continue;
         }
         readWord(w);
@@ -326,8 +347,7 @@ TableRead Reader::read() {
         } else if (first && s == "state:") {
             echo = true;
             skipLine();
-        } else if (first && ((w.length >= 2 && s.find_first_not_of('-') == std::string_view::npos && atLineEnd()) ||
-                             (s == "Here" && titleFollows()))) {
+        } else if (first && ((w.dashes && w.length == rule && atLineEnd()) || (s == "Here" && titleFollows()))) {
             echo = true;  // the rule under the header, or the title
         } else {
             TableTrouble& t = read_.trouble;

@@ -10,17 +10,22 @@
 //   values are each trouble;
 // - the program's own matrix echo: its title line ("Here is your DFA
 //   matrix:"), its header (a line that starts with the word "state:") and
-//   its rule (a line of two or more dashes) are skipped, and its rows are
-//   labelled rows. A file holding any of those three is an echo, and in an
-//   echo a row that is absent is all zeros, as the echo leaves out the rows
-//   that are, instead of missing;
+//   its rule (a word of 3m + 6 dashes alone on its line, the header's
+//   width) are skipped, and its rows are labelled rows. A file holding any
+//   of those three is an echo, and in an echo a row that is absent is all
+//   zeros, as the echo leaves out the rows that are, instead of missing (an
+//   echo of no rows is a table of zeros);
 // - commas and semicolons, read as blanks;
 // - comments: a word that starts with # runs to the end of its line;
 // - a UTF-8 byte-order mark at its very start.
 // A word of a letter and a colon is a label even when that letter is a
-// comma, a semicolon or #. Any other word is trouble: a value that is not a
-// 32-bit integer. Reading stops at the first trouble, but for a count of
-// bare values that is not the table's, where every value is counted.
+// comma, a semicolon or #, and a comma or a semicolon before a colon is a
+// label whether it is a letter or not. Any other word is trouble: a value
+// that is not a 32-bit integer. A word is refused as soon as it can no
+// longer be a value (nor the rule), once its first bytes for the quote are
+// read, so that a word without end ends the file. Reading stops at the
+// first trouble, but for a count of bare values that is not the table's,
+// where every value is counted.
 //
 // The core of reading bare values is a loop over the bytes in a buffer that
 // is refilled in place; on a bare table nothing else runs

@@ -137,13 +137,129 @@ TEST(Check, AnEchoChecksAsTheTableItShows) {
     EXPECT_EQ(lineOf(pat, echoOf(pat, cells)), lineOf(pat, bare(cells, 6)) + "; rows b, c absent from the echo, all 0");
     EXPECT_EQ(lineOf(pat, "a: 1 1 3 1 5 1\n"), "** row b is missing");
     // Any one of the title, the header and the rule makes an echo.
-    for (const std::string head : {"Here is your DFA matrix:\n", "state: 0  1  2  3  4  5\n", "---------\n"})
+    for (const std::string& head : {std::string("Here is your DFA matrix:\n"), std::string("state: 0  1  2  3  4  5\n"),
+                                    std::string(3 * 6 + 6, '-') + "\n"})
         EXPECT_EQ(lineOf(pat, head + "a: 1 1 3 1 5 1\n"),
                   lineOf(pat, bare(cells, 6)) + "; rows b, c absent from the echo, all 0")
             << head;
     // The dialogue's verdict on the table it echoed is the same.
     const Session s = converse(pat + "\n" + bare(cells, 6));
     EXPECT_EQ(s.status, checkBytes(pat, echoOf(pat, cells)).status);
+}
+
+TEST(Check, AnEchoOfATableOfZerosIsThatTable) {
+    // Every row is 0, so the echo shows its title, header and rule alone:
+    // the table of zeros, each row named absent, with the dialogue's status.
+    for (const std::string pat : {"ab", "ababac", "a", "aaab"}) {
+        const std::size_t m = pat.size();
+        const std::vector<std::int32_t> zeros(distinctLetters(pat).size() * m, 0);
+        const std::string echo = echoOf(pat, zeros);
+        ASSERT_EQ(echo.find(":    "), std::string::npos) << echo;  // no row
+        std::string rows;
+        for (const char c : distinctLetters(pat)) rows += (rows.empty() ? "" : ", ") + std::string(1, c);
+        const std::string absent = (rows.size() == 1 ? "; row " : "; rows ") + rows + " absent from the echo, all 0";
+        EXPECT_EQ(lineOf(pat, echo), lineOf(pat, bare(zeros, m)) + absent) << echo;
+        EXPECT_EQ(checkBytes(pat, echo).status, converse(pat + "\n" + bare(zeros, m)).status) << pat;
+        EXPECT_EQ(checkBytes(pat, echo).status, 1) << pat;
+        // The title, the header or the rule alone says as much.
+        EXPECT_EQ(lineOf(pat, "Here is your DFA matrix:\n"), lineOf(pat, echo));
+        EXPECT_EQ(lineOf(pat, std::string(3 * m + 6, '-') + "\n"), lineOf(pat, echo));
+    }
+}
+
+TEST(Check, OnlyTheEchosRuleIsARuleOfDashes) {
+    // The rule under the header is 3 dashes a state and 6 more; any other
+    // word of dashes is a value refused, however it goes on, and no echo.
+    const std::string pat = "ab", dashes(12, '-');
+    const std::string forty(40, '-');
+    const struct {
+        std::string bytes, line;
+    } cases[] = {
+        {dashes + "\n1 1 0 2\n", "the KMP automaton"},
+        {dashes + "\na: 1 1\n",
+         "differs in 1 of 4 entries: b at 1 is 0, should be 2; shortest text ab; row b absent "
+         "from the echo, all 0"},
+        {dashes + "-\na: 1 1\n", "** value 1 is not a 32-bit integer: \"-------------\""},
+        {dashes.substr(1) + "\na: 1 1\n", "** value 1 is not a 32-bit integer: \"-----------\""},
+        {dashes + "X\n1 1 0 2\n", "** value 1 is not a 32-bit integer: \"------------X\""},
+        {forty + "-X\n1 1 0 2\n", "** value 1 is not a 32-bit integer: \"" + forty + "\"..."},
+        {std::string(41, '-') + "\n1 1 0 2\n", "** value 1 is not a 32-bit integer: \"" + forty + "\"..."},
+        {"1 1 " + dashes + "\n", "** value 3 is not a 32-bit integer: \"" + dashes + "\""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(lineOf(pat, c.bytes), c.line) << c.bytes;
+        EXPECT_EQ(checkBytes(pat, c.bytes).status, c.line[0] == '*' ? 2 : c.line[0] == 't' ? 0 : 1) << c.bytes;
+    }
+    // A long pattern's rule is longer than any quote.
+    const std::string long_(30, 'a');
+    std::vector<std::int32_t> A = automatonOf(long_);
+    EXPECT_EQ(lineOf(long_, std::string(96, '-') + "\na: " + rowsOf(A, 30, " ")[0] + "\n"), "the KMP automaton");
+    EXPECT_EQ(lineOf(long_, std::string(97, '-') + "\na: " + rowsOf(A, 30, " ")[0] + "\n"),
+              "** value 1 is not a 32-bit integer: \"" + forty + "\"...");
+}
+
+TEST(Check, AWordIsRefusedOnceItCanBeNoValue) {
+    // Reading stops where a word can no longer be a value, with the first
+    // 40 bytes quoted: an endless word ends. The source here is 64 MiB of
+    // one byte and counts what was taken of it.
+    for (const char byte : {'\0', 'x', '9', '-'}) {
+        std::size_t taken = 0;
+        std::vector<char> buffer;
+        TableSource endless(
+            [&](char* into, std::size_t room) -> std::ptrdiff_t {
+                if (taken >= std::size_t{64} << 20) return 0;  // a bound, so that a regression fails, not hangs
+                const std::size_t n = std::min<std::size_t>(room, 4096);
+                std::fill_n(into, n, byte);
+                taken += n;
+                return static_cast<std::ptrdiff_t>(n);
+            },
+            buffer);
+        std::ostringstream written;
+        int status;
+        {
+            Output out(*written.rdbuf());
+            status = checkInput("ab", "f", endless, out);
+            out.flush();
+        }
+        std::string forty;
+        escapeInto(forty, std::string(40, byte));
+        EXPECT_EQ(written.str(), "f: ** value 1 is not a 32-bit integer: \"" + forty + "\"...\n") << int(byte);
+        EXPECT_EQ(status, 2);
+        EXPECT_LE(taken, std::size_t{1} << 20) << int(byte);
+    }
+    // Zeros before a value are part of it, however many.
+    EXPECT_EQ(lineOf("ab", std::string(100, '0') + "1 1 0 2"), "the KMP automaton");
+}
+
+TEST(Check, EndlessFilesEndAtOnceInEveryMode) {
+    // /dev/zero as a file, as standard input, and for --dot: a line, status 2.
+    std::string nuls, jsonNuls;
+    for (int k = 0; k < 40; ++k) nuls += "\\x00", jsonNuls += "\\\\x00";
+    const std::string refused = ": ** value 1 is not a 32-bit integer: \"" + nuls + "\"...\n";
+    const struct {
+        std::vector<std::string> args;
+        std::string out;
+    } runs[] = {
+        {{"--check", "ab", "/dev/zero"}, "/dev/zero" + refused},
+        {{"--check", "ab", "-"}, "-" + refused},
+        {{"--dot", "ab", "/dev/zero"}, "/dev/zero" + refused},
+        {{"--json", "--check", "ab", "/dev/zero"},
+         "{\"file\":\"/dev/zero\",\"result\":\"trouble\",\"entries\":4,\"right\":0,\"differing\":[],\"slip\":null,"
+         "\"shortest\":null,\"trouble\":\"value 1 is not a 32-bit integer: \\\"" +
+             jsonNuls + "\\\"...\"}\n"},
+    };
+    for (const auto& run : runs) {
+        SpawnOptions opts;
+        opts.args = run.args;
+        opts.in = Stream::file("/dev/zero", O_RDONLY);
+        opts.limits.noCore = true;
+        const Spawned child = spawn(opts);
+        ASSERT_GT(child.pid, 0);
+        const ChildResult r = collect(child.pid, child.pipes, "", false, 20);
+        EXPECT_FALSE(r.timedOut) << run.args[0];
+        EXPECT_EQ(r.out, run.out) << run.args[0];
+        EXPECT_EQ(r.status, 2) << run.args[0];
+    }
 }
 
 TEST(Check, EveryTroubleOfTheReaderHasItsLine) {
@@ -160,6 +276,10 @@ TEST(Check, EveryTroubleOfTheReaderHasItsLine) {
         {"ababac", "a: 1 1 3 1 5 1\nc: 0 0 0 0 0 6\n", "** row b is missing"},
         {"ababac", "1 1 3 1 5 1\nb: 0 2 0 4 0 4\nc: 0 0 0 0 0 6\n",
          "** labelled and bare rows mixed: row b labelled after 6 bare values"},
+        {"ab", "1\na: 1 1\nb: 0 2\n", "** labelled and bare rows mixed: row a labelled after 1 bare value"},
+        // A comma or a semicolon before a colon is a label, of a letter or not.
+        {"ab", "a: 1 1\n,: 1 1\n", "** the label \",:\" is not a letter of the pattern"},
+        {"ab", ";: 0 2\na: 1 1\n", "** the label \";:\" is not a letter of the pattern"},
         {"ababac", "a: 1 1 3 1 5 1\n0 2 0 4 0 4\nc: 0 0 0 0 0 6\n",
          "** labelled and bare rows mixed: a bare value after row a"},
         {"ababac", "a: 1 1 3 1 5 1\nb: 0 2 0 x4 0 4\n", "** value 4 of row b is not a 32-bit integer: \"x4\""},
@@ -253,6 +373,9 @@ TEST(Check, CountLinesSayWhatTheValuesFit) {
     // Two too many is not one too many, and a shift that the values do not
     // keep up is no fit.
     EXPECT_EQ(line(with(4, 7, 2)), "** 26 values, the table has 24");
+    std::vector<std::int32_t> twice = with(4, 7);
+    twice.push_back(0);  // the first 25 are one too many, and a 26th follows
+    EXPECT_EQ(line(twice), "** 26 values, the table has 24");
     std::vector<std::int32_t> v = without(16);
     v[20] = 99;
     EXPECT_EQ(line(v), "** 23 values, the table has 24");
