@@ -1,0 +1,407 @@
+// The report of a check against a model of it written here from the
+// definitions alone: the automaton by trying every prefix (oracle.h), the
+// shortest text by trying every text in order of length and then letters,
+// each search of it by walking it step by step, each reason's border by
+// trying every prefix of the pattern against the text read, each restart
+// state as the longest proper border, and each slip by trying every way of
+// making it. The tables are small (patterns of up to 4 letters over ab and
+// abc), so that every text up to the length that must tell two tables apart
+// can be tried.
+#include "report.h"
+#include "support/oracle.h"
+#include "table_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <numeric>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Cells = std::vector<std::int32_t>;
+
+std::string distinct(const std::string& pat) {
+    std::string s = pat;
+    std::sort(s.begin(), s.end());
+    s.erase(std::unique(s.begin(), s.end()), s.end());
+    return s;
+}
+
+Cells flat(const std::string& pat) {
+    Cells A;
+    for (const auto& row : correctTable(pat)) A.insert(A.end(), row.begin(), row.end());
+    return A;
+}
+
+// What a search of text reports over cells: found at an offset or not,
+// after how many steps, walked one step at a time.
+struct Said {
+    bool found = false;
+    std::int64_t offset = 0, compares = 0;
+    bool operator==(const Said& o) const {
+        return found == o.found && compares == o.compares && (!found || offset == o.offset);
+    }
+};
+
+Said search(const Cells& cells, std::size_t m, const std::vector<std::size_t>& text) {
+    std::int64_t j = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        j = cells[text[i] * m + static_cast<std::size_t>(j)];
+        if (j == static_cast<std::int64_t>(m))
+            return {true, static_cast<std::int64_t>(i + 1) - static_cast<std::int64_t>(m),
+                    static_cast<std::int64_t>(i + 1)};
+        if (j < 0 || j > static_cast<std::int64_t>(m)) return {false, 0, static_cast<std::int64_t>(i + 1)};
+    }
+    return {false, 0, static_cast<std::int64_t>(text.size())};
+}
+
+// The first text, by length and then letter numbers, that the two search
+// differently; none when no text of up to m x m + 1 letters does (two
+// walks of m states each that are told apart at all are told apart by then).
+std::optional<std::vector<std::size_t>> firstDifference(const Cells& M, const Cells& A, std::size_t m,
+                                                        std::size_t letters) {
+    for (std::size_t n = 1; n <= m * m + 1; ++n) {
+        std::vector<std::size_t> text(n, 0);
+        while (true) {
+            if (!(search(M, m, text) == search(A, m, text))) return text;
+            std::size_t i = n;
+            while (i > 0 && text[i - 1] + 1 == letters) text[--i] = 0;
+            if (i == 0) break;
+            ++text[i - 1];
+        }
+    }
+    return std::nullopt;
+}
+
+// The longest prefix of pat that s ends with, of at most most letters.
+std::size_t longestPrefixEnding(const std::string& pat, const std::string& s, std::size_t most) {
+    for (std::size_t t = std::min({most, pat.size(), s.size()}); t > 0; --t)
+        if (s.compare(s.size() - t, t, pat, 0, t) == 0) return t;
+    return 0;
+}
+
+// The slip a model finds: every way of making each kind tried, in the
+// report's order (Slip).
+Slip modelSlip(const Cells& M, const Cells& A, std::size_t m, std::size_t letters, std::size_t differing) {
+    Slip s;
+    const std::size_t L = M.size();
+    if (differing < 2) return s;
+    if (letters >= 2) {
+        std::vector<std::size_t> rows(letters);
+        std::iota(rows.begin(), rows.end(), 0);
+        do {
+            bool all = true;
+            for (std::size_t k = 0; k < letters && all; ++k)
+                all = std::equal(M.begin() + static_cast<std::ptrdiff_t>(k * m),
+                                 M.begin() + static_cast<std::ptrdiff_t>((k + 1) * m),
+                                 A.begin() + static_cast<std::ptrdiff_t>(rows[k] * m));
+            if (all) return {Slip::Kind::rowsPermuted, rows, 0};
+        } while (std::next_permutation(rows.begin(), rows.end()));
+        if (m >= 2) {
+            Cells byState;  // A's values typed state by state
+            for (std::size_t j = 0; j < m; ++j)
+                for (std::size_t k = 0; k < letters; ++k) byState.push_back(A[k * m + j]);
+            if (byState == M) return {Slip::Kind::stateByState, {}, 0};
+        }
+    }
+    std::size_t p = 0;
+    while (M[p] == A[p]) ++p;
+    // One too many at p: A with a value put in at p, cut to L.
+    for (std::int32_t v : M) {
+        Cells made(A.begin(), A.begin() + static_cast<std::ptrdiff_t>(p));
+        made.push_back(v);
+        made.insert(made.end(), A.begin() + static_cast<std::ptrdiff_t>(p), A.end());
+        made.resize(L);
+        if (made == M) return {Slip::Kind::oneTooMany, {}, p};
+    }
+    // One missing at p: A with value p left out, and any value last.
+    Cells made(A.begin(), A.begin() + static_cast<std::ptrdiff_t>(p));
+    made.insert(made.end(), A.begin() + static_cast<std::ptrdiff_t>(p) + 1, A.end());
+    made.push_back(M.back());
+    if (made == M) return {Slip::Kind::oneMissing, {}, p};
+    return s;
+}
+
+// The tables tried for pat: the automaton, each with one entry changed,
+// its rows permuted, its values typed state by state, one value put in
+// or left out anywhere, and random ones.
+std::vector<Cells> tablesFor(const std::string& pat, std::mt19937& rng) {
+    const Cells A = flat(pat);
+    const std::size_t m = pat.size(), letters = distinct(pat).size(), L = A.size();
+    std::vector<Cells> all{A};
+    for (std::size_t e = 0; e < L; ++e) {
+        Cells t = A;
+        t[e] = (t[e] + 1 + static_cast<std::int32_t>(rng() % m)) % static_cast<std::int32_t>(m + 1);
+        all.push_back(t);
+    }
+    if (letters >= 2) {
+        Cells t(A.begin() + static_cast<std::ptrdiff_t>(m), A.end());
+        t.insert(t.end(), A.begin(), A.begin() + static_cast<std::ptrdiff_t>(m));
+        all.push_back(t);
+        Cells s;
+        for (std::size_t j = 0; j < m; ++j)
+            for (std::size_t k = 0; k < letters; ++k) s.push_back(A[k * m + j]);
+        all.push_back(s);
+    }
+    for (std::size_t p = 0; p < L; ++p) {
+        Cells more = A;
+        more.insert(more.begin() + static_cast<std::ptrdiff_t>(p), static_cast<std::int32_t>(rng() % (m + 1)));
+        more.resize(L);
+        all.push_back(more);
+        Cells fewer = A;
+        fewer.erase(fewer.begin() + static_cast<std::ptrdiff_t>(p));
+        fewer.push_back(static_cast<std::int32_t>(rng() % (m + 1)));
+        all.push_back(fewer);
+    }
+    for (int n = 0; n < 12; ++n) {
+        Cells t(L);
+        // Mostly states, now and then one that is not (a stray).
+        for (std::int32_t& v : t) v = static_cast<std::int32_t>(rng() % (m + 2)) - (rng() % 16 == 0 ? 3 : 0);
+        all.push_back(t);
+    }
+    return all;
+}
+
+TEST(Report, EveryFactAgreesWithTheModel) {
+    std::mt19937 rng(20261221);
+    int differs = 0, renumbered = 0, slips = 0, restarts = 0, parts = 0;
+    // Up to 4 letters over ab and 3 over abc: every text up to m x m + 1
+    // letters is tried for a table that no text tells apart.
+    for (const std::string alphabet : {"ab", "abc"}) {
+        for (std::size_t m = 1; m <= 5 - alphabet.size() + 1; ++m) {
+            for (int draw = 0; draw < 6; ++draw) {
+                std::string pat;
+                for (std::size_t i = 0; i < m; ++i) pat += alphabet[rng() % alphabet.size()];
+                const std::string letters = distinct(pat);
+                const Cells A = flat(pat);
+                for (const Cells& M : tablesFor(pat, rng)) {
+                    const TableView t{pat, letters, M.data()};
+                    const Report r = reportOf(t, compare(t));
+                    const std::string where = pat + " [" + ::testing::PrintToString(M) + "]";
+                    std::size_t differing = 0;
+                    for (std::size_t e = 0; e < M.size(); ++e) differing += M[e] != A[e];
+                    ASSERT_EQ(r.differing, differing) << where;
+                    ASSERT_EQ(r.right, M.size() - differing) << where;
+                    ASSERT_EQ(r.entries(), M.size()) << where;
+                    ASSERT_TRUE(std::equal(A.begin(), A.end(), r.automaton())) << where;
+                    if (differing == 0) {
+                        ASSERT_EQ(r.result, TableResult::automaton) << where;
+                        ASSERT_TRUE(r.wrong.empty()) << where;
+                        continue;
+                    }
+                    // Each differing entry, in order, with its reason.
+                    ASSERT_EQ(r.wrong.size(), differing) << where;
+                    std::size_t n = 0;
+                    for (std::size_t e = 0; e < M.size(); ++e) {
+                        if (M[e] == A[e]) continue;
+                        const ReportEntry& d = r.wrong[n++];
+                        const std::size_t k = e / m, j = e % m;
+                        const std::string read = pat.substr(0, j) + letters[k];
+                        ASSERT_EQ(d.index, e) << where;
+                        ASSERT_EQ(d.row, k) << where;
+                        ASSERT_EQ(d.letter, static_cast<unsigned char>(letters[k])) << where;
+                        ASSERT_EQ(d.state, j) << where;
+                        ASSERT_EQ(d.value, M[e]) << where;
+                        ASSERT_EQ(d.should, A[e]) << where;
+                        ASSERT_TRUE(d.told) << where;
+                        ASSERT_EQ(d.read, read) << where;
+                        ASSERT_EQ(d.border, pat.substr(0, longestPrefixEnding(pat, read, m))) << where;
+                        if (letters[k] == pat[j]) {
+                            ASSERT_EQ(d.rule, ReportEntry::Rule::continues) << where;
+                        } else if (j == 0) {
+                            ASSERT_EQ(d.rule, ReportEntry::Rule::stays) << where;
+                        } else {
+                            ASSERT_EQ(d.rule, ReportEntry::Rule::restart) << where;
+                            const std::size_t X = longestPrefixEnding(pat, pat.substr(0, j), j - 1);
+                            ASSERT_EQ(static_cast<std::size_t>(d.restart), X) << where;
+                            ASSERT_EQ(A[e], A[k * m + X]) << where;  // the entry is its restart column's
+                            ++restarts;
+                        }
+                    }
+                    const Slip s = modelSlip(M, A, m, letters.size(), differing);
+                    ASSERT_EQ(r.slip.kind, s.kind) << where;
+                    if (s.kind == Slip::Kind::rowsPermuted) {
+                        ASSERT_EQ(r.slip.rows, s.rows) << where;
+                    }
+                    if (s.kind == Slip::Kind::oneTooMany || s.kind == Slip::Kind::oneMissing) {
+                        ASSERT_EQ(r.slip.at, s.at) << where;
+                    }
+                    slips += s.kind != Slip::Kind::none;
+                    ASSERT_EQ(r.fit.kind, Fit::Kind::none) << where;
+                    // The shortest text, both searches of it and where they part.
+                    const auto text = firstDifference(M, A, m, letters.size());
+                    if (!text) {
+                        ASSERT_EQ(r.result, TableResult::renumbered) << where;
+                        ASSERT_TRUE(r.shortest.empty()) << where;
+                        ++renumbered;
+                        continue;
+                    }
+                    ++differs;
+                    ASSERT_EQ(r.result, TableResult::differs) << where;
+                    std::string bytes;
+                    for (const std::size_t k : *text) bytes += letters[k];
+                    ASSERT_EQ(r.shortest, bytes) << where;
+                    const Said mine = search(M, m, *text), theirs = search(A, m, *text);
+                    ASSERT_EQ(r.thisMatrix.found, mine.found) << where;
+                    ASSERT_EQ(r.thisMatrix.compares, mine.compares) << where;
+                    if (mine.found) {
+                        ASSERT_EQ(r.thisMatrix.offset, mine.offset) << where;
+                    }
+                    ASSERT_EQ(r.theAutomaton.found, theirs.found) << where;
+                    ASSERT_EQ(r.theAutomaton.compares, theirs.compares) << where;
+                    if (theirs.found) {
+                        ASSERT_EQ(r.theAutomaton.offset, theirs.offset) << where;
+                    }
+                    // Both walks in one state until a letter sends them apart.
+                    Parting p;
+                    std::int32_t j = 0;
+                    for (std::size_t i = 0; i < text->size() && j >= 0 && j < static_cast<std::int32_t>(m); ++i) {
+                        const std::size_t e = (*text)[i] * m + static_cast<std::size_t>(j);
+                        if (M[e] != A[e]) {
+                            p = {i + 1, (*text)[i], j, M[e], A[e]};
+                            break;
+                        }
+                        j = A[e];
+                    }
+                    ASSERT_EQ(r.part.i, p.i) << where;
+                    ASSERT_EQ(r.part.k, p.k) << where;
+                    ASSERT_EQ(r.part.j, p.j) << where;
+                    ASSERT_EQ(r.part.v, p.v) << where;
+                    ASSERT_EQ(r.part.t, p.t) << where;
+                    parts += p.i != 0;
+                }
+            }
+        }
+    }
+    // Every kind of fact was met.
+    EXPECT_GT(differs, 100);
+    EXPECT_GT(renumbered, 0);
+    EXPECT_GT(slips, 20);
+    EXPECT_GT(restarts, 20);
+    EXPECT_GT(parts, 100);
+}
+
+TEST(Report, ListedEntriesAreTheFirstAndDifferingCountsThemAll) {
+    const std::string pat = "ababac", letters = "abc";
+    const Cells cells(18, 0);  // all 0: the automaton's ten that are not differ
+    const TableView t{pat, letters, cells.data()};
+    const Report all = reportOf(t, compare(t)), some = reportOf(t, compare(t), 2);
+    ASSERT_EQ(all.differing, 10u);
+    ASSERT_EQ(all.wrong.size(), 10u);
+    ASSERT_EQ(some.differing, 10u);
+    ASSERT_EQ(some.wrong.size(), 2u);
+    for (std::size_t n = 0; n < 2; ++n) EXPECT_EQ(some.wrong[n].index, all.wrong[n].index);
+}
+
+TEST(Report, ReasonsAreToldUpToTheirStateAndNotBeyond) {
+    // A pattern of 45 a's and a b: every entry of b's row but the last is
+    // 0, so a table of all zeros differs in a's row, all 45 states, and
+    // at b's last.
+    const std::string pat = std::string(45, 'a') + "b", letters = "ab";
+    const Cells cells(2 * pat.size(), 0);
+    const TableView t{pat, letters, cells.data()};
+    const Report r = reportOf(t, compare(t));
+    for (const ReportEntry& d : r.wrong) {
+        EXPECT_EQ(d.told, d.state + 1 <= Report::reasonsUpTo) << d.state;
+        if (!d.told) {
+            EXPECT_TRUE(d.read.empty() && d.border.empty()) << d.state;
+        }
+    }
+    EXPECT_TRUE(std::any_of(r.wrong.begin(), r.wrong.end(), [](const ReportEntry& d) { return !d.told; }));
+}
+
+TEST(Report, ResultsHaveOneName) {
+    const struct {
+        TableResult r;
+        const char* name;
+    } cases[] = {{TableResult::automaton, "automaton"},
+                 {TableResult::differs, "differs"},
+                 {TableResult::renumbered, "renumbered"},
+                 {TableResult::gaveUp, "gave_up"},
+                 {TableResult::trouble, "trouble"}};
+    for (const auto& c : cases) EXPECT_STREQ(resultName(c.r), c.name);
+}
+
+// The fit of k bare values, by the model: all right so far; or one missing
+// at the first that differs (each later one the automaton's next); or, for
+// exactly one value over, one too many there (each later one the
+// automaton's before it).
+Fit modelFit(const Cells& values, std::size_t k, const Cells& A) {
+    const std::size_t L = A.size();
+    std::size_t p = 0;
+    while (p < std::min(k, L) && values[p] == A[p]) ++p;
+    if (p == std::min(k, L)) return {Fit::Kind::right, p};
+    if (k < L) {
+        Cells made(A.begin(), A.begin() + static_cast<std::ptrdiff_t>(p));
+        made.insert(made.end(), A.begin() + static_cast<std::ptrdiff_t>(p) + 1, A.end());
+        made.resize(k);
+        if (std::equal(made.begin(), made.end(), values.begin())) return {Fit::Kind::missing, p};
+    } else if (k == L + 1) {
+        Cells made(A.begin(), A.begin() + static_cast<std::ptrdiff_t>(p));
+        made.push_back(values[p]);
+        made.insert(made.end(), A.begin() + static_cast<std::ptrdiff_t>(p), A.end());
+        if (std::equal(made.begin(), made.end(), values.begin())) return {Fit::Kind::tooMany, p};
+    }
+    return {};
+}
+
+TEST(Report, OfATableNotReadWholeAgreesWithTheModel) {
+    std::mt19937 rng(7);
+    int kinds[4] = {};
+    for (const std::string pat : {"ababac", "aab", "abcab", "b"}) {
+        const std::string letters = distinct(pat);
+        const Cells A = flat(pat);
+        const std::size_t L = A.size(), m = pat.size();
+        for (int draw = 0; draw < 300; ++draw) {
+            // Bare values: the automaton's with a slip or a change, then
+            // cut or lengthened, or labelled rows some of which were read.
+            const std::size_t k = rng() % (L + 3);
+            Cells values = A;
+            if (rng() % 2) values.erase(values.begin() + static_cast<std::ptrdiff_t>(rng() % L));
+            if (rng() % 2)
+                values.insert(values.begin() + static_cast<std::ptrdiff_t>(rng() % L),
+                              static_cast<std::int32_t>(rng() % (m + 1)));
+            values.resize(L + 3, 0);
+            if (rng() % 3 == 0) values[rng() % (L + 1)] ^= 1;
+            Cells cells(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(L + 1));
+            TableRead read;
+            const bool labelled = rng() % 4 == 0;
+            if (labelled) {
+                read.labelled = true;
+                read.rows.resize(letters.size());
+                for (std::size_t row = 0; row < letters.size(); ++row) read.rows[row] = rng() % 2;
+                read.trouble.kind = TableTrouble::Kind::rowMissing;
+            } else {
+                read.placed = std::min(k, L);
+                read.trouble.kind = TableTrouble::Kind::count;
+                read.trouble.count = k;
+                if (k == L) read.trouble.kind = TableTrouble::Kind::refused;  // a whole count is some other trouble
+            }
+            const Report r = troubleReport({pat, letters, cells.data()}, read);
+            const std::string where = pat + " k " + std::to_string(k) + " " + ::testing::PrintToString(cells);
+            ASSERT_EQ(r.result, TableResult::trouble) << where;
+            ASSERT_TRUE(r.wrong.empty()) << where;
+            std::uint64_t right = 0;
+            for (std::size_t e = 0; e < L; ++e)
+                right += cells[e] == A[e] && (labelled ? bool(read.rows[e / m]) : e < read.placed);
+            ASSERT_EQ(r.right, right) << where;
+            // Only a count of bare values, some of them read, is fitted.
+            const bool fitted = !labelled && read.trouble.kind == TableTrouble::Kind::count && k > 0;
+            const Fit f = fitted ? modelFit(cells, std::min(k, L + 1), A) : Fit{};
+            const Fit want = k > L + 1 && f.kind == Fit::Kind::tooMany ? Fit{} : f;
+            ASSERT_EQ(r.fit.kind, want.kind) << where;
+            if (want.kind != Fit::Kind::none) {
+                ASSERT_EQ(r.fit.at, want.at) << where;
+            }
+            ++kinds[static_cast<int>(r.fit.kind)];
+        }
+    }
+    for (const int n : kinds) EXPECT_GT(n, 5);  // every fit was met
+}
+
+}  // namespace
