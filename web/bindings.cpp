@@ -7,6 +7,8 @@
 // in a TableView. Nothing here decides what is right: every answer is the
 // core's.
 #include "automaton.h"
+#include "bytes.h"
+#include "edges.h"
 #include "report.h"
 #include "rules.h"
 #include "shown.h"
@@ -17,7 +19,9 @@
 #include <emscripten/val.h>
 
 #include <cstdint>
+#include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using emscripten::val;
@@ -172,6 +176,141 @@ val automaton(const val& pattern) {
     return cellsFor(kmpAutomaton(pat, distinctLetters(pat)));
 }
 
+// The page's reading rules. What is typed crosses as code points
+// (Int32Array), the page's strings being UTF-16: a code point up to U+00FF
+// is the byte of that value, as the page shows bytes; a larger one stands
+// for its UTF-8 bytes, as a terminal would have sent it.
+
+// bytesOfCodes: the bytes that code points stand for.
+std::string bytesOfCodes(const std::vector<std::int32_t>& codes) {
+    std::string s;
+    s.reserve(codes.size());
+    for (const std::int32_t c : codes) {
+        const auto u = static_cast<std::uint32_t>(c);
+        if (u < 0x100) {
+            s += static_cast<char>(u);
+        } else if (u < 0x800) {
+            s += static_cast<char>(0xC0 | (u >> 6));
+            s += static_cast<char>(0x80 | (u & 0x3F));
+        } else if (u < 0x10000) {
+            s += static_cast<char>(0xE0 | (u >> 12));
+            s += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+            s += static_cast<char>(0x80 | (u & 0x3F));
+        } else {
+            s += static_cast<char>(0xF0 | ((u >> 18) & 0x07));
+            s += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
+            s += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+            s += static_cast<char>(0x80 | (u & 0x3F));
+        }
+    }
+    return s;
+}
+
+// word: a pattern or a text as typed (code points), read as the console
+// reads one word: every byte that is not a blank (isSpace: the C locale's
+// whitespace) is a letter, so U+00A0 and NUL are letters. Returns {bytes},
+// or {at (from 0), code, blank}: the first character that is a blank
+// (blank true) or beyond U+00FF, so not one letter (blank false).
+val word(const val& codeArray) {
+    const std::vector<std::int32_t> codes = cellsOf(codeArray);
+    val out = val::object();
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+        const auto u = static_cast<std::uint32_t>(codes[i]);
+        if (u >= 0x100 || isSpace(static_cast<char>(u))) {
+            out.set("at", static_cast<double>(i));
+            out.set("code", static_cast<double>(u));
+            out.set("blank", u < 0x100);
+            return out;
+        }
+    }
+    out.set("bytes", bytesFor(bytesOfCodes(codes)));
+    return out;
+}
+
+// wholeValue: whether bytes w are one decimal 32-bit integer, an optional
+// sign and at least one digit, nothing else; its value in v when they are.
+bool wholeValue(std::string_view w, std::int32_t& v) {
+    std::size_t i = w.size() > 0 && (w[0] == '-' || w[0] == '+') ? 1 : 0;
+    if (i == w.size()) return false;
+    const bool negative = w[0] == '-';
+    std::int64_t x = 0;
+    for (; i < w.size(); ++i) {
+        if (w[i] < '0' || w[i] > '9') return false;
+        x = x * 10 + (w[i] - '0');
+        if (x > std::int64_t{1} << 31) return false;
+    }
+    if (negative) x = -x;
+    if (x < std::numeric_limits<std::int32_t>::min() || x > std::numeric_limits<std::int32_t>::max()) return false;
+    v = static_cast<std::int32_t>(x);
+    return true;
+}
+
+// cellValue: a cell's text (code points) read as the console reads one
+// value: the blanks around it skipped, then the rest a decimal 32-bit
+// integer with an optional sign. A cell holds one word, so a value glued to
+// more ("1O") is refused whole. Returns {value}, {empty: true} when only
+// blanks are there, or {quote}: the rest, quoted as the console quotes a
+// refused token (shown.h: escaped, at most shownToken bytes, ... after a
+// cut), which is ASCII.
+val cellValue(const val& codeArray) {
+    const std::string bytes = bytesOfCodes(cellsOf(codeArray));
+    std::string_view w = bytes;
+    while (!w.empty() && isSpace(w.front())) w.remove_prefix(1);
+    while (!w.empty() && isSpace(w.back())) w.remove_suffix(1);
+    val out = val::object();
+    std::int32_t v = 0;
+    if (w.empty())
+        out.set("empty", true);
+    else if (wholeValue(w, v))
+        out.set("value", v);
+    else
+        out.set("quote", quoted(w, shownToken));
+    return out;
+}
+
+// edges: the edges of a table of pattern (cells as for check) drawn against
+// its automaton, grouped as --dot groups them (edges.h), state by state:
+// edge n goes from[n] to to[n] in ink[n] (0 right, 1 wrong, 2 the
+// automaton's), is the spine when spine[n] is 1, and has the letters (rows)
+// ks[kEnds[n - 1] .. kEnds[n]) (from 0 for the first). strays: the stray
+// targets, ascending (straysOf). Or {error}.
+val edges(const val& pattern, const val& cellArray) {
+    const std::string pat = bytesOf(pattern), uniqs = distinctLetters(pat);
+    const std::vector<std::int32_t> cells = cellsOf(cellArray);
+    val out = val::object();
+    if (pat.empty() || pat.size() > maxPattern || cells.size() != uniqs.size() * pat.size()) {
+        out.set("error", std::string("the table does not fit the pattern"));
+        return out;
+    }
+    const TableView t{pat, uniqs, cells.data()};
+    const std::vector<std::int32_t> A = kmpAutomaton(pat, uniqs);
+    std::vector<std::int32_t> from, to, ink, ks, kEnds;
+    std::vector<std::uint8_t> spine;
+    std::vector<Arc> arcs;
+    arcs.reserve(2 * uniqs.size());
+    for (std::size_t j = 0; j < t.m(); ++j) {
+        arcsOut(t, A.data(), j, arcs);
+        for (std::size_t a = 0; a < arcs.size();) {
+            const std::size_t end = edgeEnd(arcs, a);
+            from.push_back(static_cast<std::int32_t>(j));
+            to.push_back(arcs[a].to);
+            ink.push_back(static_cast<std::int32_t>(arcs[a].ink));
+            spine.push_back(isSpine(t, arcs, j, a, end) ? 1 : 0);
+            for (std::size_t b = a; b < end; ++b) ks.push_back(static_cast<std::int32_t>(arcs[b].k));
+            kEnds.push_back(static_cast<std::int32_t>(ks.size()));
+            a = end;
+        }
+    }
+    out.set("from", cellsFor(from));
+    out.set("to", cellsFor(to));
+    out.set("ink", cellsFor(ink));
+    out.set("spine", val::global("Uint8Array").new_(emscripten::typed_memory_view(spine.size(), spine.data())));
+    out.set("ks", cellsFor(ks));
+    out.set("kEnds", cellsFor(kEnds));
+    out.set("strays", cellsFor(straysOf(t)));
+    return out;
+}
+
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(kmp_core) {
@@ -180,4 +319,7 @@ EMSCRIPTEN_BINDINGS(kmp_core) {
     emscripten::function("walk", &walk);
     emscripten::function("automaton", &automaton);
     emscripten::function("shown", &shown);
+    emscripten::function("word", &word);
+    emscripten::function("cellValue", &cellValue);
+    emscripten::function("edges", &edges);
 }

@@ -3,9 +3,12 @@ import loadCore from './kmp.js';
 
 let core = null;
 
-// ready: loads the core; resolves when it can be called.
-export async function ready() {
-  core = await loadCore();
+// ready: loads the core; resolves when it can be called. options go to
+// the module (wasmBinary, say, where there is no fetch of the wasm file).
+let options = {};
+export async function ready(moduleOptions = options) {
+  options = moduleOptions;
+  core = await loadCore(options);
 }
 
 // guarded: calls f with the core. A core that aborts (out of memory, say)
@@ -38,4 +41,27 @@ export function walk(pattern, cells, text) {
 // shown: a letter (a byte) as the verdict's sentences name it: b, '1', 0xE9.
 export function shown(letter) {
   return guarded((c) => c.shown(letter));
+}
+
+// codes: the code points of a string, as the core reads typed text.
+function codes(text) {
+  return Int32Array.from(Array.from(text), (c) => c.codePointAt(0));
+}
+
+// word: a pattern or a text (a string) read as one word: {bytes} or {at,
+// code, blank} (bindings.cpp's word).
+export function word(text) {
+  return guarded((c) => c.word(codes(text)));
+}
+
+// cellValue: a cell's text read as one value: {value}, {empty} or {quote}
+// (bindings.cpp's cellValue).
+export function cellValue(text) {
+  return guarded((c) => c.cellValue(codes(text)));
+}
+
+// edges: a table's edges against its automaton, grouped as --dot groups
+// them (bindings.cpp's edges).
+export function edges(pattern, cells) {
+  return guarded((c) => c.edges(pattern, cells));
 }

@@ -10,7 +10,7 @@ import {
   latin1,
   linkFragment,
   pastedValues,
-  patternBytes,
+  wordOf,
   readFragment,
 } from './values.js';
 
@@ -116,7 +116,7 @@ function setPattern(pattern) {
   table = null;
   notes.pattern = '';
   notes.paste = '';
-  const read = patternBytes(pattern);
+  const read = wordOf(pattern);
   if (pattern === '' || read.trouble) {
     notes.pattern = read.trouble ?? '';
     grid.clear();
@@ -183,9 +183,9 @@ function update() {
   const refused = [];
   all.forEach((text, e) => {
     const v = cellValue(text);
-    if (v.trouble) {
+    if (v.value === undefined) {
       troubles.push([e, v]);
-      if (v.trouble === 'refused') refused.push(e);
+      if (v.quote !== undefined) refused.push(e);
     } else cells[e] = v.value;
   });
   setLink(all);
@@ -214,7 +214,7 @@ function update() {
   check.lines = new Map(wrong);
   if (!table.pasted) {
     grid.mark(wrong, []);
-    picture.draw(table.pat, table.letters, cells, check.automaton);
+    picture.draw(table.pat, table.letters, cells, core.edges(table.pat, cells));
   } else picture.clear();
   walk.setTable({ pat: table.pat, letters: table.letters, cells, check });
   if (grid.focused() >= 0) note(grid.focused());
@@ -235,7 +235,7 @@ function showVerdict(c) {
 function note(e) {
   const line = check?.lines?.get(e);
   const v = cellValue(grid.inputs[e].value);
-  $('note').textContent = line ?? (v.trouble ? cellTrouble(grid.said(e), v) : '');
+  $('note').textContent = line ?? (v.value === undefined ? cellTrouble(grid.said(e), v) : '');
 }
 
 // setLink: the table into the URL's fragment, without a new history entry.
@@ -253,7 +253,7 @@ function restore() {
   const fragment = location.hash.replace(/^#/, '');
   notes.link = '';
   const cellsFor = (pattern) => {
-    const read = patternBytes(pattern);
+    const read = wordOf(pattern);
     return read.trouble ? null : core.letters(read.bytes).length * read.bytes.length;
   };
   const link = readFragment(fragment, cellsFor);

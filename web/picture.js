@@ -1,11 +1,12 @@
 // picture: a table drawn as the textbook draws its automaton, in SVG: the states on one line, the match edges along it, every other edge an arc.
 //
-// The edges are the ones kmp-dfa --dot draws: out of each state one per
-// kind and target, its letters joined by commas. A right entry is a plain
-// edge, left out when it goes to state 0; a wrong entry is a red edge
-// (class wrong) and the automaton's entry there a dashed green one (class
-// right), both drawn whatever their target. Every edge is a path of class
-// edge. A target outside the states 0..m is a red box after state m.
+// The edges are the ones kmp-dfa --dot draws, grouped by the core
+// (core.edges): out of each state one per ink and target, its letters
+// joined by commas. A right entry is a plain edge, left out when it goes to
+// state 0; a wrong entry is a red edge (class wrong) and the automaton's
+// entry there a dashed green one (class right), both drawn whatever their
+// target. Every edge is a path of class edge. A target outside the states
+// 0..m is a red box after state m.
 import { escaped } from './grid.js';
 import { glyph } from './values.js';
 
@@ -67,138 +68,42 @@ export class Picture {
     this.nodes = new Map();
   }
 
-  // draw: the table cells of pattern pat (bytes) over letters against the
-  // automaton A (cells in the same layout). While the states, the boxes
-  // and the heights stay as they were, only the states whose edges changed
-  // are drawn again: a keystroke changes one (bench/README.md#the-page).
-  draw(pat, letters, cells, A) {
-    const m = pat.length, L = letters.length;
-    const strays = [...new Set(Array.from(cells).filter((v) => v < 0 || v > m))].sort((a, b) => a - b);
-    const slot = new Map();
-    for (let s = 0; s <= m; ++s) slot.set(s, s);
-    strays.forEach((v, i) => slot.set(v, m + 1 + i));
-    const x = (state) => left + r + dx * slot.get(state);
-
-    // The edges out of each state, grouped as --dot groups them: by kind
-    // and target, letters in order.
-    const perState = [];
-    for (let j = 0; j < m; ++j) {
-      const arcs = [];
-      for (let k = 0; k < L; ++k) {
-        const v = cells[k * m + j], a = A[k * m + j];
-        if (v !== a) {
-          arcs.push({ kind: ink.wrong, to: v, k });
-          arcs.push({ kind: ink.right, to: a, k });
-        } else if (v !== 0) {
-          arcs.push({ kind: ink.plain, to: v, k });
-        }
-      }
-      arcs.sort((p, q) => p.kind - q.kind || p.to - q.to || p.k - q.k);
-      const edges = [];
-      for (const arc of arcs) {
-        const last = edges[edges.length - 1];
-        if (last && last.kind === arc.kind && last.to === arc.to) last.ks.push(arc.k);
-        else edges.push({ from: j, to: arc.to, kind: arc.kind, ks: [arc.k] });
-      }
-      perState.push(edges);
-    }
-
-    // Heights: an arc over d states rises with log d, so that long ones
-    // stay on the page.
-    const rise = (d) => 26 + 34 * Math.log2(1 + d);
-    const straight = (e) => e.to === e.from + 1 && e.kind !== ink.wrong;
-    let up = 40, down = 30;
-    for (const edges of perState)
-      for (const e of edges) {
-        const d = Math.abs(slot.get(e.to) - e.from);
-        if (e.to <= e.from) up = Math.max(up, e.to === e.from ? 52 : rise(d) + 16);
-        else if (!straight(e)) down = Math.max(down, rise(d) + 16);
-      }
-    // For the same pattern the heights only grow, so that a cell typed
-    // wrong and back does not lay the whole drawing out again.
-    const same = this.layout.startsWith(Array.from(pat).join(',') + '|' + L + '|');
-    if (same) {
-      up = Math.max(up, this.up);
-      down = Math.max(down, this.down);
-    }
-    this.up = up;
-    this.down = down;
-    const y = up + r + 6;
-    const width = x(strays.length ? strays[strays.length - 1] : m) + r + left;
-    const height = y + r + down + 6;
-
-    const classOf = ['edge', 'edge wrong', 'edge right'];
-    const arrowOf = ['arrow', 'arrow-wrong', 'arrow-right'];
-    const whoseOf = ['', ', wrong', ", the automaton's"];
-    const edgeMarkup = (e) => {
-      const x0 = x(e.from), x1 = x(e.to);
-      const label = e.ks.map((k) => glyph(letters[k])).join(',');
-      let d, lx, ly;
-      if (straight(e)) {
-        d = `M${x0 + r},${y} L${x1 - r},${y}`;
-        lx = (x0 + x1) / 2;
-        ly = y - 5;
-      } else if (e.to === e.from) {
-        d = `M${x0 - 7},${y - r + 2} C${x0 - 26},${y - r - 38} ${x0 + 26},${y - r - 38} ${x0 + 7},${y - r + 2}`;
-        lx = x0;
-        ly = y - r - 32;
-      } else {
-        const above = e.to < e.from;
-        const h = rise(Math.abs(slot.get(e.to) - e.from));
-        const sy = above ? y - r : y + r;
-        const cy = above ? sy - 2 * h : sy + 2 * h;
-        d = `M${x0},${sy} Q${(x0 + x1) / 2},${cy} ${x1 + (above ? 3 : -3)},${sy}`;
-        lx = (x0 + x1) / 2;
-        ly = above ? sy - h - 4 : sy + h + 12;
-      }
-      const cell = e.ks[0] * m + e.from;
-      const title = `${label}: ${e.from} to ${e.to}${whoseOf[e.kind]}`;
-      return (
-        `<path class="${classOf[e.kind]}" d="${d}" marker-end="url(#${arrowOf[e.kind]})" data-cell="${cell}" tabindex="-1" role="button" aria-label="${escaped(title)}"><title>${escaped(title)}</title></path>` +
-        `<text class="label${['', ' wrong', ' right'][e.kind]}" x="${lx}" y="${ly}" data-cell="${cell}">${escaped(label)}</text>`
-      );
-    };
-    const markup = perState.map((edges) => edges.map(edgeMarkup).join(''));
-    const layout = [Array.from(pat).join(','), L, strays.join(','), up, down].join('|');
+  // draw: the table cells of pattern pat (bytes) over letters, with its
+  // edges as the core groups them (core.edges). While the states, the
+  // boxes and the heights stay as they were, only the states whose edges
+  // changed are drawn again: a keystroke changes one
+  // (bench/README.md#the-page).
+  draw(pat, letters, cells, edges) {
+    const perState = edgesByState(edges, pat.length);
+    const shape = layoutOf(pat, letters.length, edges.strays, perState, this.layout.startsWith(layoutKey(pat, letters.length)) ? this : null);
+    const markup = perState.map((out) => out.map((e) => edgeMarkup(e, shape, letters, pat.length)).join(''));
     this.perState = perState;
-    if (layout === this.layout) {
-      markup.forEach((text, j) => {
-        if (text !== this.markup[j]) this.groups[j].innerHTML = text;
-      });
-      this.markup = markup;
-      return;
-    }
+    this.up = shape.up;
+    this.down = shape.down;
+    if (shape.key === this.layout) this.redrawChanged(markup);
+    else this.redrawAll(pat, letters, cells, shape, markup);
+  }
 
-    const parts = [
-      '<defs>',
-      marker('arrow', '#333'),
-      marker('arrow-wrong', '#d00'),
-      marker('arrow-right', '#080'),
-      '</defs>',
-    ];
+  // redrawChanged: the states' groups whose markup changed, drawn again.
+  redrawChanged(markup) {
+    markup.forEach((text, j) => {
+      if (text !== this.markup[j]) this.groups[j].innerHTML = text;
+    });
+    this.markup = markup;
+  }
+
+  // redrawAll: the whole drawing laid out again, as shape says.
+  redrawAll(pat, letters, cells, shape, markup) {
+    const m = pat.length;
+    const parts = ['<defs>', marker('arrow', '#333'), marker('arrow-wrong', '#d00'), marker('arrow-right', '#080'), '</defs>'];
     markup.forEach((text, j) => parts.push(`<g class="out" data-from="${j}">${text}</g>`));
-    for (let s = 0; s <= m; ++s) {
-      const cx = x(s);
-      const cell = s < m ? letters.indexOf(pat[s]) * m + s : -1;
-      parts.push(
-        `<g class="node" data-node="${s}"${cell >= 0 ? ` data-cell="${cell}" tabindex="-1" role="button" aria-label="state ${s}"` : ''}><circle cx="${cx}" cy="${y}" r="${r}"/>` +
-          (s === m ? `<circle cx="${cx}" cy="${y}" r="${r - 4}"/>` : '') +
-          `<text x="${cx}" y="${y + 5}">${s}</text><title>state ${s}${s === m ? ', the match' : ''}</title></g>`
-      );
-    }
-    for (const v of strays) {
-      const cx = x(v);
-      const cell = Array.from(cells).indexOf(v);
-      parts.push(
-        `<g class="node stray" data-node="${v}" data-cell="${cell}" tabindex="-1" role="button" aria-label="${v}: no such state"><rect x="${cx - r - 8}" y="${y - r}" width="${2 * r + 16}" height="${2 * r}"/>` +
-          `<text x="${cx}" y="${y + 5}">${v}</text><title>${v}: no such state</title></g>`
-      );
-    }
-    this.svg.setAttribute('width', String(width));
-    this.svg.setAttribute('height', String(height));
-    this.svg.setAttribute('viewBox', `0 0 ${width} ${height}`);
+    for (let s = 0; s <= m; ++s) parts.push(stateMarkup(s, s < m ? letters.indexOf(pat[s]) * m + s : -1, m, shape));
+    for (const v of shape.strays) parts.push(strayMarkup(v, Array.from(cells).indexOf(v), shape));
+    this.svg.setAttribute('width', String(shape.width));
+    this.svg.setAttribute('height', String(shape.height));
+    this.svg.setAttribute('viewBox', `0 0 ${shape.width} ${shape.height}`);
     this.svg.innerHTML = parts.join('');
-    this.layout = layout;
+    this.layout = shape.key;
     this.markup = markup;
     this.groups = Array.from(this.svg.querySelectorAll('g.out'));
     this.nodes = new Map();
@@ -226,6 +131,121 @@ export class Picture {
     mark(step.matrixFrom, step.matrix, ink.right, 'took-matrix');
     mark(step.automatonFrom, step.automaton, ink.wrong, 'took-automaton');
   }
+}
+
+// edgesByState: the core's edges (core.edges: flat arrays) as a list per
+// state of m: {from, to, kind (ink), spine, ks (the letters' rows)}.
+export function edgesByState(edges, m) {
+  const perState = Array.from({ length: m }, () => []);
+  for (let n = 0, k0 = 0; n < edges.from.length; k0 = edges.kEnds[n], ++n) {
+    const e = { from: edges.from[n], to: edges.to[n], kind: edges.ink[n], spine: edges.spine[n] === 1 };
+    e.ks = Array.from(edges.ks.subarray(k0, edges.kEnds[n]));
+    perState[e.from].push(e);
+  }
+  return perState;
+}
+
+// rise: how high an arc over d states rises: with log d, so that long ones
+// stay on the page.
+const rise = (d) => 26 + 34 * Math.log2(1 + d);
+
+// layoutKey: the start of the layout's key that the pattern and its count
+// of letters make: while it stays, the heights only grow.
+const layoutKey = (pat, L) => Array.from(pat).join(',') + '|' + L + '|';
+
+// layoutOf: where a drawing of pattern pat (L letters, stray targets
+// strays, edges perState) puts things: slot (a state's place on the line),
+// x (a state's centre), y (the line), up and down (the heights above and
+// below it; at least before's, when given, so that a cell typed wrong and
+// back does not lay the whole drawing out again), width, height and key
+// (what the whole drawing was laid out for).
+export function layoutOf(pat, L, strays, perState, before = null) {
+  const m = pat.length;
+  const slot = new Map();
+  for (let s = 0; s <= m; ++s) slot.set(s, s);
+  strays.forEach((v, i) => slot.set(v, m + 1 + i));
+  let up = 40, down = 30;
+  for (const out of perState)
+    for (const e of out) {
+      const d = Math.abs(slot.get(e.to) - e.from);
+      if (e.to <= e.from) up = Math.max(up, e.to === e.from ? 52 : rise(d) + 16);
+      else if (!e.spine) down = Math.max(down, rise(d) + 16);
+    }
+  if (before) {
+    up = Math.max(up, before.up);
+    down = Math.max(down, before.down);
+  }
+  const x = (state) => left + r + dx * slot.get(state);
+  const y = up + r + 6;
+  return {
+    slot,
+    x,
+    y,
+    up,
+    down,
+    strays: Array.from(strays),
+    width: x(strays.length ? strays[strays.length - 1] : m) + r + left,
+    height: y + r + down + 6,
+    key: [Array.from(pat).join(','), L, Array.from(strays).join(','), up, down].join('|'),
+  };
+}
+
+const classOf = ['edge', 'edge wrong', 'edge right'];
+const arrowOf = ['arrow', 'arrow-wrong', 'arrow-right'];
+const whoseOf = ['', ', wrong', ", the automaton's"];
+const labelClassOf = ['label', 'label wrong', 'label right'];
+
+// edgePath: the path of edge e in shape, and where its label goes: the
+// spine straight along the line, a loop over its state, any other edge an
+// arc, above the line backwards and below it forwards.
+export function edgePath(e, shape) {
+  const { x, y, slot } = shape;
+  const x0 = x(e.from), x1 = x(e.to);
+  if (e.spine) return { d: `M${x0 + r},${y} L${x1 - r},${y}`, lx: (x0 + x1) / 2, ly: y - 5 };
+  if (e.to === e.from) {
+    return { d: `M${x0 - 7},${y - r + 2} C${x0 - 26},${y - r - 38} ${x0 + 26},${y - r - 38} ${x0 + 7},${y - r + 2}`, lx: x0, ly: y - r - 32 };
+  }
+  const above = e.to < e.from;
+  const h = rise(Math.abs(slot.get(e.to) - e.from));
+  const sy = above ? y - r : y + r;
+  const cy = above ? sy - 2 * h : sy + 2 * h;
+  return { d: `M${x0},${sy} Q${(x0 + x1) / 2},${cy} ${x1 + (above ? 3 : -3)},${sy}`, lx: (x0 + x1) / 2, ly: above ? sy - h - 4 : sy + h + 12 };
+}
+
+// edgeMarkup: the SVG of edge e of a table of m states over letters:
+// its path, named by its title, and its label, both picking its first
+// letter's cell.
+export function edgeMarkup(e, shape, letters, m) {
+  const { d, lx, ly } = edgePath(e, shape);
+  const label = e.ks.map((k) => glyph(letters[k])).join(',');
+  const cell = e.ks[0] * m + e.from;
+  const title = escaped(`${label}: ${e.from} to ${e.to}${whoseOf[e.kind]}`);
+  return (
+    `<path class="${classOf[e.kind]}" d="${d}" marker-end="url(#${arrowOf[e.kind]})" data-cell="${cell}" tabindex="-1" role="button" aria-label="${title}"><title>${title}</title></path>` +
+    `<text class="${labelClassOf[e.kind]}" x="${lx}" y="${ly}" data-cell="${cell}">${escaped(label)}</text>`
+  );
+}
+
+// stateMarkup: the SVG of state s of m (the match a double circle),
+// picking cell (its pattern letter's entry; none when -1).
+export function stateMarkup(s, cell, m, shape) {
+  const cx = shape.x(s), y = shape.y;
+  const pick = cell >= 0 ? ` data-cell="${cell}" tabindex="-1" role="button" aria-label="state ${s}"` : '';
+  return (
+    `<g class="node" data-node="${s}"${pick}><circle cx="${cx}" cy="${y}" r="${r}"/>` +
+    (s === m ? `<circle cx="${cx}" cy="${y}" r="${r - 4}"/>` : '') +
+    `<text x="${cx}" y="${y + 5}">${s}</text><title>state ${s}${s === m ? ', the match' : ''}</title></g>`
+  );
+}
+
+// strayMarkup: the SVG of stray target v, a red box, picking cell (the
+// first that holds v).
+export function strayMarkup(v, cell, shape) {
+  const cx = shape.x(v), y = shape.y;
+  return (
+    `<g class="node stray" data-node="${v}" data-cell="${cell}" tabindex="-1" role="button" aria-label="${v}: no such state"><rect x="${cx - r - 8}" y="${y - r}" width="${2 * r + 16}" height="${2 * r}"/>` +
+    `<text x="${cx}" y="${y + 5}">${v}</text><title>${v}: no such state</title></g>`
+  );
 }
 
 function marker(id, colour) {

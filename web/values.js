@@ -1,35 +1,24 @@
-// values: what the page reads from what is typed, with no DOM: the pattern's letters, a cell's value, a pasted table, the link.
+// values: what the page reads from what is typed, with no DOM, by the core's rules: the pattern's letters, a cell's value, a pasted table, the link.
+import * as core from './core.js';
 
 // The largest grid the page lays out, in cells (letters x states). Past it
 // the page takes the table as pasted values instead; the cap comes from the
 // keystroke-to-verdict times in bench/README.md#the-page.
 export const gridCap = 2048;
 
-const int32Min = -2147483648;
-const int32Max = 2147483647;
-
-// patternBytes: the bytes of a pattern as typed, one per character, or the
-// trouble with it. A character is one letter when its code point is at most
-// U+00FF (one byte in Latin-1); whitespace is no letter, since the console
-// reads the pattern as one word. Returns {bytes: Uint8Array} or
-// {trouble: "..."}, the sentence that says why there is no grid.
-export function patternBytes(pattern) {
-  const chars = Array.from(pattern);
-  const bytes = new Uint8Array(chars.length);
-  for (let i = 0; i < chars.length; ++i) {
-    const c = chars[i];
-    const code = c.codePointAt(0);
-    if (/\s/u.test(c)) {
-      return { trouble: `The pattern has a blank (${codeName(code)}) at character ${i + 1}: a pattern is one word, with no spaces.` };
-    }
-    if (code > 0xff) {
-      return {
-        trouble: `The pattern's character ${i + 1}, ${c} (${codeName(code)}), is not one letter: a letter is a character up to U+00FF, one byte in Latin-1.`,
-      };
-    }
-    bytes[i] = code;
-  }
-  return { bytes };
+// wordOf: a pattern or a text as typed, read as the console reads one
+// word (core.word: every byte but a blank is a letter, U+00A0 among them).
+// Returns {bytes: Uint8Array} or {trouble: "..."}, the sentence that says
+// why it is not one, the word named as what ('pattern' or 'text').
+export function wordOf(text, what = 'pattern') {
+  const read = core.word(text);
+  if (read.bytes) return { bytes: read.bytes };
+  const n = read.at + 1, code = codeName(read.code);
+  if (read.blank) return { trouble: `The ${what} has a blank (${code}) at character ${n}: a ${what} is one word, with no spaces.` };
+  const c = String.fromCodePoint(read.code);
+  return {
+    trouble: `The ${what}'s character ${n}, ${c} (${code}), is not one letter: a letter is a character up to U+00FF, one byte in Latin-1.`,
+  };
 }
 
 // codeName: a code point as U+XXXX.
@@ -46,34 +35,27 @@ export function latin1(bytes) {
 }
 
 // glyph: a letter (a byte) as the grid, the picture and the spoken names
-// show it: the character itself when it is printable (é as é), 0xHH when it
-// is a control byte. The lines written as the verdict writes them name a
-// letter by the core's own letterShown instead (core.shown).
+// show it: the character itself when it can be seen (é as é), 0xHH when it
+// is a control byte or a blank that a reader would not see (U+00A0, the
+// no-break space, and U+00AD, the soft hyphen). The lines written as the
+// verdict writes them name a letter by the core's own letterShown instead
+// (core.shown).
 export function glyph(byte) {
-  if (byte < 0x20 || (byte >= 0x7f && byte < 0xa0)) return '0x' + byte.toString(16).toUpperCase().padStart(2, '0');
+  if (byte < 0x20 || (byte >= 0x7f && byte <= 0xa0) || byte === 0xad) return '0x' + byte.toString(16).toUpperCase().padStart(2, '0');
   return String.fromCharCode(byte);
 }
 
-// cellValue: a cell's text read as the console reads a value: optional
-// blanks, a sign and decimal digits, within 32 bits. Returns {value} or
-// {trouble: 'empty'} or {trouble: 'refused', token}, the token as typed
-// (blanks trimmed).
+// cellValue: a cell's text read as the console reads a value
+// (core.cellValue): {value}, {empty: true} or {quote}, the refused word as
+// the console quotes it.
 export function cellValue(text) {
-  const token = text.trim();
-  if (token === '') return { trouble: 'empty' };
-  if (!/^[+-]?[0-9]+$/.test(token)) return { trouble: 'refused', token };
-  const value = Number(token);
-  if (value < int32Min || value > int32Max) return { trouble: 'refused', token };
-  return { value };
+  return core.cellValue(text);
 }
 
-// cellTrouble: the one line that names a cell's trouble (cellValue), the
-// cell named as "b at state 3". A refused token is quoted as the console
-// quotes one: at most 40 characters, "..." after a longer one's first 40.
+// cellTrouble: the one line that names the trouble of a cell's value v
+// (cellValue, not a value), the cell named as "b at state 3".
 export function cellTrouble(name, v) {
-  if (v.trouble === 'empty') return `${name} is empty`;
-  const shown = v.token.length > 40 ? v.token.slice(0, 40) + '..."' : v.token + '"';
-  return `${name} is not a 32-bit integer: "${shown}`;
+  return v.empty ? `${name} is empty` : `${name} is not a 32-bit integer: ${v.quote}`;
 }
 
 // pastedValues: the values in a pasted text, in typing order, as the
@@ -124,7 +106,7 @@ export function readFragment(fragment, cellsFor) {
   const cells = cellsFor(pattern);
   if (cells === null) return bad('its pattern has no table');
   if (texts.length !== cells) {
-    return bad(`it holds ${texts.length} values where the table of ${pattern} has ${cells}`);
+    return bad(`it holds ${texts.length} ${texts.length === 1 ? 'value' : 'values'} where the table of ${pattern} has ${cells}`);
   }
   return { pattern, texts };
 }

@@ -1,6 +1,6 @@
 // walk: a text walked one letter at a time over the student's table and the automaton side by side, by the core's walk.
 import * as core from './core.js';
-import { latin1, glyph, patternBytes } from './values.js';
+import { latin1, glyph, wordOf } from './values.js';
 
 // Walk: the walk's controls and views (elements by name: text, back, next,
 // play, step, letters, table, outcome), drawing each step in picture.
@@ -62,10 +62,10 @@ export class Walk {
   run(at) {
     if (!this.table) return;
     const t = this.table;
-    const text = patternBytes(this.els.text.value);
+    const text = wordOf(this.els.text.value, 'text');
     if (text.trouble) {
       this.steps = null;
-      this.els.step.textContent = text.trouble.replace(/^The pattern/, 'The text').replace('a pattern is', 'a text is');
+      this.els.step.textContent = text.trouble;
       this.els.letters.replaceChildren();
       this.els.table.replaceChildren();
       this.els.outcome.textContent = '';

@@ -165,3 +165,21 @@ export function consoleVerdict(pattern, values) {
   }
   return verdictBlock(out.toString('latin1'));
 }
+
+// consoleQuote: the quote of the refused value in the console's trouble
+// line for the table values of pattern (strings of bytes, one per
+// character below U+0100; a larger one stands for its UTF-8 bytes).
+export function consoleQuote(pattern, values) {
+  const text = pattern + '\n' + values.join(' ') + '\n';
+  const input = Buffer.concat(Array.from(text, (c) => (c.codePointAt(0) < 0x100 ? Buffer.from(c, 'latin1') : Buffer.from(c, 'utf8'))));
+  let out;
+  try {
+    out = execFileSync(consoleProgram, [], { input });
+    assert.fail('the console refused no value');
+  } catch (e) {
+    if (e.status !== 2) throw e; // 2: the table was not read whole
+    out = e.stdout;
+  }
+  const line = out.toString('latin1').split('\n').find((l) => l.startsWith('** DFA value'));
+  return / is not a 32-bit integer: (".*"(\.\.\.)?)$/.exec(line)[1];
+}

@@ -5,6 +5,7 @@ import {
   bytes,
   cell,
   close,
+  consoleQuote,
   consoleVerdict,
   distinct,
   examples,
@@ -197,7 +198,22 @@ describe('a wrong cell', () => {
     const long = '9'.repeat(45);
     await cell(page, 'b', 1).fill(long);
     await settled(page);
-    assert.equal(await page.locator('#message').textContent(), `b at state 1 is not a 32-bit integer: "${'9'.repeat(40)}..."`);
+    assert.equal(await page.locator('#message').textContent(), `b at state 1 is not a 32-bit integer: "${'9'.repeat(40)}"...`);
+    // Exactly 40 is quoted whole, as the console's token_40 is.
+    await cell(page, 'b', 1).fill('9'.repeat(40));
+    await settled(page);
+    assert.equal(await page.locator('#message').textContent(), `b at state 1 is not a 32-bit integer: "${'9'.repeat(40)}"`);
+    await check();
+  });
+
+  test('a refused word is quoted as the console quotes it, byte for byte', { skip: !haveConsole && 'the console program is not built' }, async () => {
+    const { page, check } = await open();
+    await setPattern(page, 'ab');
+    for (const word of ['x"é', 'a\\b', '\u00a0', '+-1', 'ÿ'.repeat(41), '€1']) {
+      await typeValues(page, ['1', '1', word, '2']);
+      const quote = consoleQuote('ab', ['1', '1', word, '2']);
+      assert.equal(await page.locator('#message').textContent(), `b at state 0 is not a 32-bit integer: ${quote}`, word);
+    }
     await check();
   });
 
@@ -389,7 +405,7 @@ describe('the pattern', () => {
       ['ab€c', "The pattern's character 3, € (U+20AC), is not one letter: a letter is a character up to U+00FF, one byte in Latin-1."],
       ['ab😀', "The pattern's character 3, 😀 (U+1F600), is not one letter: a letter is a character up to U+00FF, one byte in Latin-1."],
       ['ab c', 'The pattern has a blank (U+0020) at character 3: a pattern is one word, with no spaces.'],
-      ['ab\u00a0', 'The pattern has a blank (U+00A0) at character 3: a pattern is one word, with no spaces.'],
+      ['ab\tc', 'The pattern has a blank (U+0009) at character 3: a pattern is one word, with no spaces.'],
     ]) {
       await setPattern(page, pattern);
       assert.equal(await page.locator('#message').textContent(), line);
@@ -399,6 +415,18 @@ describe('the pattern', () => {
     assert.equal(await page.locator('#message').textContent(), 'a at state 0 is empty; 5 more to fill in or mend');
     assert.deepEqual(await page.locator('#grid tbody th').allTextContents(), ['a', 'é']);
     assert.equal(await cell(page, 'é', 1).getAttribute('aria-label'), 'é at state 1');
+    await check();
+  });
+
+  test('U+00A0, U+00FF and DEL are letters, as the console reads them, and the verdict is the console’s', { skip: !haveConsole && 'the console program is not built' }, async () => {
+    const { page, check } = await open();
+    await setPattern(page, 'a\u00a0\u00ff\u007f');
+    assert.equal(await page.locator('#message').textContent(), 'a at state 0 is empty; 15 more to fill in or mend');
+    assert.deepEqual(await page.locator('#grid tbody th').allTextContents(), ['a', '0x7F', '0xA0', 'ÿ']);
+    assert.deepEqual(await page.locator('#grid thead .state-letter').allTextContents(), ['a', '0xA0', 'ÿ', '0x7F']);
+    const values = ['1', '1', '1', '1', '0', '0', '0', '4', '0', '2', '0', '0', '0', '0', '3', '0'];
+    await paste(page, values.join(' '), page.locator('#grid input').first());
+    assert.equal(await verdictOf(page), consoleVerdict('a\xa0\xff\x7f', values));
     await check();
   });
 
