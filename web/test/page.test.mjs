@@ -383,6 +383,8 @@ describe('the link', () => {
   for (const [fragment, why] of [
     ['p=ababac', 'it should be #p=PATTERN&v=VALUES'],
     ['p=ababac&v=1,2,3', 'it holds 3 values where the table of ababac has 18'],
+    ['p=ab&v=1', 'it holds 1 value where the table of ab has 4'],
+    ['p=ab&v=1,1,0,2,0', 'it holds 5 values where the table of ab has 4'],
     ['p=%E0%A4&v=1', 'a %-escape in it is broken'],
     ['p=a%20b&v=1,2,3,4,5,6', 'its pattern has no table'],
     ['x=1&v=2', 'it should be #p=PATTERN&v=VALUES'],
