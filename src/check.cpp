@@ -7,6 +7,7 @@
 // when the table did not come out whole. The line and the JSON object are
 // two writings of one Report, so that they cannot disagree.
 #include "automaton.h"
+#include "class_modes.h"
 #include "json.h"
 #include "modes.h"
 #include "report.h"
@@ -343,6 +344,39 @@ bool readTableFile(std::string_view pat, const std::string& name, std::vector<st
     s.cells.pop_back();  // the room for a value past the table
     cells = std::move(s.cells);
     return true;
+}
+
+// The checker of a class's files: a Space for the pattern of the file
+// before, made again only when the pattern changes, its buffer kept.
+struct FileChecker::Space : ::Space {
+    std::string pat;
+    Space(std::string_view p) : ::Space(p, true), pat(p) {}
+};
+
+FileChecker::FileChecker(Output& o) : out(o) {}
+FileChecker::~FileChecker() = default;
+
+const FileCheck& FileChecker::check(std::string_view pat, const std::string& path, std::string_view name, bool json) {
+    if (!space || space->pat != pat) {
+        std::vector<char> buffer;
+        if (space) buffer = std::move(space->buffer);
+        space.reset();
+        space = std::make_unique<Space>(pat);
+        if (!buffer.empty() && space->room) {
+            space->buffer = std::move(buffer);
+            space->reading = true;
+        }
+    }
+    Space& s = *space;
+    last.report = gradeFile(pat, path, s, out);
+    last.report.pat = pat;
+    last.report.letters = s.letters;
+    last.read = last.report.cells != nullptr;
+    last.line.clear();
+    (json ? appendJson : appendLine)(last.line, name, last.report);
+    last.line.pop_back();  // its line end
+    last.status = statusOf(last.report.result);
+    return last;
 }
 
 int checkTables(std::string_view pat, const std::vector<std::string>& files, Output& out, bool json) {

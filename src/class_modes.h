@@ -11,9 +11,12 @@
 
 #include "exercise.h"
 #include "output.h"
+#include "report.h"
 
 #include <cstddef>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // ExerciseOptions: --exercise's SEED, and its --letters K and --length N,
@@ -36,5 +39,64 @@ std::string exerciseUsage(const ExerciseOptions& o);
 // when standard input could not be read (its "** cannot read standard
 // input: " line at the end) or out failed.
 int printExercises(const ExerciseOptions& o, Output& out);
+
+// ClassOptions: --check's options for a class, as given: --roster FILE,
+// --csv, --summary, --gradescope, --feedback DIR and --feedback-level N.
+struct ClassOptions {
+    std::string roster, feedback, level;
+    bool csv = false, summary = false, gradescope = false;
+    // given: whether any of them was.
+    bool given() const {
+        return !roster.empty() || !feedback.empty() || !level.empty() || csv || summary || gradescope;
+    }
+};
+
+// classUsage: the usage error of --check given the options o, json and the
+// operands (the PATTERN, then the FILEs), or empty. With a roster the
+// PATTERN is optional (each row may give its own) and no FILE is taken.
+std::string classUsage(const ClassOptions& o, bool json, const std::vector<std::string>& operands);
+
+// checkClass: --check with the options o (json too), over the FILE
+// operands or the roster's rows: a line (or JSON object, or CSV row) for
+// each submission in order, with the roster's id; a row whose file does not
+// exist gets a "missing" line. Flushes out. Returns, with a roster or
+// --summary, 0 when every submission was read (whatever it holds, a table
+// refused for its form too), 1 when one could not be (missing, unreadable,
+// or its row wrong), 2 when the run itself failed (the roster, the output);
+// otherwise checkTables's statuses.
+int checkClass(const ClassOptions& o, bool json, const std::vector<std::string>& operands, Output& out);
+
+// FileCheck: one file graded as --check grades it: its Report, the line
+// (or JSON object) --check writes on it without its line end, that line's
+// status, and whether the file was read at all (false: it could not be
+// opened or read, or is standard output).
+struct FileCheck {
+    Report report;
+    std::string line;
+    int status = 0;
+    bool read = false;
+};
+
+// FileChecker: --check's grading of one file at a time, each against a
+// pattern of its own (check.cpp): the tables of one pattern share their
+// space, and every file shares the read buffer. Lines already written to
+// out are flushed before a file that may block is read.
+class FileChecker {
+public:
+    explicit FileChecker(Output& out);
+    FileChecker(const FileChecker&) = delete;
+    FileChecker& operator=(const FileChecker&) = delete;
+    ~FileChecker();
+    // check grades the file at path against pat; its line names it name.
+    // The result, and the Report's views of the table, hold until the next
+    // check. Throws std::bad_alloc when the line cannot be made.
+    const FileCheck& check(std::string_view pat, const std::string& path, std::string_view name, bool json);
+
+private:
+    struct Space;
+    Output& out;
+    std::unique_ptr<Space> space;
+    FileCheck last;
+};
 
 #endif

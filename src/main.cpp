@@ -81,6 +81,7 @@ struct Command {
     FormAsked form{};                   // --form, for the modes that take a table
     bool formGiven = false;
     ExerciseOptions exercise = {};  // --exercise's SEED and options
+    ClassOptions grading = {};      // --check's options for a class
 };
 
 // takeInstructors: whether option got is one of the instructor's forms'
@@ -93,6 +94,24 @@ bool takeInstructors(Command& c, int got, const char* value) {
     case Mode::length:
         c.exercise.length = value;
         return true;
+    case Mode::roster:
+        c.grading.roster = value;
+        return true;
+    case Mode::csv:
+        c.grading.csv = true;
+        return true;
+    case Mode::summary:
+        c.grading.summary = true;
+        return true;
+    case Mode::gradescope:
+        c.grading.gradescope = true;
+        return true;
+    case Mode::feedback:
+        c.grading.feedback = value;
+        return true;
+    case Mode::feedbackLevel:
+        c.grading.level = value;
+        return true;
     default:
         return false;
     }
@@ -103,6 +122,8 @@ bool takeInstructors(Command& c, int got, const char* value) {
 std::string misplacedInstructors(const Command& c) {
     if (c.mode != Mode::exercise && (!c.exercise.letters.empty() || !c.exercise.length.empty()))
         return "--" + std::string(c.exercise.letters.empty() ? "length" : "letters") + " goes with --exercise";
+    if (c.mode != Mode::check && c.grading.given())
+        return "--roster, --csv, --summary, --gradescope and --feedback go with --check";
     return "";
 }
 
@@ -218,7 +239,9 @@ Command parse(int argc, char** argv) {
     c.operands.assign(argv + optind, argv + argc);
     const Form* f = formOf(c.mode);
     const std::size_t most = f ? f->most : 0;
-    if (f && f->pattern && c.operands.empty())
+    if (c.mode == Mode::check && c.grading.given())
+        c.error = classUsage(c.grading, c.json, c.operands);
+    else if (f && f->pattern && c.operands.empty())
         c.error = "--" + optionName(c.mode) + " needs a PATTERN";
     else if (c.operands.size() > most)
         c.error = unexpected(c.mode, c.operands[most]);
@@ -283,6 +306,7 @@ int runMode(const Command& c, Output& out) {
     const std::string pat = c.operands.empty() ? "" : c.operands[0];
     switch (c.mode) {
     case Mode::check:
+        if (c.grading.given()) return checkClass(c.grading, c.json, c.operands, out);
         return checkTables(pat, {c.operands.begin() + 1, c.operands.end()}, out, c.json);
     case Mode::automaton:
         return printAutomaton(pat, out, c.form.form);
@@ -299,6 +323,12 @@ int runMode(const Command& c, Output& out) {
     case Mode::form:      // never c.mode: an option of the modes'
     case Mode::letters:   // never c.mode: options of --exercise's
     case Mode::length:
+    case Mode::roster:  // never c.mode: options of --check's
+    case Mode::csv:
+    case Mode::summary:
+    case Mode::gradescope:
+    case Mode::feedback:
+    case Mode::feedbackLevel:
         break;
     }
     return trouble;

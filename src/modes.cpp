@@ -66,10 +66,15 @@ void writeWorkedForms(Output& out) {
 
 }  // namespace
 
-const Form forms[10] = {
+const Form forms[12] = {
     {Mode::check, "check", "PATTERN [FILE...]", SIZE_MAX, true, "",
      "check the table in each FILE against the KMP automaton\n               of PATTERN, one line per FILE"},
     {Mode::json, "json", "", 0, false, "", "with --check: one JSON object per FILE, a line each", Mode::check},
+    {Mode::csv, "csv", "", 0, false, "", "with --check: a CSV row per FILE, for a gradebook", Mode::check},
+    {Mode::roster, "roster", "", 0, false, "",
+     "with --check: grade the files a CSV roster names (id,file\n"
+     "               and a pattern column if each has its own), not FILEs",
+     Mode::check, "FILE"},
     {Mode::form, "form", "", 0, false, "",
      "with --automaton: the table's form F, dfa (the default),\n"
      "               dfa-match, pi, next, next1, nextval or nextval1",
@@ -167,7 +172,9 @@ int printHelp(Output& out) {
         for (const Form& f : forms) {
             const std::string_view name = f.name;
             out << "  --" << name;
-            out.fill(' ', static_cast<std::int64_t>(11 - name.size()));
+            // A long option's help starts on a line of its own.
+            if (name.size() > 10) out << eol << "  ";
+            out.fill(' ', static_cast<std::int64_t>(name.size() > 10 ? 11 : 11 - name.size()));
             out << f.help << eol;
         }
         out << helpForms;

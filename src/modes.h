@@ -26,7 +26,26 @@
 // json is no mode of its own but an option of --check's: its lines as JSON;
 // nor is form, the option of the modes that take a table: its form.
 // So are letters and length, --exercise's (class_modes.h).
-enum class Mode { dialogue, check, automaton, dot, help, version, json, form, exercise, letters, length };
+// And the options of --check for a class: roster to feedbackLevel.
+enum class Mode {
+    dialogue,
+    check,
+    automaton,
+    dot,
+    help,
+    version,
+    json,
+    form,
+    exercise,
+    letters,
+    length,
+    roster,
+    csv,
+    summary,
+    gradescope,
+    feedback,
+    feedbackLevel
+};
 
 // Form: what the parser and the help know of a mode: its option's name, the
 // operands it takes (as the usage shows them, how many at most, whether a
@@ -66,7 +85,7 @@ std::string formNames();
 
 // forms: every mode but the dialogue, in the order the help lists them, and
 // the options that modify one.
-extern const Form forms[10];
+extern const Form forms[12];
 
 // formOf: the form of mode, or null for the dialogue.
 const Form* formOf(Mode mode);

@@ -50,7 +50,7 @@ TEST(Cli, Arguments) {
     } cases[] = {
         {{}, "ab\n" + ab, 0, "", false, "", true},
         {{"--"}, "ab\n" + ab, 0, "", false, "", true},
-        {{"--help"}, "", 0, "usage: kmp-dfa\n       kmp-dfa --check [--json] PATTERN [FILE...]\n", true, "", false},
+        {{"--help"}, "", 0, "usage: kmp-dfa\n       kmp-dfa --check [--json] [--csv] [--roster FILE] PATTERN [FILE...]\n", true, "", false},
         {{"--version"}, "", 0, "kmp-dfa " KMP_DFA_VERSION "\n", false, "", false},
         {{"--automaton", "ababac"}, "", 0, "1 1 3 1 5 1\n0 2 0 4 0 4\n0 0 0 0 0 6\n", false, "", false},
         // The answer key in every form, as the textbooks give ababac's.

@@ -1,0 +1,247 @@
+// class_out: --check for a class: submissions from a roster, a line, JSON
+// object or CSV row each with its id, and the class's status; see
+// class_modes.h.
+//
+// Every submission is graded by --check's own FileChecker, whose Report
+// (report.h) holds every fact; what a class's outputs add (the score, the
+// root mistakes) is taken from the core in one place, marked, so that the
+// writers below only word a Marked.
+#include "automaton.h"
+#include "class_modes.h"
+#include "csv.h"
+#include "json.h"
+#include "modes.h"
+#include "roots.h"
+#include "roster.h"
+#include "score.h"
+#include "shown.h"
+#include "table_files.h"
+
+#include <sys/stat.h>
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+
+namespace {
+
+// Marked: a submission as a class's outputs word it.
+struct Marked {
+    const Submission* s = nullptr;
+    const FileCheck* check = nullptr;  // null when it was never opened: missing, or its row's trouble
+    const char* result = "trouble";    // resultName's, or "missing"
+    bool read = false;                 // whether the file was read (right, wrong or refused)
+    Score score;
+    std::vector<std::size_t> roots;  // the root mistakes, entry numbers ascending
+    std::string line;                // --check's line on it, the name included
+    std::string feedback;            // the line after "NAME: "
+};
+
+// mark grades submission s and takes what the class's outputs say of it.
+// The score and the root mistakes come from the core's score and roots
+// over the Report, until the Report carries them itself.
+Marked mark(const Submission& s, FileChecker& checker, bool json) {
+    Marked k;
+    k.s = &s;
+    const std::uint64_t entries = static_cast<std::uint64_t>(distinctLetters(s.pattern).size()) * s.pattern.size();
+    k.score = troubleScore(entries);
+    std::string name;
+    escapeInto(name, s.file);
+    if (!s.trouble.empty()) {
+        k.feedback = "** " + s.trouble;
+    } else if (struct stat st; s.hasId && s.path != "-" && stat(s.path.c_str(), &st) != 0 && errno == ENOENT) {
+        k.result = "missing";
+        k.feedback = "missing";
+    } else {
+        k.check = &checker.check(s.pattern, s.path, s.file, json);
+        const Report& r = k.check->report;
+        k.read = k.check->read;
+        k.result = resultName(r.result);
+        k.line = k.check->line;
+        if (!json) k.feedback = k.line.substr(name.size() + 2);
+        if (r.result != TableResult::trouble) {
+            Comparison c;
+            c.result = r.result;
+            c.differing = r.differing;
+            c.slip = r.slip;
+            Roots roots;
+            if (r.result != TableResult::automaton && !r.A.empty())
+                roots = rootsOf(TableView{r.pat, r.letters, r.cells}, r.A);
+            k.score = scoreOf(entries, c, roots, ScoreRule::followThrough);
+            k.roots = roots.roots;
+        }
+    }
+    if (k.line.empty()) k.line = name + ": " + k.feedback;
+    return k;
+}
+
+// slipName: the slip of r as the JSON names it ("" for none): the fit of
+// the values of a table not read whole, or the slip of one read whole.
+std::string_view slipName(const Report& r) {
+    if (r.fit.kind == Fit::Kind::missing) return "one_missing";
+    if (r.fit.kind == Fit::Kind::tooMany) return "one_too_many";
+    switch (r.slip.kind) {
+    case Slip::Kind::rowsPermuted:
+        return "rows_permuted";
+    case Slip::Kind::stateByState:
+        return "state_by_state";
+    case Slip::Kind::oneTooMany:
+        return "one_too_many";
+    case Slip::Kind::oneMissing:
+        return "one_missing";
+    case Slip::Kind::none:
+        break;
+    }
+    return "";
+}
+
+// scoreText: points / max in decimal, to four places, trailing zeros
+// dropped: 1, 0.5, 0.9583.
+std::string scoreText(const Score& s) {
+    if (s.max == 0) return "0";
+    const std::uint64_t tenThousandths = (s.points * 10000 + s.max / 2) / s.max;
+    std::string t = std::to_string(tenThousandths / 10000);
+    std::string places = std::to_string(10000 + tenThousandths % 10000).substr(1);
+    while (!places.empty() && places.back() == '0') places.pop_back();
+    return places.empty() ? t : t + "." + places;
+}
+
+// entryName: entry e of a table over letters of m states, as a line names
+// it: "b at 8".
+std::string entryName(std::string_view letters, std::size_t m, std::size_t e) {
+    return letterShown(static_cast<unsigned char>(letters[e / m])) + " at " + std::to_string(e % m);
+}
+
+// rootsText: the root mistakes of k, "b at 8; a at 4", or "".
+std::string rootsText(const Marked& k) {
+    std::string t;
+    if (!k.check) return t;
+    const Report& r = k.check->report;
+    for (const std::size_t e : k.roots) (t += t.empty() ? "" : "; ") += entryName(r.letters, r.m(), e);
+    return t;
+}
+
+constexpr std::string_view csvHeader = "file,result,score,points,max,root_mistakes,slip,feedback";
+
+// appendCsv appends the CSV row of k, without its line end.
+void appendCsv(std::string& to, const Marked& k) {
+    if (k.s->hasId) {
+        csvField(to, k.s->id);
+        to += ',';
+    }
+    csvField(to, k.s->file);
+    to += ',';
+    to += k.result;
+    to += ',' + scoreText(k.score) + ',' + std::to_string(k.score.points) + ',' + std::to_string(k.score.max) + ',';
+    csvField(to, rootsText(k));
+    to += ',';
+    if (k.check) csvField(to, slipName(k.check->report));
+    to += ',';
+    csvField(to, k.feedback);
+}
+
+// appendJson appends the JSON object of k: --check's, with the roster's id
+// and pattern first; for a submission never opened, one of the same fields.
+void appendJson(std::string& to, const Marked& k) {
+    to += '{';
+    if (k.s->hasId) {
+        to += "\"id\":";
+        jsonName(to, k.s->id);
+        to += ",\"pattern\":";
+        jsonLetters(to, k.s->pattern);
+        to += ',';
+    }
+    if (k.check) {
+        to.append(k.line, 1);
+        return;
+    }
+    to += "\"file\":";
+    jsonName(to, k.s->file);
+    to += ",\"result\":\"";
+    to += k.result;
+    to += "\",\"entries\":" + std::to_string(k.score.max) +
+          ",\"right\":0,\"differing\":[],\"slip\":null,\"shortest\":null,\"trouble\":";
+    if (k.s->trouble.empty())
+        to += "null";
+    else
+        jsonLetters(to, k.s->trouble);
+    to += '}';
+}
+
+// write writes k's line, object or row, made whole before its first byte.
+void write(const Marked& k, bool json, bool csv, std::string& row, Output& out) {
+    row.clear();
+    if (csv) {
+        appendCsv(row, k);
+        out << row << "\r\n";
+        return;
+    }
+    if (json) {
+        appendJson(row, k);
+    } else {
+        if (k.s->hasId) {
+            row += '[';
+            escapeInto(row, k.s->id);
+            row += "] ";
+        }
+        row += k.line;
+    }
+    out << row << eol;
+}
+
+// submissionsOf: the FILE operands as submissions of pat, "-" for none.
+std::vector<Submission> submissionsOf(const std::vector<std::string>& operands) {
+    std::vector<Submission> list;
+    for (std::size_t k = 1; k < std::max<std::size_t>(operands.size(), 2); ++k) {
+        Submission s;
+        s.file = s.path = k < operands.size() ? operands[k] : "-";
+        s.pattern = operands[0];
+        list.push_back(std::move(s));
+    }
+    return list;
+}
+
+}  // namespace
+
+std::string classUsage(const ClassOptions& o, bool json, const std::vector<std::string>& operands) {
+    if (o.csv && json) return "--csv and --json are two ways to write the lines: give one";
+    if (o.summary && o.csv) return "--summary goes with the lines or --json, not --csv";
+    if (!o.roster.empty()) {
+        if (operands.size() > 1) return "--roster takes the place of the FILEs: give a PATTERN at most";
+        if (!operands.empty()) return patternTrouble(operands[0]);
+        return "";
+    }
+    if (operands.empty()) return "--check needs a PATTERN";
+    return patternTrouble(operands[0]);
+}
+
+int checkClass(const ClassOptions& o, bool json, const std::vector<std::string>& operands, Output& out) {
+    return finished(out, [&] {
+        const std::string pat = operands.empty() ? "" : operands[0];
+        Roster roster;
+        const bool byRoster = !o.roster.empty();
+        if (byRoster) {
+            roster = readRoster(o.roster, pat);
+            if (!roster.trouble.empty()) {
+                writeName(out, o.roster);
+                out << ": ** " << roster.trouble << eol;
+                return static_cast<int>(status::trouble);
+            }
+        } else {
+            roster.rows = submissionsOf(operands);
+        }
+        FileChecker checker(out);
+        std::string row;
+        if (o.csv) out << (byRoster ? "id," : "") << csvHeader << "\r\n";
+        int worst = status::automaton;
+        bool allRead = true;
+        for (const Submission& s : roster.rows) {
+            const Marked k = mark(s, checker, json);
+            write(k, json, o.csv, row, out);
+            allRead = allRead && k.read;
+            worst = std::max(worst, k.check ? k.check->status : static_cast<int>(status::trouble));
+        }
+        if (byRoster || o.summary)
+            return allRead ? static_cast<int>(status::automaton) : static_cast<int>(status::differs);
+        return worst;
+    });
+}

@@ -1,0 +1,142 @@
+// roster: a class's submissions from a roster file; see roster.h.
+#include "roster.h"
+
+#include "csv.h"
+#include "modes.h"
+#include "shown.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <set>
+#include <utility>
+
+namespace {
+
+// column: the header's name s as compared: lower case, blanks at the ends
+// dropped.
+std::string column(std::string_view s) {
+    const std::size_t first = s.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return "";
+    s = s.substr(first, s.find_last_not_of(" \t") + 1 - first);
+    std::string name(s);
+    for (char& c : name)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return name;
+}
+
+bool emptyRecord(const std::vector<std::string>& record) {
+    return std::all_of(record.begin(), record.end(), [](const std::string& f) { return f.empty(); });
+}
+
+// The identity of a file: its device and inode, or none.
+using FileId = std::pair<dev_t, ino_t>;
+bool identify(const std::string& path, FileId& id) {
+    struct stat st;
+    if (stat(path.empty() ? "." : path.c_str(), &st) != 0) return false;
+    id = {st.st_dev, st.st_ino};
+    return true;
+}
+
+}  // namespace
+
+Roster rosterOf(std::string_view text, const std::string& folder, std::string_view pat) {
+    Roster r;
+    r.folder = folder;
+    CsvRead csv = readCsv(text);
+    if (!csv.error.empty()) {
+        r.trouble = "the roster's record " + std::to_string(csv.at) + ": " + csv.error;
+        return r;
+    }
+    auto& records = csv.records;
+    const auto header = std::find_if_not(records.begin(), records.end(), emptyRecord);
+    if (header == records.end()) {
+        r.trouble = "the roster is empty: its header names the columns id and file";
+        return r;
+    }
+    constexpr std::size_t none = SIZE_MAX;
+    std::size_t id = none, file = none, pattern = none;
+    for (std::size_t k = header->size(); k-- > 0;) {  // the first column of a name wins
+        const std::string name = column((*header)[k]);
+        if (name == "id") id = k;
+        if (name == "file") file = k;
+        if (name == "pattern") pattern = k;
+    }
+    if (id == none || file == none) {
+        r.trouble = std::string("the roster's header has no ") + (id == none ? "id" : "file") +
+                    " column: it names the columns id and file, and may name pattern";
+        return r;
+    }
+    for (auto record = header + 1; record != records.end(); ++record) {
+        if (emptyRecord(*record)) continue;
+        auto field = [&](std::size_t k) { return k < record->size() ? (*record)[k] : std::string(); };
+        Submission s;
+        s.hasId = true;
+        s.id = field(id);
+        s.file = field(file);
+        s.pattern = pattern == none ? "" : field(pattern);
+        if (s.pattern.empty()) s.pattern = pat;
+        s.path = s.file.empty() || s.file[0] == '/' ? s.file : folder + s.file;
+        if (s.file.empty())
+            s.trouble = "the roster names no file";
+        else if (s.pattern.empty())
+            s.trouble = "the roster gives no pattern, and no PATTERN was given";
+        else if (const std::string why = patternTrouble(s.pattern); !why.empty())
+            s.trouble = "the roster's pattern cannot be graded: " + why;
+        r.rows.push_back(std::move(s));
+    }
+    return r;
+}
+
+Roster readRoster(const std::string& path, std::string_view pat) {
+    const bool standard = path == "-";
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = standard || slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    const int fd = standard ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    std::string text;
+    int error = fd < 0 ? errno : 0;
+    if (fd >= 0) {
+        char piece[1 << 16];
+        for (;;) {
+            const ssize_t got = read(fd, piece, sizeof piece);
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) error = errno;
+            if (got <= 0) break;
+            text.append(piece, static_cast<std::size_t>(got));
+        }
+        if (!standard) close(fd);
+    }
+    if (error != 0) {
+        Roster r;
+        r.trouble = "cannot read the roster: " + std::string(std::strerror(error));
+        return r;
+    }
+    return rosterOf(text, folder, pat);
+}
+
+std::vector<std::string> unnamedFiles(const std::string& folder, const std::string& roster,
+                                      const std::vector<Submission>& rows) {
+    std::set<FileId> named;
+    FileId id;
+    for (const Submission& s : rows)
+        if (!s.path.empty() && identify(s.path, id)) named.insert(id);
+    if (roster != "-" && identify(roster, id)) named.insert(id);
+    struct stat out;
+    if (fstat(STDOUT_FILENO, &out) == 0) named.insert({out.st_dev, out.st_ino});
+    std::vector<std::string> left;
+    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir) return left;
+    while (const dirent* e = readdir(dir)) {
+        const std::string name = e->d_name;
+        struct stat st;
+        if (name[0] == '.' || stat((folder + name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (named.count({st.st_dev, st.st_ino}) == 0) left.push_back(name);
+    }
+    closedir(dir);
+    std::sort(left.begin(), left.end());
+    return left;
+}

@@ -1,0 +1,53 @@
+// roster: a class's submissions, from the FILE operands or from a roster
+// file, and the files of the roster's folder that no row names.
+//
+// A roster is a CSV file (csv.h) whose first record is its header: a column
+// named id and one named file (in any order, any case, blanks at their ends
+// ignored), and optionally one named pattern; other columns are ignored, so
+// a spreadsheet's export serves as it is. Each later record is a student:
+// the id, the file they handed in, and the pattern their table is for
+// (empty: the PATTERN operand). A record that is empty is skipped. A
+// relative file is found in the roster's folder, so that a roster and its
+// files move together; the lines name it as the roster does.
+#ifndef KMP_DFA_ROSTER_H
+#define KMP_DFA_ROSTER_H
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Submission: one table to grade: who handed it in (when a roster says),
+// the file as the lines name it and the path it is opened by, and its
+// pattern. trouble, when not empty, is why it cannot be graded, in the
+// words of its line after "** ".
+struct Submission {
+    bool hasId = false;
+    std::string id, file, path, pattern, trouble;
+};
+
+// Roster: the submissions a roster gives, in its order, or the trouble that
+// stopped its reading (the words of its line after "** "); folder is where
+// its relative files are, with its final slash ("" for the current one).
+struct Roster {
+    std::vector<Submission> rows;
+    std::string trouble, folder;
+};
+
+// rosterOf: the submissions of the roster text, read from a file in folder,
+// each without a pattern of its own getting pat ("" for none: that row's
+// trouble).
+Roster rosterOf(std::string_view text, const std::string& folder, std::string_view pat);
+
+// readRoster: rosterOf the file at path ("-" is standard input, its folder
+// the current one); a file that cannot be read is the roster's trouble.
+Roster readRoster(const std::string& path, std::string_view pat);
+
+// unnamedFiles: the regular files in folder ("" for the current one), by
+// name in byte order, that are not hidden (a name starting with "."), are
+// not the file at roster, not standard output, and are none of the
+// submissions' files (the same file, by device and inode).
+std::vector<std::string> unnamedFiles(const std::string& folder, const std::string& roster,
+                                      const std::vector<Submission>& rows);
+
+#endif

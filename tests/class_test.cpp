@@ -1,0 +1,320 @@
+// A class graded by roster: the CSV read and written as RFC 4180 has it
+// (against a decoder written here), the roster's columns and rows, and the
+// executable's lines, JSON objects and CSV rows on a class folder, held to
+// --check's own line on each file, with the class's exit statuses.
+#include "automaton.h"
+#include "child.h"
+#include "csv.h"
+#include "json_parse.h"
+#include "roster.h"
+#include "scratch.h"
+#include "utf8.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Records = std::vector<std::vector<std::string>>;
+
+TEST(Csv, ReadsWhatSpreadsheetsExport) {
+    const struct {
+        std::string text;
+        Records records;
+    } cases[] = {
+        {"", {}},
+        {"a,b\n", {{"a", "b"}}},
+        {"a,b", {{"a", "b"}}},
+        {"a,b\r\nc,d\r\n", {{"a", "b"}, {"c", "d"}}},
+        {"\xEF\xBB\xBF"
+         "id,file\n",
+         {{"id", "file"}}},
+        {"\"a,b\",\"say \"\"hi\"\"\"\n", {{"a,b", "say \"hi\""}}},
+        {"\"two\r\nlines\",x\n", {{"two\r\nlines", "x"}}},
+        {"a,,\n", {{"a", "", ""}}},
+        {"a,\n", {{"a", ""}}},
+        {"a,", {{"a", ""}}},
+        {"\n", {{""}}},
+        {"a\rb,c\n", {{"a\rb", "c"}}},  // a lone CR is a byte of the field
+        {"\"\"\n", {{""}}},
+        {"Zoë,Å\n", {{"Zoë", "Å"}}},
+    };
+    for (const auto& c : cases) {
+        const CsvRead r = readCsv(c.text);
+        EXPECT_EQ(r.error, "") << c.text;
+        EXPECT_EQ(r.records, c.records) << c.text;
+    }
+    const struct {
+        std::string text, error;
+        std::size_t at;
+    } bad[] = {
+        {"a,b\n\"c,d\n", "a quote is never closed", 2},
+        {"a\"b\n", "a quote inside a field that does not start with one", 1},
+        {"x\n\"a\"b\n", "a quoted field goes on after its closing quote", 2},
+    };
+    for (const auto& c : bad) {
+        const CsvRead r = readCsv(c.text);
+        EXPECT_EQ(r.error, c.error) << c.text;
+        EXPECT_EQ(r.at, c.at) << c.text;
+    }
+}
+
+// unescape: the bytes a safe text stands for, by the escapes csv.h lists:
+// \\ and \uXXXX, U+DC80 to U+DCFF as the byte, others as their UTF-8.
+std::string unescape(const std::string& s) {
+    std::string bytes;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] != '\\') {
+            bytes += s[i];
+            continue;
+        }
+        if (s[i + 1] == '\\') {
+            bytes += '\\';
+            ++i;
+            continue;
+        }
+        const unsigned c = static_cast<unsigned>(std::stoul(s.substr(i + 2, 4), nullptr, 16));
+        i += 5;
+        if (c >= 0xdc80 && c <= 0xdcff) {
+            bytes += static_cast<char>(c - 0xdc00);
+        } else if (c < 0x80) {
+            bytes += static_cast<char>(c);
+        } else if (c < 0x800) {
+            bytes += static_cast<char>(0xc0 | (c >> 6));
+            bytes += static_cast<char>(0x80 | (c & 63));
+        } else {
+            bytes += static_cast<char>(0xe0 | (c >> 12));
+            bytes += static_cast<char>(0x80 | ((c >> 6) & 63));
+            bytes += static_cast<char>(0x80 | (c & 63));
+        }
+    }
+    return bytes;
+}
+
+// Which bytes stand as they are: valid UTF-8 that is no control character
+// and no bidirectional control, and not a backslash.
+TEST(Csv, FieldsKeepUtf8AndEscapeTheRest) {
+    const struct {
+        std::string bytes, field;
+    } cases[] = {
+        {"plain", "plain"},
+        {"Zoë Ångström.txt", "Zoë Ångström.txt"},
+        {"a,b", "\"a,b\""},
+        {"say \"hi\"", "\"say \"\"hi\"\"\""},
+        {" lead", "\" lead\""},
+        {"tab\there", "tab\\u0009here"},
+        {"line\nend", "line\\u000aend"},
+        {"esc\x1b[2J", "esc\\u001b[2J"},
+        {"del\x7f", "del\\u007f"},
+        {"c1\xC2\x85", "c1\\u0085"},
+        {"bidi\xE2\x80\xAEtxt", "bidi\\u202etxt"},
+        {"iso\xFF", "iso\\udcff"},
+        {"over\xC0\xAF", "over\\udcc0\\udcaf"},
+        {"back\\slash", "back\\\\slash"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        std::string field;
+        csvField(field, c.bytes);
+        EXPECT_EQ(field, c.field) << c.bytes;
+    }
+    // Any bytes: the field is one CSV field whose text unescapes to them,
+    // and holds no control byte and no invalid UTF-8.
+    std::mt19937 random(3);
+    for (int round = 0; round < 2000; ++round) {
+        std::string bytes(random() % 12, '\0');
+        for (char& b : bytes)
+            b = static_cast<char>(round % 2 ? random() % 256 : "a,\"\\\xC3\xA9 \n\x80"[random() % 10]);
+        std::string field;
+        csvField(field, bytes);
+        const CsvRead back = readCsv(field + "\r\n");
+        ASSERT_EQ(back.error, "") << field;
+        ASSERT_EQ(back.records.size(), 1u) << field;
+        ASSERT_EQ(back.records[0].size(), 1u) << field;
+        EXPECT_EQ(unescape(back.records[0][0]), bytes) << field;
+        for (const char b : field) EXPECT_FALSE(static_cast<unsigned char>(b) < 0x20) << field;
+        for (std::size_t i = 0; i < field.size();) {  // valid UTF-8 throughout
+            char32_t ch = 0;
+            const std::size_t n = validUtf8At(std::string_view(field).substr(i), ch);
+            ASSERT_GT(n, 0u) << field;
+            i += n;
+        }
+    }
+}
+
+TEST(Roster, ColumnsByNameAndRowsInOrder) {
+    const Roster r = rosterOf(
+        "\xEF\xBB\xBF Name ,FILE,id,Pattern\r\nZoë "
+        "Å,z.txt,s1,\r\n,,,\r\nBo,/abs/b.txt,s2,abab\r\nCy,,s3,\r\nDi,d.txt,s4,a b\r\n",
+        "class/", "ababac");
+    ASSERT_EQ(r.trouble, "");
+    ASSERT_EQ(r.rows.size(), 4u);
+    EXPECT_EQ(r.rows[0].id, "s1");
+    EXPECT_EQ(r.rows[0].file, "z.txt");
+    EXPECT_EQ(r.rows[0].path, "class/z.txt");
+    EXPECT_EQ(r.rows[0].pattern, "ababac");
+    EXPECT_EQ(r.rows[0].trouble, "");
+    EXPECT_EQ(r.rows[1].path, "/abs/b.txt");
+    EXPECT_EQ(r.rows[1].pattern, "abab");
+    EXPECT_EQ(r.rows[2].trouble, "the roster names no file");
+    EXPECT_EQ(r.rows[3].trouble,
+              "the roster's pattern cannot be graded: the PATTERN 'a b' holds whitespace; a pattern is one word");
+    EXPECT_EQ(rosterOf("id,file\ns1,f\n", "", "").rows[0].trouble,
+              "the roster gives no pattern, and no PATTERN was given");
+    const struct {
+        std::string text, trouble;
+    } bad[] = {
+        {"", "the roster is empty: its header names the columns id and file"},
+        {"\n\n", "the roster is empty: its header names the columns id and file"},
+        {"id,name\ns1,x\n",
+         "the roster's header has no file column: it names the columns id and file, and may name pattern"},
+        {"student,file\n",
+         "the roster's header has no id column: it names the columns id and file, and may name pattern"},
+        {"id,file\n\"s1,f\n", "the roster's record 2: a quote is never closed"},
+    };
+    for (const auto& c : bad) EXPECT_EQ(rosterOf(c.text, "", "ab").trouble, c.trouble) << c.text;
+}
+
+ChildResult run(const std::vector<std::string>& args, const std::string& input = "") {
+    ChildOptions opt;
+    opt.args = args;
+    return runChild(input, opt);
+}
+
+// A class folder: the automaton, one wrong entry in the last column (no
+// entry follows from it), a table cut short, a late file no row names.
+struct Class {
+    Scratch s;
+    std::string key = values(kmpAutomaton("ababac", "abc"), 6);
+    Class() {
+        s.put("s01.txt", key);
+        std::vector<std::int32_t> wrong = kmpAutomaton("ababac", "abc");
+        wrong[6 + 5] = 0;  // b at 5
+        s.put("s02.txt", values(wrong, 6));
+        s.put("s03.txt", "1 1 3 1 5 1\n0 2 0 4 0 4\n0 0 0 0 0\n");
+        s.put("zoë.txt", values(kmpAutomaton("abab", "ab"), 4));
+        s.put("late.txt", key);
+        s.put("roster.csv",
+              "id,file,pattern\r\ns01,s01.txt,\r\ns02,s02.txt,\r\n\"Zoë, "
+              "Å\",zoë.txt,abab\r\ns03,s03.txt,\r\ns04,s04.txt,\r\n");
+    }
+    std::string path(const std::string& name) const { return s.dir + "/" + name; }
+};
+
+// Each row holds what --check says of the file alone, with the id.
+TEST(Roster, LinesJsonAndCsvOfAClass) {
+    const Class c;
+    const ChildResult lines = run({"--check", "--roster", c.path("roster.csv"), "ababac"});
+    EXPECT_EQ(lines.status, 1);  // s04 is missing
+    EXPECT_EQ(lines.err, "");
+    auto alone = [&](const std::string& pat, const std::string& file) {
+        const ChildResult r = run({"--check", pat, c.path(file)});
+        return r.out.substr(c.s.dir.size() + 1);
+    };
+    EXPECT_EQ(lines.out, "[s01] " + alone("ababac", "s01.txt") + "[s02] " + alone("ababac", "s02.txt") +
+                             "[Zo\\xC3\\xAB, \\xC3\\x85] " + alone("abab", "zoë.txt") + "[s03] " +
+                             alone("ababac", "s03.txt") + "[s04] s04.txt: missing\n");
+
+    const ChildResult csv = run({"--check", "--roster", c.path("roster.csv"), "--csv", "ababac"});
+    EXPECT_EQ(csv.status, 1);
+    const CsvRead rows = readCsv(csv.out);
+    ASSERT_EQ(rows.error, "");
+    EXPECT_EQ(csv.out.substr(0, 2 + csv.out.find("\r\n")),
+              "id,file,result,score,points,max,root_mistakes,slip,feedback\r\n");
+    const Records want = {
+        {"id", "file", "result", "score", "points", "max", "root_mistakes", "slip", "feedback"},
+        {"s01", "s01.txt", "automaton", "1", "18", "18", "", "", "the KMP automaton"},
+        {"s02", "s02.txt", "differs", "0.9444", "17", "18", "b at 5", "",
+         alone("ababac", "s02.txt").substr(9, alone("ababac", "s02.txt").size() - 10)},
+        {"Zoë, Å", "zoë.txt", "automaton", "1", "8", "8", "", "", "the KMP automaton"},
+        {"s03", "s03.txt", "trouble", "0", "0", "18", "", "",
+         alone("ababac", "s03.txt").substr(9, alone("ababac", "s03.txt").size() - 10)},
+        {"s04", "s04.txt", "missing", "0", "0", "18", "", "", "missing"},
+    };
+    EXPECT_EQ(rows.records, want);
+
+    const ChildResult json = run({"--json", "--check", "--roster", c.path("roster.csv"), "ababac"});
+    std::vector<std::string> objects;
+    for (std::size_t at = 0; at < json.out.size();) {
+        const std::size_t end = json.out.find('\n', at);
+        objects.push_back(json.out.substr(at, end - at));
+        at = end + 1;
+    }
+    ASSERT_EQ(objects.size(), 5u);
+    const char* ids[] = {"s01", "s02", "Zoë, Å", "s03", "s04"};
+    const char* results[] = {"automaton", "differs", "automaton", "trouble", "missing"};
+    for (std::size_t k = 0; k < 5; ++k) {
+        Json o;
+        std::string why;
+        ASSERT_TRUE(parseJson(objects[k], o, why)) << why << objects[k];
+        ASSERT_EQ(o.type, Json::Type::object) << objects[k];
+        EXPECT_EQ(o.members[0].first, U"id");
+        const std::string_view id = ids[k];
+        EXPECT_EQ(o["id"]->text, k == 2 ? std::u32string(U"Zo\u00eb, \u00c5") : std::u32string(id.begin(), id.end()));
+        EXPECT_EQ(o["pattern"]->latin1(), k == 2 ? "abab" : "ababac");
+        EXPECT_EQ(o["result"]->latin1(), results[k]);
+    }
+}
+
+TEST(Roster, FileOperandsInCsv) {
+    const Class c;
+    const ChildResult r = run({"--check", "--csv", "ababac", c.path("s01.txt"), c.path("nope.txt")});
+    EXPECT_EQ(r.status, 2);  // --check's statuses without a roster or --summary
+    const CsvRead rows = readCsv(r.out);
+    ASSERT_EQ(rows.records.size(), 3u) << r.out;
+    ASSERT_EQ(rows.records[2].size(), 8u) << r.out;
+    EXPECT_EQ(rows.records[0][0], "file");
+    EXPECT_EQ(rows.records[1][0], c.path("s01.txt"));
+    EXPECT_EQ(rows.records[2][1], "trouble");
+    EXPECT_EQ(rows.records[2][7], "** cannot read: No such file or directory");
+}
+
+TEST(Roster, StatusOfAClass) {
+    const Class c;
+    c.s.put("all.csv", "id,file\ns01,s01.txt\ns02,s02.txt\ns03,s03.txt\n");
+    c.s.put("bad.csv", "id,name\n");
+    const struct {
+        std::vector<std::string> args;
+        int status;
+    } cases[] = {
+        // Every submission read, wrong and refused ones too: 0.
+        {{"--check", "--roster", c.path("all.csv"), "ababac"}, 0},
+        {{"--check", "--roster", c.path("all.csv"), "--csv", "ababac"}, 0},
+        // One missing: 1.
+        {{"--check", "--roster", c.path("roster.csv"), "ababac"}, 1},
+        // The roster unreadable or wrong: the run failed.
+        {{"--check", "--roster", c.path("none.csv"), "ababac"}, 2},
+        {{"--check", "--roster", c.path("bad.csv"), "ababac"}, 2},
+    };
+    for (const auto& k : cases) EXPECT_EQ(run(k.args).status, k.status) << ::testing::PrintToString(k.args);
+    EXPECT_EQ(
+        run({"--check", "--roster", c.path("bad.csv"), "ababac"}).out,
+        c.path("bad.csv") +
+            ": ** the roster's header has no file column: it names the columns id and file, and may name pattern\n");
+}
+
+TEST(Roster, UsageErrors) {
+    const std::string hint = "Try 'kmp-dfa --help' for more information.\n";
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{"--check", "--roster", "r.csv", "ab", "f"}, "--roster takes the place of the FILEs: give a PATTERN at most"},
+        {{"--check", "--csv", "--json", "ab"}, "--csv and --json are two ways to write the lines: give one"},
+        {{"--check", "--csv"}, "--check needs a PATTERN"},
+        {{"--check", "--roster", "r.csv", "a b"}, "the PATTERN 'a b' holds whitespace; a pattern is one word"},
+        {{"--check", "--roster"}, "option '--roster' needs a value FILE"},
+        {{"--csv", "--automaton", "ab"}, "--roster, --csv, --summary, --gradescope and --feedback go with --check"},
+    };
+    for (const auto& k : cases) {
+        const ChildResult r = run(k.args);
+        EXPECT_EQ(r.status, 2) << k.err;
+        EXPECT_EQ(r.out, "") << k.err;
+        EXPECT_EQ(r.err, "kmp-dfa: " + k.err + "\n" + hint);
+    }
+}
+
+}  // namespace
