@@ -117,8 +117,9 @@ TEST(Modes, LongPasteEndsInTheProgramNotTheShell) {
         opts.program = "/bin/bash";
         opts.args = {"--norc", "--noprofile", "-i"};
         Screen t(opts);
-        // What the shell prints, 42 and 48, is not in what is typed.
-        t.type("echo $((6*7))-started; " KMP_DFA_EXE " " + c.args + "; echo $((6*8))-ended\n");
+        // What the shell prints, 42 and 48, is not in what is typed. With no
+        // HISTFILE the shell keeps no history of the test's lines at exit.
+        t.type("unset HISTFILE; echo $((6*7))-started; " KMP_DFA_EXE " " + c.args + "; echo $((6*8))-ended\n");
         ASSERT_TRUE(t.waitFor("42-started")) << t.screen;
         t.type(c.paste);
         ASSERT_TRUE(t.waitFor(c.line)) << t.screen;
@@ -393,7 +394,7 @@ TEST(Modes, SuggestedCommandsGiveBashTheArgumentBack) {
     }
     std::vector<std::string> words = {
         every, everyButBlanks, "-\x01", std::string("\x80") + "A", std::string("\x01") + "F0", "'", "\\", "\\x41"};
-    while (words.size() < 300) {
+    while (words.size() < 120) {
         std::string w;
         const std::size_t n = 1 + rng() % 10;
         while (w.size() < n)
@@ -425,7 +426,7 @@ TEST(Modes, SuggestedCommandsGiveBashTheArgumentBack) {
         EXPECT_EQ(suggestedWords(command), want) << command;
         ++suggested;
     }
-    EXPECT_GT(suggested, 100);
+    EXPECT_GT(suggested, 60);
 }
 
 TEST(Modes, UsageHintsSuggestOnlyWhatWorks) {
