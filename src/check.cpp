@@ -118,7 +118,7 @@ void appendClauses(std::string& to, const Report& r) {
 
 // appendLine appends the line of report r, on the file named name, to to.
 void appendLine(std::string& to, std::string_view name, const Report& r) {
-    escapeInto(to, name);  // the name as a line shows it
+    nameInto(to, name);  // the name as a line shows it
     to += ": ";
     using R = TableResult;
     switch (r.result) {

@@ -8,14 +8,18 @@
 // labels write it. A run of bytes quoted from the input (a refused token, a
 // file's name) goes in double quotes with every byte that is not printable
 // ASCII written \xHH, and the quote and the backslash as \" and \\, so the
-// quote can be read back byte for byte. The matrix echo and the echo of the
-// texts searched are the dialogue's transcript and stay raw.
+// quote can be read back byte for byte. A file's name is escaped so too, but
+// for its characters beyond ASCII that are valid UTF-8 and safe on a
+// terminal, which stand as they are (escapeName). The matrix echo and the
+// echo of the texts searched are the dialogue's transcript and stay raw.
 #ifndef KMP_DFA_SHOWN_H
 #define KMP_DFA_SHOWN_H
 
 #include <cstddef>
 #include <string>
 #include <string_view>
+
+#include "utf8.h"
 
 // isPrintable: whether byte c is printable ASCII (blank to tilde).
 inline bool isPrintable(unsigned char c) { return c >= 0x20 && c < 0x7f; }
@@ -47,6 +51,40 @@ void escapeBytes(std::string_view s, Put put) {
         plain = i + 1;
     }
     put(s.substr(plain));
+}
+
+// isSafeCharacter: whether code point c may stand as itself in a name on a
+// terminal: no C0 or C1 control, no DEL, and no bidirectional control
+// (U+202A to U+202E, U+2066 to U+2069), which would turn the text after it.
+inline bool isSafeCharacter(char32_t c) {
+    return c >= 0x20 && c != 0x7f && !(c >= 0x80 && c < 0xa0) && !(c >= 0x202a && c <= 0x202e) &&
+           !(c >= 0x2066 && c <= 0x2069);
+}
+
+// escapeName hands a file's name s to put as the lines show it: every
+// valid UTF-8 sequence (utf8.h) of a safe character beyond ASCII as it is,
+// so that "Zoë" reads as Zoë, and every other byte as escapeBytes has it.
+// It allocates nothing.
+template <class Put>
+void escapeName(std::string_view s, Put put) {
+    std::size_t from = 0;  // the start of the bytes that escapeBytes shows
+    for (std::size_t i = 0; i < s.size();) {
+        char32_t c = 0;
+        const std::size_t n = static_cast<unsigned char>(s[i]) < 0x80 ? 0 : validUtf8At(s.substr(i), c);
+        if (n == 0 || !isSafeCharacter(c)) {
+            ++i;
+            continue;
+        }
+        escapeBytes(s.substr(from, i - from), put);
+        put(s.substr(i, n));
+        from = i += n;
+    }
+    escapeBytes(s.substr(from), put);
+}
+
+// nameInto appends a file's name s to to, as escapeName shows it.
+inline void nameInto(std::string& to, std::string_view s) {
+    escapeName(s, [&to](std::string_view piece) { to += piece; });
 }
 
 // escapeInto appends s to to, escaped as escapeBytes says.

@@ -17,7 +17,7 @@ bool leftOfStandardInput = false;
 }  // namespace
 
 void writeName(Output& out, std::string_view name) {
-    escapeBytes(name, [&out](std::string_view piece) { out << piece; });
+    escapeName(name, [&out](std::string_view piece) { out << piece; });
 }
 
 int noMemory(std::string_view name, std::string_view what, Output& out) {

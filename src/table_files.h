@@ -59,7 +59,7 @@ inline constexpr std::string_view forTable = "for the DFA table of the pattern",
                                   forReading = "to read the table";
 
 // writeName writes a file's name as every line shows it, escaped as
-// escapeBytes says (shown.h), allocating nothing.
+// escapeName says (shown.h), allocating nothing.
 void writeName(Output& out, std::string_view name);
 
 // noMemory writes the trouble line on the table named name (no name for

@@ -532,6 +532,14 @@ std::vector<std::string> namesOf(const Json& v) {
     return names;
 }
 
+TEST(Check, NamesInUtf8StandAsTheyAre) {
+    // In the line; the JSON's name is the same characters, as ever.
+    const std::string zoe = "Zo\xC3\xAB \xC3\x85ngstr\xC3\xB6m.txt", turned = "a\xE2\x80\xAEtxt.exe";
+    EXPECT_EQ(checkBytes("ab", "1 1 0 2", false, SIZE_MAX, zoe).out, zoe + ": the KMP automaton\n");
+    EXPECT_EQ(checkBytes("ab", "1 1 0 2", false, SIZE_MAX, turned).out, "a\\xE2\\x80\\xAEtxt.exe: the KMP automaton\n");
+    EXPECT_EQ(nameBytes(jsonOf(checkBytes("ab", "1 1 0 2", true, SIZE_MAX, zoe).out)["file"]->text), zoe);
+}
+
 TEST(Check, JsonOfEveryByteReadsBack) {
     for (int b = 0; b < 256; ++b) {
         const std::string byte(1, static_cast<char>(b));
