@@ -45,7 +45,7 @@ Marked mark(const Submission& s, FileChecker& checker, bool json) {
     const std::uint64_t entries = static_cast<std::uint64_t>(distinctLetters(s.pattern).size()) * s.pattern.size();
     k.score = troubleScore(entries);
     std::string name;
-    escapeInto(name, s.file);
+    nameInto(name, s.file);  // as the line shows it
     if (!s.trouble.empty()) {
         k.feedback = "** " + s.trouble;
     } else if (struct stat st; s.hasId && s.path != "-" && stat(s.path.c_str(), &st) != 0 && errno == ENOENT) {
