@@ -1,9 +1,11 @@
 // The promises the dialogue makes, kept by every mode through the real
-// executable: a paste left over on a terminal is discarded, not run by the
-// shell; a session in the background ends instead of stopping; memory that
-// cannot be had is one "** " line and status 2 at any address-space limit;
-// --check never reads the file its lines go to. Also the usage hints, which
-// suggest only commands that work, and --dot's labels, which never read alike.
+// executable: a paste left over on a terminal is discarded, however long,
+// not run by the shell; a session in the background ends instead of
+// stopping, and leaves the foreground's typing alone; memory that cannot be
+// had is one "** " line and status 2 at any address-space limit; --check
+// never reads the file its lines go to. Also the usage errors, whose
+// arguments are escaped and whose hints suggest only commands that bash runs
+// as shown, and --dot's labels and title, which never read alike.
 #include "automaton.h"
 #include "child.h"
 #include "enter.h"
