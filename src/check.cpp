@@ -8,6 +8,7 @@
 // two writings of one Report, so that they cannot disagree.
 #include "automaton.h"
 #include "class_modes.h"
+#include "form_report.h"
 #include "json.h"
 #include "modes.h"
 #include "report.h"
@@ -40,6 +41,8 @@ struct Space {
     std::vector<std::int32_t> cells;  // letters x m, and one more for a value past the table
     std::vector<char> buffer;
     std::string line;
+    FormSpace forms;  // for a table in another form than the DFA (form_report.h)
+    std::string text;
     bool room = false, reading = false;
     struct stat output;  // of standard output, when outputKnown
     bool outputKnown = fstat(STDOUT_FILENO, &output) == 0;
@@ -68,16 +71,61 @@ std::string fitClause(const Fit& f, std::string_view letters, std::size_t m) {
     return "";
 }
 
-// grade reads the table from source and reports on it; atEnd says whether
-// the source was read to its end. Without compareWhole a table read whole
-// is not compared: its result is automaton, meaning only that it was read.
-Report grade(std::string_view pat, TableSource& source, Space& s, bool& atEnd, bool compareWhole = true) {
+// readAll reads source into text, to its end or until text holds more than
+// most bytes (atEnd false): 0, or the negative errno value of a failed
+// take. An endless file so ends at once, its first bytes read as any.
+std::ptrdiff_t readAll(TableSource& source, std::string& text, std::size_t most, bool& atEnd) {
+    text.clear();
+    atEnd = false;
+    while (text.size() <= most) {
+        const std::size_t at = text.size();
+        text.resize(at + (std::size_t{1} << 16));
+        const std::ptrdiff_t got = source.take(&text[at], text.size() - at);
+        text.resize(at + static_cast<std::size_t>(std::max<std::ptrdiff_t>(got, 0)));
+        if (got <= 0) {
+            atEnd = got == 0;
+            return got;
+        }
+    }
+    return 0;
+}
+
+Report gradeDfa(std::string_view pat, TableSource& source, Space& s, bool& atEnd, bool compareWhole);
+
+// gradeInForm reads the whole of source and reports on it in the form
+// asked (form_report.h), or as the DFA from what was read.
+Report gradeInForm(std::string_view pat, TableSource& source, Space& s, bool& atEnd, bool compareWhole,
+                   FormAsked form) {
+    // Room for the largest form's values, each a long one, and comments.
+    const std::size_t most = (std::size_t{1} << 20) + 24 * (s.letters.size() * (pat.size() + 1) + 1);
+    if (const std::ptrdiff_t got = readAll(source, s.text, most, atEnd); got < 0) {
+        TableTrouble t;
+        t.kind = TableTrouble::Kind::unreadable;
+        t.error = static_cast<int>(-got);
+        Report r;
+        r.trouble = troubleText(t, s.letters, pat.size());
+        return r;
+    }
+    if (std::optional<Report> r = formReport(pat, s.letters, s.text, form, s.forms)) return std::move(*r);
+    TableSource again(s.text, s.buffer);
+    const bool all = atEnd;
+    Report r = gradeDfa(pat, again, s, atEnd, compareWhole);
+    atEnd = all;
+    return r;
+}
+
+// gradeDfa reads the DFA from source and reports on it; atEnd says
+// whether the source was read to its end. Without compareWhole a table
+// read whole is not compared: its result is automaton, meaning only that
+// it was read.
+Report gradeDfa(std::string_view pat, TableSource& source, Space& s, bool& atEnd, bool compareWhole) {
     TableRead read = readTable(source, s.letters, pat.size(), s.cells);
     atEnd = read.atEnd;
     const TableView t{pat, s.letters, s.cells.data()};
     if (read.trouble.kind != TableTrouble::Kind::none) {
         Report r = troubleReport(t, read);
         r.trouble = troubleText(read.trouble, s.letters, pat.size(), fitClause(r.fit, s.letters, pat.size()));
+        r.sameAs = sameAsOfTrouble(pat, s.letters, read, s.cells);
         return r;
     }
     Report r;
@@ -85,8 +133,18 @@ Report grade(std::string_view pat, TableSource& source, Space& s, bool& atEnd, b
         r.result = TableResult::automaton;
     else if (!had([&] { r = reportOf(t, compare(t)); }))
         r.trouble = "not enough memory to compare the table with the KMP automaton";
+    else if (r.result != TableResult::automaton)
+        r.sameAs = sameAsOfDfa(t);
     r.absent = std::move(read.absent);
     return r;
+}
+
+// grade reads the table from source in the form asked and reports on it,
+// as gradeDfa does.
+Report grade(std::string_view pat, TableSource& source, Space& s, bool& atEnd, bool compareWhole = true,
+             FormAsked form = {}) {
+    if (form.guess || form.form != TableForm::dfa) return gradeInForm(pat, source, s, atEnd, compareWhole, form);
+    return gradeDfa(pat, source, s, atEnd, compareWhole);
 }
 
 // The short clauses of the slip, and of the rows an echo left out, that end
@@ -109,6 +167,7 @@ void appendClauses(std::string& to, const Report& r) {
     case Slip::Kind::none:
         break;
     }
+    to += formClause(r);
     if (r.absent.empty()) return;
     to += r.absent.size() == 1 ? "; row " : "; rows ";
     for (std::size_t k = 0; k < r.absent.size(); ++k)
@@ -121,12 +180,16 @@ void appendLine(std::string& to, std::string_view name, const Report& r) {
     nameInto(to, name);  // the name as a line shows it
     to += ": ";
     using R = TableResult;
+    if (r.result != R::trouble && isFailureForm(r.form)) {
+        to += formLineSaid(r) + "\n";
+        return;
+    }
     switch (r.result) {
     case R::trouble:
-        to += "** " + r.trouble + "\n";
+        to += "** " + r.trouble + formClause(r) + "\n";
         return;
     case R::automaton:
-        to += "the KMP automaton";
+        to += "the KMP automaton" + matchSaid(r);
         break;
     case R::renumbered:
         to += "renumbered; every text is searched alike";
@@ -142,7 +205,7 @@ void appendLine(std::string& to, std::string_view name, const Report& r) {
         }
         if (r.result == R::gaveUp) {
             to += "; no shortest text found";
-        } else {
+        } else if (!r.shortest.empty() || r.form != TableForm::dfaMatch) {
             to += "; shortest text ";
             escapeInto(to, r.shortest);
         }
@@ -176,6 +239,18 @@ void appendJsonSlip(std::string& to, Slip::Kind kind, std::size_t at, const Repo
     }
 }
 
+// appendJsonFormEntries appends the differing entries of a failure form,
+// each named in the form's own indexing.
+void appendJsonFormEntries(std::string& to, const Report& r) {
+    const char* between = "";
+    for (const FormEntry& e : r.formCheck.differing) {
+        (to += between) += "{\"entry\":\"" + formEntryName(r.form, e.at) +
+                           "\",\"index\":" + std::to_string(e.at + firstIndex(r.form)) +
+                           ",\"value\":" + std::to_string(e.value) + ",\"should\":" + std::to_string(e.should) + "}";
+        between = ",";
+    }
+}
+
 // appendJson appends the JSON object of report r, on the file named name,
 // and a line end (JSON Lines), to to.
 void appendJson(std::string& to, std::string_view name, const Report& r) {
@@ -185,6 +260,7 @@ void appendJson(std::string& to, std::string_view name, const Report& r) {
     to +=
         "\",\"entries\":" + std::to_string(r.entries()) + ",\"right\":" + std::to_string(r.right) + ",\"differing\":[";
     const char* between = "";
+    if (isFailureForm(r.form) && r.result != TableResult::trouble) appendJsonFormEntries(to, r);
     for (const ReportEntry& d : r.wrong) {
         (to += between) += "{\"letter\":";
         const char letter = static_cast<char>(d.letter);
@@ -200,10 +276,12 @@ void appendJson(std::string& to, std::string_view name, const Report& r) {
         appendJsonSlip(to, Slip::Kind::oneMissing, r.fit.at, r);
     else if (r.fit.kind == Fit::Kind::tooMany)
         appendJsonSlip(to, Slip::Kind::oneTooMany, r.fit.at, r);
+    else if (isFailureForm(r.form) && r.formCheck.shift != FormCheck::Shift::none)
+        (to += "{\"kind\":\"shifted\",\"by\":") += r.formCheck.shift == FormCheck::Shift::later ? "1}" : "-1}";
     else
         appendJsonSlip(to, r.slip.kind, r.slip.at, r);
     to += ",\"shortest\":";
-    if (r.result == TableResult::differs)
+    if (r.result == TableResult::differs && (r.form == TableForm::dfa || !r.shortest.empty()))
         jsonLetters(to, r.shortest);
     else
         to += "null";
@@ -212,12 +290,17 @@ void appendJson(std::string& to, std::string_view name, const Report& r) {
         to += "null";
     else
         jsonLetters(to, r.trouble);  // ASCII already: its tokens are quoted
+    ((to += ",\"form\":\"") += formName(r.form)) += "\",\"same_as\":";
+    if (r.sameAs)
+        ((to += '"') += formName(*r.sameAs)) += '"';
+    else
+        to += "null";
     to += "}\n";
 }
 
 // noLine writes, without allocating, the line of a file whose line could
 // not be made for want of memory.
-void noLine(std::string_view name, bool json, Output& out) {
+void noLine(std::string_view name, bool json, TableForm form, Output& out) {
     if (json) {
         // Only the name's escapes are left out of reach: it is given as
         // the line gives it, which is ASCII and valid in a JSON string but
@@ -231,8 +314,8 @@ void noLine(std::string_view name, bool json, Output& out) {
                 out << "\\u00" << hexDigits[u >> 4] << static_cast<char>(hexDigits[u & 15] | 0x20);
         }
         out << "\",\"result\":\"trouble\",\"entries\":0,\"right\":0,\"differing\":[],\"slip\":null,"
-               "\"shortest\":null,\"trouble\":\"not enough memory to write the line\"}"
-            << eol;
+               "\"shortest\":null,\"trouble\":\"not enough memory to write the line\",\"form\":\""
+            << formName(form) << "\",\"same_as\":null}" << eol;
         return;
     }
     writeName(out, name);
@@ -249,7 +332,7 @@ int report(std::string_view name, std::string_view pat, Space& s, Report& r, boo
             s.line.clear();
             (json ? appendJson : appendLine)(s.line, name, r);
         })) {
-        noLine(name, json, out);
+        noLine(name, json, r.form, out);
         return status::trouble;
     }
     out << std::string_view(s.line.data(), s.line.size() - 1) << eol;
@@ -301,7 +384,8 @@ Opened openTable(const std::string& name, const Space& s, Output& out) {
 }
 
 // gradeFile: the report of the table in the file name (as grade gives it).
-Report gradeFile(std::string_view pat, const std::string& name, Space& s, Output& out, bool compareWhole = true) {
+Report gradeFile(std::string_view pat, const std::string& name, Space& s, Output& out, bool compareWhole = true,
+                 FormAsked form = {}) {
     if (!s.room) return troubleOnly("not enough memory " + std::string(forTable));
     if (!s.reading) return troubleOnly("not enough memory " + std::string(forReading));
     const bool standard = name == "-";
@@ -319,7 +403,7 @@ Report gradeFile(std::string_view pat, const std::string& name, Space& s, Output
     TableSource source(readingFrom(o.fd, o.mayWait ? flushing(out) : nullptr), s.buffer);
     Report r;
     bool atEnd = false;
-    if (!had([&] { r = grade(pat, source, s, atEnd, compareWhole); }))
+    if (!had([&] { r = grade(pat, source, s, atEnd, compareWhole, form); }))
         r = troubleOnly("not enough memory " + std::string(forReading));
     if (standard) noteStandardInput(!atEnd);
     return r;
@@ -327,19 +411,32 @@ Report gradeFile(std::string_view pat, const std::string& name, Space& s, Output
 
 }  // namespace
 
-int checkInput(std::string_view pat, std::string_view name, TableSource& in, Output& out, bool json) {
+int checkInput(std::string_view pat, std::string_view name, TableSource& in, Output& out, bool json, FormAsked form) {
     Space s(pat, false);
     bool atEnd = false;
-    Report r = s.room ? grade(pat, in, s, atEnd) : troubleOnly("not enough memory " + std::string(forTable));
+    Report r =
+        s.room ? grade(pat, in, s, atEnd, true, form) : troubleOnly("not enough memory " + std::string(forTable));
     return report(name, pat, s, r, json, out);
 }
 
-bool readTableFile(std::string_view pat, const std::string& name, std::vector<std::int32_t>& cells, Output& out) {
+bool readTableFile(std::string_view pat, const std::string& name, std::vector<std::int32_t>& cells, Output& out,
+                   FormAsked form, TableForm* read) {
     Space s(pat, true);
-    Report r = gradeFile(pat, name, s, out, false);
+    Report r = gradeFile(pat, name, s, out, false, form);
     if (r.result == TableResult::trouble) {
         report(name, pat, s, r, false, out);
         return false;
+    }
+    if (read) *read = r.form;
+    if (isFailureForm(r.form)) {
+        // The values: the right ones, but where they differ.
+        cells = r.formCheck.key;
+        for (const FormEntry& e : r.formCheck.differing) cells[e.at] = e.value;
+        return true;
+    }
+    if (r.form == TableForm::dfaMatch) {
+        cells.assign(r.cells, r.cells + s.letters.size() * pat.size());
+        return true;
     }
     s.cells.pop_back();  // the room for a value past the table
     cells = std::move(s.cells);
@@ -379,12 +476,12 @@ const FileCheck& FileChecker::check(std::string_view pat, const std::string& pat
     return last;
 }
 
-int checkTables(std::string_view pat, const std::vector<std::string>& files, Output& out, bool json) {
+int checkTables(std::string_view pat, const std::vector<std::string>& files, Output& out, bool json, FormAsked form) {
     return finished(out, [&] {
         Space s(pat, true);
         int status = isAutomaton;
         for (const std::string& name : files.empty() ? std::vector<std::string>{"-"} : files) {
-            Report r = gradeFile(pat, name, s, out);
+            Report r = gradeFile(pat, name, s, out, true, form);
             status = std::max(status, report(name, pat, s, r, json, out));
         }
         return status;

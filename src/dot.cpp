@@ -1,6 +1,7 @@
 // dot: a table drawn as a Graphviz digraph against the KMP automaton; see modes.h.
 #include "automaton.h"
 #include "edges.h"
+#include "forms.h"
 #include "modes.h"
 #include "shown.h"
 #include "table_files.h"
@@ -55,7 +56,7 @@ void drawEdges(const TableView& t, const std::vector<std::int32_t>& A, std::size
 // that it needs is had before its first byte, so that a graph is written
 // whole or not at all.
 void drawGraph(const TableView& t, const std::vector<std::int32_t>& A, const std::vector<std::int32_t>& strays,
-               std::vector<Arc>& arcs, Output& out) {
+               std::vector<Arc>& arcs, Output& out, const std::vector<std::int32_t>& links = {}) {
     const std::size_t m = t.m();
     // The title names the pattern as a line quotes a run of bytes
     // (shown.h), which no two patterns share: a letter's 0xHH would read
@@ -71,17 +72,56 @@ void drawGraph(const TableView& t, const std::vector<std::int32_t>& A, const std
     out << "  \"" << m << "\" [shape=doublecircle];" << eol;
     for (const std::int32_t s : strays) out << "  \"" << s << "\" [shape=box, color=red, fontcolor=red];" << eol;
     for (std::size_t j = 0; j < m; ++j) drawEdges(t, A, j, arcs, out);
+    // The failure links the DFA was made from, beside its edges.
+    for (std::size_t j = 0; j < links.size(); ++j)
+        if (links[j] >= 0)
+            out << "  \"" << j << "\" -> \"" << links[j]
+                << "\" [label=\"fail\", style=dashed, color=gray50, fontcolor=gray50, constraint=false];" << eol;
     out << "}" << eol;
+}
+
+// linkTrouble: why failure links give no DFA, after "** ": the first
+// entry whose link is not an earlier state (or -1).
+std::string linkTrouble(const std::vector<std::int32_t>& links, const std::vector<std::int32_t>& values,
+                        TableForm form) {
+    for (std::size_t j = 0; j < links.size(); ++j) {
+        if (links[j] >= -1 && links[j] < static_cast<std::int32_t>(j) && (j > 0 || links[j] == -1)) continue;
+        const std::size_t at = form == TableForm::pi ? j - 1 : j;  // pi's link of j is pi[j - 1]
+        return "the failure links give no DFA: " + formEntryName(form, at) + " is " + std::to_string(values[at]) +
+               (j == 0 ? ", not " + std::to_string(static_cast<int>(firstIndex(form)) - 1) : ", not an earlier state");
+    }
+    return "";
+}
+
+// linkedTable turns values, read in the failure form, into the DFA their
+// links give (cells) and the links to draw beside it, pi's last value
+// the link of state m; false, with its trouble line written, when they
+// give none.
+bool linkedTable(std::string_view pat, std::string_view letters, const std::string& file, TableForm form,
+                 std::vector<std::int32_t>& cells, std::vector<std::int32_t>& links, Output& out) {
+    const std::vector<std::int32_t> values = cells;
+    links = failureLinks(values, form);
+    std::optional<std::vector<std::int32_t>> dfa = linkedAutomaton(pat, letters, links);
+    if (!dfa) {
+        writeName(out, file);
+        out << ": ** " << linkTrouble(links, values, form) << eol;
+        return false;
+    }
+    cells = std::move(*dfa);
+    if (form == TableForm::pi) links.push_back(values.back());
+    return true;
 }
 
 }  // namespace
 
-int drawTable(std::string_view pat, const std::string& file, Output& out) {
+int drawTable(std::string_view pat, const std::string& file, Output& out, FormAsked form) {
     return finished(out, [&] {
         std::string letters;
-        std::vector<std::int32_t> cells, A;
+        std::vector<std::int32_t> cells, A, links;
         if (!had([&] { letters = distinctLetters(pat); })) return noMemory(file, forTable, out);
-        if (!readTableFile(pat, file, cells, out)) return trouble;
+        TableForm read = TableForm::dfa;
+        if (!readTableFile(pat, file, cells, out, form, &read)) return trouble;
+        if (isFailureForm(read) && !linkedTable(pat, letters, file, read, cells, links, out)) return trouble;
         if (!had([&] { A = kmpAutomaton(pat, letters); })) return noMemory(file, forAutomaton, out);
         const TableView t{pat, letters, cells.data()};
         std::vector<std::int32_t> strays;
@@ -91,7 +131,7 @@ int drawTable(std::string_view pat, const std::string& file, Output& out) {
                 arcs.reserve(2 * letters.size());
             }))
             return noMemory(file, forDrawing, out);
-        drawGraph(t, A, strays, arcs, out);
+        drawGraph(t, A, strays, arcs, out, links);
         return status::automaton;
     });
 }

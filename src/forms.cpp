@@ -247,7 +247,8 @@ std::string formEntrySaid(std::string_view pat, const FormCheck& c, const FormEn
 }
 
 std::string sameFormSaid(TableForm form, std::size_t count) {
-    return "these " + std::to_string(count) + " values are this pattern's " + std::string(formTitle(form));
+    return (count == 1 ? std::string("this 1 value is") : "these " + std::to_string(count) + " values are") +
+           " this pattern's " + std::string(formTitle(form));
 }
 
 std::string formMistakeSaid(const FormCheck& c) {

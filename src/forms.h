@@ -53,6 +53,13 @@
 // TableForm: the form a table is written in (above).
 enum class TableForm { dfa, dfaMatch, pi, next, next1, nextval, nextval1 };
 
+// FormAsked: the form a table is to be read in: one form, or with guess
+// the form its values are nearest to (closestForm), form when none is.
+struct FormAsked {
+    TableForm form = TableForm::dfa;
+    bool guess = false;
+};
+
 // tableForms: every form, in the order the help lists them.
 inline constexpr TableForm tableForms[] = {TableForm::dfa,   TableForm::dfaMatch, TableForm::pi,      TableForm::next,
                                            TableForm::next1, TableForm::nextval,  TableForm::nextval1};

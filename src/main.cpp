@@ -232,10 +232,12 @@ Command parse(int argc, char** argv) {
     }
     if (const std::string e = misplacedInstructors(c); !e.empty()) return {c.mode, {}, e};
     if (c.json && c.mode != Mode::check) return {c.mode, {}, "--json goes with --check, before its PATTERN"};
-    if (c.formGiven && c.mode != Mode::automaton)
-        return {c.mode, {}, "--form goes with --automaton, before its PATTERN"};
+    if (c.formGiven && c.mode != Mode::check && c.mode != Mode::automaton && c.mode != Mode::dot)
+        return {c.mode, {}, "--form goes with --check, --automaton or --dot, before its PATTERN"};
     if (c.form.guess && c.mode == Mode::automaton)
         return {c.mode, {}, "--automaton prints one form: --form auto is for a table read"};
+    if (c.formGiven && c.grading.given())
+        return {c.mode, {}, "--form goes with --check over FILEs, not with the options for a class"};
     c.operands.assign(argv + optind, argv + argc);
     const Form* f = formOf(c.mode);
     const std::size_t most = f ? f->most : 0;
@@ -307,11 +309,11 @@ int runMode(const Command& c, Output& out) {
     switch (c.mode) {
     case Mode::check:
         if (c.grading.given()) return checkClass(c.grading, c.json, c.operands, out);
-        return checkTables(pat, {c.operands.begin() + 1, c.operands.end()}, out, c.json);
+        return checkTables(pat, {c.operands.begin() + 1, c.operands.end()}, out, c.json, c.form);
     case Mode::automaton:
         return printAutomaton(pat, out, c.form.form);
     case Mode::dot:
-        return drawTable(pat, c.operands.size() > 1 ? c.operands[1] : "-", out);
+        return drawTable(pat, c.operands.size() > 1 ? c.operands[1] : "-", out, c.form);
     case Mode::exercise:
         return printExercises(c.exercise, out);
     case Mode::help:

@@ -75,10 +75,19 @@ const Form forms[12] = {
      "with --check: grade the files a CSV roster names (id,file\n"
      "               and a pattern column if each has its own), not FILEs",
      Mode::check, "FILE"},
-    {Mode::form, "form", "", 0, false, "",
-     "with --automaton: the table's form F, dfa (the default),\n"
-     "               dfa-match, pi, next, next1, nextval or nextval1",
-     Mode::automaton, "F"},
+    {Mode::form,
+     "form",
+     "",
+     0,
+     false,
+     "",
+     "with --check, --automaton and --dot: the table's form F,\n"
+     "               dfa (the default), dfa-match, pi, next, next1, nextval,\n"
+     "               nextval1, or auto (not for --automaton): the form\n"
+     "               each table's values are nearest",
+     Mode::check,
+     "F",
+     {Mode::automaton, Mode::dot}},
     {Mode::automaton, "automaton", "PATTERN", 1, true, "--automaton takes a PATTERN only",
      "print the KMP automaton of PATTERN as table values"},
     {Mode::dot, "dot", "PATTERN [FILE]", 2, true, "--dot takes a PATTERN and at most one FILE",

@@ -69,13 +69,6 @@ struct Form {
 // modifiesMode: whether option f modifies mode.
 bool modifiesMode(const Form& f, Mode mode);
 
-// FormAsked: the form --form asks for: one form, or with guess the form
-// that the values are (formOfValues, forms.h), form when none is.
-struct FormAsked {
-    TableForm form = TableForm::dfa;
-    bool guess = false;
-};
-
 // formAsked: the --form value name as a FormAsked: a form's name
 // (formName) or "auto"; none for any other.
 std::optional<FormAsked> formAsked(std::string_view name);
@@ -107,12 +100,19 @@ std::string patternTrouble(std::string_view pat);
 // when every table is the automaton, 1 when some differ and none had
 // trouble, 2 on any trouble, a failed write of out included (out.error()
 // then says why).
-int checkTables(std::string_view pat, const std::vector<std::string>& files, Output& out, bool json = false);
+//
+// With form, each table is read in that form (forms.h, form_report.h): a
+// failure form's line names it, each wrong entry with its reason; a
+// dfa-match table's line names state m; and with form.guess each table in
+// the form it is nearest to.
+int checkTables(std::string_view pat, const std::vector<std::string>& files, Output& out, bool json = false,
+                FormAsked form = {});
 
 // checkInput: the line (or with json the object) of checkTables on the
 // table read from in, named name; returns that table's status. Throws
 // Output::Gone when out fails.
-int checkInput(std::string_view pat, std::string_view name, TableSource& in, Output& out, bool json = false);
+int checkInput(std::string_view pat, std::string_view name, TableSource& in, Output& out, bool json = false,
+               FormAsked form = {});
 
 // printAutomaton: the KMP automaton of pat as the dialogue takes its
 // values: one line per distinct letter, ascending, the m values separated
@@ -125,14 +125,22 @@ int printAutomaton(std::string_view pat, Output& out, TableForm form = TableForm
 // readTableFile reads the table in the file name as checkTables does, in
 // any of the forms it takes, into cells (letters x m). On trouble it writes
 // the line checkTables would write on that file, and returns false.
-bool readTableFile(std::string_view pat, const std::string& name, std::vector<std::int32_t>& cells, Output& out);
+// With form, the table is read in that form, and read (when given) is set
+// to the form it was read in: for a failure form, cells gets its m values;
+// for dfa-match, its first m columns.
+bool readTableFile(std::string_view pat, const std::string& name, std::vector<std::int32_t>& cells, Output& out,
+                   FormAsked form = {}, TableForm* read = nullptr);
 
 // drawTable: the table in file (as for checkTables) as a Graphviz digraph,
 // with every entry that differs from the KMP automaton of pat drawn red and
 // the automaton's entry beside it dashed green. Flushes out. Returns 0 when
 // it is drawn, 2 on trouble with the file (its "NAME: ** " line instead of
 // the graph), memory or out.
-int drawTable(std::string_view pat, const std::string& file, Output& out);
+//
+// With a failure form, the DFA its failure links give is drawn, and the
+// links themselves as dashed grey edges; links that do not go to earlier
+// states give no DFA, which is the file's trouble.
+int drawTable(std::string_view pat, const std::string& file, Output& out, FormAsked form = {});
 
 // printHelp: the short usage. Flushes out; returns 0, or 2 when out failed.
 int printHelp(Output& out);

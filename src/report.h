@@ -25,6 +25,7 @@
 #ifndef KMP_DFA_REPORT_H
 #define KMP_DFA_REPORT_H
 
+#include "forms.h"
 #include "table.h"
 #include "verdict.h"
 
@@ -71,7 +72,18 @@ struct Report {
     std::string_view pat, letters;
     const std::int32_t* cells = nullptr;
     std::size_t m() const { return pat.size(); }
-    std::uint64_t entries() const { return static_cast<std::uint64_t>(letters.size()) * pat.size(); }
+    std::uint64_t entries() const { return formEntries(form, pat.size(), letters.size()); }
+
+    // The form the values were read in (forms.h): dfa, the default, or the
+    // one --form named or found. For dfa-match the entries and the listed
+    // ones take in state m's column, its entries' index counting rows of
+    // m + 1. For a failure form its check is formCheck (cells, A and the
+    // entries below are the DFA's, unused), right and differing count its
+    // values. sameAs: a form other than the one graded whose right values
+    // these are, named in one clause.
+    TableForm form = TableForm::dfa;
+    FormCheck formCheck;
+    std::optional<TableForm> sameAs;
 
     // The automaton of pat in the table's layout: A, or when the table is
     // the automaton, the table's own cells; null when it could not be had

@@ -246,7 +246,10 @@ TEST(Check, EndlessFilesEndAtOnceInEveryMode) {
         {{"--json", "--check", "ab", "/dev/zero"},
          "{\"file\":\"/dev/zero\",\"result\":\"trouble\",\"entries\":4,\"right\":0,\"differing\":[],\"slip\":null,"
          "\"shortest\":null,\"trouble\":\"value 1 is not a 32-bit integer: \\\"" +
-             jsonNuls + "\\\"...\"}\n"},
+             jsonNuls + "\\\"...\",\"form\":\"dfa\",\"same_as\":null}\n"},
+        {{"--check", "--form", "pi", "ab", "/dev/zero"}, "/dev/zero" + refused},
+        {{"--check", "--form", "auto", "ab", "-"}, "-" + refused},
+        {{"--dot", "--form", "next", "ab", "/dev/zero"}, "/dev/zero" + refused},
     };
     for (const auto& run : runs) {
         SpawnOptions opts;
@@ -523,8 +526,8 @@ std::string nameBytes(const std::u32string& s) {
     return b;
 }
 
-const std::vector<std::string> fields = {"file",      "result", "entries",  "right",
-                                         "differing", "slip",   "shortest", "trouble"};
+const std::vector<std::string> fields = {"file", "result",   "entries", "right", "differing",
+                                         "slip", "shortest", "trouble", "form",  "same_as"};
 
 std::vector<std::string> namesOf(const Json& v) {
     std::vector<std::string> names;
@@ -591,7 +594,9 @@ TEST(Check, JsonPassesPythonsParser) {
         "for k, n in enumerate(names):\n"
         "    assert os.fsencode(objs[3 * k]['file']) == n, (k, objs[3 * k]['file'])\n"
         "    assert list(objs[3 * k]) == " +
-        std::string("['file', 'result', 'entries', 'right', 'differing', 'slip', 'shortest', 'trouble']") +
+        std::string(
+            "['file', 'result', 'entries', 'right', 'differing', 'slip', 'shortest', 'trouble', 'form', "
+            "'same_as']") +
         "\n"
         "    letter = objs[3 * k + 2]['differing'][-1]['letter']\n"
         "    assert letter == chr(k) and objs[3 * k + 2]['shortest'] == 2 * chr(k), (k, letter)\n";
@@ -603,38 +608,51 @@ TEST(Check, JsonPassesPythonsParser) {
 
 TEST(Check, JsonOfEveryResult) {
     const std::string aab = "{\"file\":\"f\",\"result\":";
+    const std::string dfa = ",\"form\":\"dfa\",\"same_as\":null}";
     const struct {
         std::string pat, bytes, object;
         int status;
     } cases[] = {
         {"ab", "1 1 0 2",
-         aab + "\"automaton\",\"entries\":4,\"right\":4,\"differing\":[],\"slip\":null,\"shortest\":null,"
-               "\"trouble\":null}",
+         aab +
+             "\"automaton\",\"entries\":4,\"right\":4,\"differing\":[],\"slip\":null,\"shortest\":null,"
+             "\"trouble\":null" +
+             dfa,
          0},
         {"ab", "1 1 0 0",
-         aab + "\"differs\",\"entries\":4,\"right\":3,\"differing\":[{\"letter\":\"b\",\"state\":1,\"value\":0,"
-               "\"should\":2}],\"slip\":null,\"shortest\":\"ab\",\"trouble\":null}",
+         aab +
+             "\"differs\",\"entries\":4,\"right\":3,\"differing\":[{\"letter\":\"b\",\"state\":1,\"value\":0,"
+             "\"should\":2}],\"slip\":null,\"shortest\":\"ab\",\"trouble\":null" +
+             dfa,
          1},
         {"ab", "0 2 1 1",
-         aab + "\"differs\",\"entries\":4,\"right\":0,\"differing\":[{\"letter\":\"a\",\"state\":0,\"value\":0,"
-               "\"should\":1},{\"letter\":\"a\",\"state\":1,\"value\":2,\"should\":1},{\"letter\":\"b\",\"state\":0,"
-               "\"value\":1,\"should\":0},{\"letter\":\"b\",\"state\":1,\"value\":1,\"should\":2}],\"slip\":{\"kind\":"
-               "\"rows_permuted\",\"rows\":\"ba\"},\"shortest\":\"ab\",\"trouble\":null}",
+         aab +
+             "\"differs\",\"entries\":4,\"right\":0,\"differing\":[{\"letter\":\"a\",\"state\":0,\"value\":0,"
+             "\"should\":1},{\"letter\":\"a\",\"state\":1,\"value\":2,\"should\":1},{\"letter\":\"b\",\"state\":0,"
+             "\"value\":1,\"should\":0},{\"letter\":\"b\",\"state\":1,\"value\":1,\"should\":2}],\"slip\":{\"kind\":"
+             "\"rows_permuted\",\"rows\":\"ba\"},\"shortest\":\"ab\",\"trouble\":null" +
+             dfa,
          1},
         {"aab", "2 1 1\n0 3 0",
-         aab + "\"renumbered\",\"entries\":6,\"right\":1,\"differing\":[{\"letter\":\"a\",\"state\":0,\"value\":2,"
-               "\"should\":1},{\"letter\":\"a\",\"state\":1,\"value\":1,\"should\":2},{\"letter\":\"a\",\"state\":2,"
-               "\"value\":1,\"should\":2},{\"letter\":\"b\",\"state\":1,\"value\":3,\"should\":0},{\"letter\":\"b\","
-               "\"state\":2,\"value\":0,\"should\":3}],\"slip\":null,\"shortest\":null,\"trouble\":null}",
+         aab +
+             "\"renumbered\",\"entries\":6,\"right\":1,\"differing\":[{\"letter\":\"a\",\"state\":0,\"value\":2,"
+             "\"should\":1},{\"letter\":\"a\",\"state\":1,\"value\":1,\"should\":2},{\"letter\":\"a\",\"state\":2,"
+             "\"value\":1,\"should\":2},{\"letter\":\"b\",\"state\":1,\"value\":3,\"should\":0},{\"letter\":\"b\","
+             "\"state\":2,\"value\":0,\"should\":3}],\"slip\":null,\"shortest\":null,\"trouble\":null" +
+             dfa,
          1},
         {"ab", "1 1 2",
-         aab + "\"trouble\",\"entries\":4,\"right\":2,\"differing\":[],\"slip\":{\"kind\":\"one_missing\","
-               "\"at\":3},\"shortest\":null,\"trouble\":\"3 values, the table has 4: a value is missing at "
-               "value 3 (b at state 0)\"}",
+         aab +
+             "\"trouble\",\"entries\":4,\"right\":2,\"differing\":[],\"slip\":{\"kind\":\"one_missing\","
+             "\"at\":3},\"shortest\":null,\"trouble\":\"3 values, the table has 4: a value is missing at "
+             "value 3 (b at state 0)\"" +
+             dfa,
          2},
         {"ab", "1 \"x",
-         aab + "\"trouble\",\"entries\":4,\"right\":1,\"differing\":[],\"slip\":null,\"shortest\":null,"
-               "\"trouble\":\"value 2 is not a 32-bit integer: \\\"\\\\\\\"x\\\"\"}",
+         aab +
+             "\"trouble\",\"entries\":4,\"right\":1,\"differing\":[],\"slip\":null,\"shortest\":null,"
+             "\"trouble\":\"value 2 is not a 32-bit integer: \\\"\\\\\\\"x\\\"\"" +
+             dfa,
          2},
     };
     for (const auto& c : cases) {

@@ -50,7 +50,13 @@ TEST(Cli, Arguments) {
     } cases[] = {
         {{}, "ab\n" + ab, 0, "", false, "", true},
         {{"--"}, "ab\n" + ab, 0, "", false, "", true},
-        {{"--help"}, "", 0, "usage: kmp-dfa\n       kmp-dfa --check [--json] [--csv] [--roster FILE] PATTERN [FILE...]\n", true, "", false},
+        {{"--help"},
+         "",
+         0,
+         "usage: kmp-dfa\n       kmp-dfa --check [--json] [--csv] [--roster FILE] [--form F] PATTERN [FILE...]\n",
+         true,
+         "",
+         false},
         {{"--version"}, "", 0, "kmp-dfa " KMP_DFA_VERSION "\n", false, "", false},
         {{"--automaton", "ababac"}, "", 0, "1 1 3 1 5 1\n0 2 0 4 0 4\n0 0 0 0 0 6\n", false, "", false},
         // The answer key in every form, as the textbooks give ababac's.
@@ -89,20 +95,26 @@ TEST(Cli, Arguments) {
          "kmp-dfa: unknown form \"PI\" (dfa, dfa-match, pi, next, next1, nextval, nextval1, or auto)\n",
          false},
         {{"--automaton", "--form"}, "", 2, "", false, "kmp-dfa: option '--form' needs a value F\n", false},
-        {{"--form", "pi"}, "", 2, "", false, "kmp-dfa: --form goes with --automaton, before its PATTERN\n", false},
-        {{"--check", "--form", "pi", "ab"},
+        {{"--form", "pi"},
          "",
          2,
          "",
          false,
-         "kmp-dfa: --form goes with --automaton, before its PATTERN\n",
+         "kmp-dfa: --form goes with --check, --automaton or --dot, before its PATTERN\n",
+         false},
+        {{"--check", "--form", "pi", "ab"},
+         "0 0\n",
+         0,
+         "-: this pattern's failure function, \xCF\x80; it gives the KMP automaton (a: 1 1, b: 0 2)\n",
+         false,
+         "",
          false},
         {{"--version", "--form", "pi"},
          "",
          2,
          "",
          false,
-         "kmp-dfa: --form goes with --automaton, before its PATTERN\n",
+         "kmp-dfa: --form goes with --check, --automaton or --dot, before its PATTERN\n",
          false},
         {{"--check", "ab"}, ab, 0, "-: the KMP automaton\n", false, "", false},
         {{"--check", "ab", "-"}, ab, 0, "-: the KMP automaton\n", false, "", false},
@@ -487,6 +499,12 @@ Said dialogueSays(const std::string& pat, const std::string& table) {
 Said checkSays(const std::string& pat, const std::string& line, int status) {
     Said said{status, "", {}, "", ""};
     std::string rest = line.substr(line.find(": ") + 2);
+    // The clause naming another form the values are (of a one-letter
+    // pattern: its failure function may be its DFA's size) ends the line;
+    // the dialogue has no such clause.
+    if (const std::size_t form = rest.rfind("; th");
+        form != std::string::npos && rest.find(" this pattern's ", form) != std::string::npos)
+        rest.erase(form);
     // The slip's clause ends the line.
     for (const std::string lead : {"; rows in the letter order ", "; values typed state by state",
                                    "; one value too many at ", "; a value is missing at "}) {

@@ -1,0 +1,184 @@
+// form_report: tables read and reported in the form asked; see form_report.h.
+#include "form_report.h"
+
+#include "automaton.h"
+#include "shown.h"
+
+#include <algorithm>
+
+namespace {
+
+// readDfa reads text as the DFA of states columns over letters into
+// space.cells (with room for one value past it).
+TableRead readDfa(std::string_view text, std::string_view letters, std::size_t states, FormSpace& space) {
+    space.cells.assign(letters.size() * states + 1, 0);
+    TableSource source(text, space.buffer);
+    return readTable(source, letters, states, space.cells);
+}
+
+bool whole(const TableRead& read) { return read.trouble.kind == TableTrouble::Kind::none; }
+
+// namedForm: the form whose right values the text's values are, read as
+// a row, as the DFA or as the DFA with state m, whichever reads whole.
+std::optional<TableForm> namedForm(std::string_view pat, std::string_view letters, std::string_view text,
+                                   FormSpace& space) {
+    const std::size_t m = pat.size();
+    const FormRow row = readFormRow(text, m);
+    if (row.trouble.empty()) return formOfValues(pat, letters, row.values.data(), m);
+    for (const std::size_t states : {m, m + 1})
+        if (whole(readDfa(text, letters, states, space)))
+            return formOfValues(pat, letters, space.cells.data(), letters.size() * states);
+    return std::nullopt;
+}
+
+Report troubleOnly(std::string_view pat, std::string_view letters, std::string text) {
+    Report r;
+    r.pat = pat;
+    r.letters = letters;
+    r.trouble = std::move(text);
+    return r;
+}
+
+// rowReport: the report of a failure form's values, read whole.
+Report rowReport(std::string_view pat, std::string_view letters, const std::vector<std::int32_t>& values,
+                 TableForm form) {
+    Report r;
+    r.pat = pat;
+    r.letters = letters;
+    r.form = form;
+    r.formCheck = checkFailureForm(pat, letters, form, values);
+    r.result = r.formCheck.right() ? TableResult::automaton : TableResult::differs;
+    r.differing = r.formCheck.differing.size();
+    r.right = pat.size() - r.differing;
+    if (r.formCheck.sameAs != form) r.sameAs = r.formCheck.sameAs;
+    return r;
+}
+
+// matchReport: the report of the DFA with state m, read whole into
+// space.cells as rows of m + 1: its first m columns compared as the DFA,
+// state m's column against its restart state's.
+Report matchReport(std::string_view pat, std::string_view letters, FormSpace& space) {
+    const std::size_t m = pat.size(), L = letters.size();
+    std::vector<std::int32_t>& cells = space.cells;
+    std::vector<std::int32_t> last(L);
+    for (std::size_t k = 0; k < L; ++k) {
+        last[k] = cells[k * (m + 1) + m];
+        for (std::size_t j = 0; j < m; ++j) cells[k * m + j] = cells[k * (m + 1) + j];
+    }
+    const TableView t{pat, letters, cells.data()};
+    Report r = reportOf(t, compare(t));
+    r.form = TableForm::dfaMatch;
+    const std::vector<std::int32_t> A = r.A.empty() ? kmpAutomaton(pat, letters) : r.A;
+    const auto restart = static_cast<std::size_t>(prefixFunction(pat)[m - 1]);
+    std::vector<ReportEntry> wrong;
+    std::size_t listed = 0;
+    for (std::size_t k = 0; k < L; ++k) {
+        for (; listed < r.wrong.size() && r.wrong[listed].row == k; ++listed) {
+            wrong.push_back(r.wrong[listed]);
+            wrong.back().index = k * (m + 1) + wrong.back().state;
+        }
+        const std::int32_t should = A[k * m + restart];
+        if (last[k] == should) continue;
+        ReportEntry d;
+        d.index = k * (m + 1) + m;
+        d.row = k;
+        d.letter = static_cast<unsigned char>(letters[k]);
+        d.state = m;
+        d.value = last[k];
+        d.should = should;
+        if (m + 1 <= Report::reasonsUpTo) {
+            d.told = true;
+            (d.read = pat) += letters[k];
+            d.border = pat.substr(0, static_cast<std::size_t>(should));
+        }
+        d.rule = ReportEntry::Rule::restart;
+        d.restart = static_cast<std::int32_t>(restart);
+        wrong.push_back(std::move(d));
+        ++r.differing;
+    }
+    r.wrong = std::move(wrong);
+    r.right = r.entries() - r.differing;
+    if (r.result == TableResult::automaton && r.differing > 0) r.result = TableResult::differs;
+    return r;
+}
+
+// dfaTrouble: the trouble of the DFA of states columns, worded.
+Report dfaTrouble(std::string_view pat, std::string_view letters, const TableRead& read, std::size_t states) {
+    return troubleOnly(pat, letters, troubleText(read.trouble, letters, states));
+}
+
+}  // namespace
+
+std::optional<Report> formReport(std::string_view pat, std::string_view letters, std::string_view text, FormAsked asked,
+                                 FormSpace& space) {
+    const std::size_t m = pat.size();
+    if (!asked.guess) {
+        const TableForm form = asked.form;
+        if (form == TableForm::dfa) return std::nullopt;
+        Report r;
+        if (form == TableForm::dfaMatch) {
+            const TableRead read = readDfa(text, letters, m + 1, space);
+            if (whole(read)) return matchReport(pat, letters, space);
+            r = dfaTrouble(pat, letters, read, m + 1);
+        } else {
+            FormRow row = readFormRow(text, m);
+            if (row.trouble.empty()) return rowReport(pat, letters, row.values, form);
+            r = troubleOnly(pat, letters, std::move(row.trouble));
+        }
+        r.form = form;
+        r.sameAs = namedForm(pat, letters, text, space);
+        return r;
+    }
+    if (whole(readDfa(text, letters, m, space))) {
+        const std::optional<TableForm> form = closestForm(pat, letters, space.cells.data(), letters.size() * m);
+        if (form && isFailureForm(*form))  // one letter: as many values as a row
+            return rowReport(pat, letters, {space.cells.begin(), space.cells.begin() + static_cast<std::ptrdiff_t>(m)},
+                             *form);
+        return std::nullopt;
+    }
+    if (whole(readDfa(text, letters, m + 1, space))) return matchReport(pat, letters, space);
+    const FormRow row = readFormRow(text, m);
+    if (!row.trouble.empty()) return std::nullopt;
+    return rowReport(pat, letters, row.values, *closestForm(pat, letters, row.values.data(), m));
+}
+
+std::optional<TableForm> sameAsOfTrouble(std::string_view pat, std::string_view letters, const TableRead& read,
+                                         const std::vector<std::int32_t>& cells) {
+    if (read.trouble.kind != TableTrouble::Kind::count || read.labelled) return std::nullopt;
+    const std::uint64_t count = read.trouble.count;
+    if (count >= cells.size()) return std::nullopt;
+    return formOfValues(pat, letters, cells.data(), static_cast<std::size_t>(count));
+}
+
+std::optional<TableForm> sameAsOfDfa(const TableView& table) {
+    if (table.letters.size() != 1) return std::nullopt;
+    const std::optional<TableForm> f = formOfValues(table.pat, table.letters, table.cells, table.entries());
+    return f == TableForm::dfa ? std::nullopt : f;
+}
+
+std::string formLineSaid(const Report& r) {
+    const FormCheck& c = r.formCheck;
+    const std::string title(formTitle(r.form));
+    if (c.right()) return "this pattern's " + title + "; " + automatonSaid(r.pat, r.letters);
+    std::string said =
+        title + ", differs in " + std::to_string(r.differing) + " of " + std::to_string(r.entries()) + " entries: ";
+    const char* between = "";
+    for (const FormEntry& e : c.differing) {
+        (said += between) += formEntrySaid(r.pat, c, e);
+        between = "; ";
+    }
+    if (const std::string mistake = formMistakeSaid(c); !mistake.empty()) said += "; " + mistake;
+    if (c.givesAutomaton) said += "; its links give the KMP automaton all the same";
+    return said;
+}
+
+std::string formClause(const Report& r) {
+    // A failure form's own clause names it already (formMistakeSaid).
+    if (!r.sameAs || (isFailureForm(r.form) && r.result != TableResult::trouble)) return "";
+    return "; " + sameFormSaid(*r.sameAs, formEntries(*r.sameAs, r.pat.size(), r.letters.size()));
+}
+
+std::string matchSaid(const Report& r) {
+    if (r.form != TableForm::dfaMatch) return "";
+    return ", with state " + std::to_string(r.m()) + " for the match";
+}

@@ -1,0 +1,193 @@
+// --check in every form: a table read in the form asked, its line naming
+// the form and each wrong entry's reason, a form handed in under another
+// named, and --form auto grading each in its own; --dot of a failure form.
+#include "automaton.h"
+#include "child.h"
+#include "forms.h"
+#include "json_parse.h"
+#include "modes.h"
+#include "output.h"
+#include "table_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Checked {
+    std::string out;
+    int status;
+};
+
+// checkIn checks the bytes as the file f in the form asked, handed to the
+// reader piece bytes at a time.
+Checked checkIn(const std::string& pat, const std::string& bytes, FormAsked form, bool json = false,
+                std::size_t piece = SIZE_MAX) {
+    std::ostringstream written;
+    int status;
+    {
+        Output out(*written.rdbuf());
+        std::vector<char> buffer;
+        TableSource source(bytes, buffer, piece);
+        status = checkInput(pat, "f", source, out, json, form);
+        out.flush();
+    }
+    return {written.str(), status};
+}
+
+// jsonOf: a JSON line read back, asserted valid.
+Json jsonOf(const std::string& out) {
+    Json v;
+    std::string why;
+    EXPECT_TRUE(!out.empty() && out.back() == '\n') << out;
+    EXPECT_TRUE(parseJson(out.substr(0, out.size() - 1), v, why)) << why << ": " << out;
+    return v;
+}
+
+// dotOf: --dot --form pi of ababac on input.
+ChildResult dotOf(const std::string& input) {
+    ChildOptions opt;
+    opt.args = {"--dot", "--form", "pi", "ababac"};
+    return runChild(input, opt);
+}
+
+FormAsked in(TableForm form) { return {form, false}; }
+const FormAsked guessed = {TableForm::dfa, true};
+
+TEST(FormLines, EachFormsLine) {
+    const std::string automaton = "it gives the KMP automaton (a: 1 1 3 1 5 1, b: 0 2 0 4 0 4, c: 0 0 0 0 0 6)";
+    const struct {
+        FormAsked form;
+        std::string bytes, line;
+        int status;
+    } cases[] = {
+        {in(TableForm::pi), "0 0 1 2 3 0", "this pattern's failure function, \xCF\x80; " + automaton, 0},
+        {in(TableForm::pi), "pi: 0 0 1 2 2 0",
+         "failure function, \xCF\x80, differs in 1 of 6 entries: pi[4] is 2, should be 3: \"ababa\" has the longest "
+         "proper border \"aba\"",
+         1},
+        {in(TableForm::next), "0 0 1 2 3 0",
+         "next, 0-based, differs in 5 of 6 entries: next[0] is 0, should be -1: next[0] is always -1; next[2] is 1, "
+         "should be 0: \"ab\" has the longest proper border \"\"; next[3] is 2, should be 1: \"aba\" has the longest "
+         "proper border \"a\"; next[4] is 3, should be 2: \"abab\" has the longest proper border \"ab\"; next[5] is 0, "
+         "should be 3: \"ababa\" has the longest proper border \"aba\"; these 6 values are this pattern's failure "
+         "function, \xCF\x80",
+         1},
+        {in(TableForm::nextval), "j: 0 1 2 3 4 5\nnext: -1 0 0 1 2 3",
+         "nextval, 0-based, differs in 3 of 6 entries: nextval[2] is 0, should be -1: every border of \"ab\" is "
+         "followed by a, the letter at 2; nextval[3] is 1, should be 0: \"\" is the longest border of \"aba\" not "
+         "followed by b, the letter at 3; nextval[4] is 2, should be -1: every border of \"abab\" is followed by a, "
+         "the letter at 4; these 6 values are this pattern's next, 0-based; its links give the KMP automaton all the "
+         "same",
+         1},
+        {in(TableForm::nextval1), "0 1 0 1 0 4", "this pattern's nextval, 1-based; " + automaton, 0},
+        {in(TableForm::pi), "0 0 1 2 3", "** 5 values, the row has 6", 2},
+        {in(TableForm::pi), "1 1 3 1 5 1\n0 2 0 4 0 4\n0 0 0 0 0 6",
+         "** 18 values, the row has 6; these 18 values are this pattern's DFA", 2},
+        {in(TableForm::dfaMatch), "1 1 3 1 5 1 1\n0 2 0 4 0 4 0\n0 0 0 0 0 6 0",
+         "the KMP automaton, with state 6 for the match", 0},
+        {in(TableForm::dfaMatch), "a: 1 1 3 1 5 1 1\nb: 0 2 0 4 0 4 0\nc: 0 0 0 0 0 6 6",
+         "differs in 1 of 21 entries: c at 6 is 6, should be 0", 1},
+        {in(TableForm::dfaMatch), "1 1 3 1 5 1 1\n0 2 0 4 0 4 0\n0 0 0 0 0 0 0",
+         "differs in 1 of 21 entries: c at 5 is 0, should be 6; shortest text ababac", 1},
+        {in(TableForm::dfaMatch), "0 0 1 2 3 0",
+         "** 6 values, the table has 21; these 6 values are this pattern's failure function, \xCF\x80", 2},
+        // The default form names a failure form handed in.
+        {{}, "0 1 1 2 3 4", "** 6 values, the table has 18; these 6 values are this pattern's next, 1-based", 2},
+        {{}, "0 1 1 2 3 5", "** 6 values, the table has 18", 2},
+        // Guessed: each form read as what it is.
+        {guessed, "0 0 1 2 3 0", "this pattern's failure function, \xCF\x80; " + automaton, 0},
+        {guessed, "-1 0 -1 0 -1 3", "this pattern's nextval, 0-based; " + automaton, 0},
+        {guessed, "0 1 1 2 3 5",
+         "next, 1-based, differs in 1 of 6 entries: next1[6] is 5, should be 4: \"ababa\" has the longest proper "
+         "border \"aba\", plus 1",
+         1},
+        {guessed, "1 1 3 1 5 1\n0 2 0 4 0 4\n0 0 0 0 0 6", "the KMP automaton", 0},
+        {guessed, "1 1 3 1 5 1 1 0 2 0 4 0 4 0 0 0 0 0 0 6 0", "the KMP automaton, with state 6 for the match", 0},
+        {guessed, "1 1 3", "** 3 values, the table has 18: the first 3 are right", 2},
+    };
+    for (const auto& c : cases) {
+        for (const std::size_t piece : {SIZE_MAX, std::size_t{1}, std::size_t{5}}) {
+            const Checked r = checkIn("ababac", c.bytes, c.form, false, piece);
+            EXPECT_EQ(r.out, "f: " + c.line + "\n") << c.bytes;
+            EXPECT_EQ(r.status, c.status) << c.bytes;
+        }
+    }
+}
+
+// Calls f on every word over sigma of length 1 to maxLen.
+void forEachPattern(const std::string& sigma, std::size_t maxLen, const std::function<void(const std::string&)>& f) {
+    for (std::size_t len = 1; len <= maxLen; ++len) {
+        std::vector<std::size_t> digit(len, 0);
+        for (;;) {
+            std::string w;
+            for (const std::size_t d : digit) w += sigma[d];
+            f(w);
+            std::size_t at = 0;
+            while (at < len && ++digit[at] == sigma.size()) digit[at++] = 0;
+            if (at == len) break;
+        }
+    }
+}
+
+std::string valuesText(const std::vector<std::int32_t>& values) {
+    std::string s;
+    for (const std::int32_t v : values) (s += std::to_string(v)) += ' ';
+    return s + "\n";
+}
+
+TEST(FormLines, EveryFormsKeyIsGradedRightInItsFormAndNamedInAnother) {
+    // Every form's right values, checked in every form and guessed: right
+    // in its own (or in one whose right values are the same), named in any
+    // other that has as many entries, guessed as the first form they are.
+    forEachPattern("abc", 5, [](const std::string& pat) {
+        const std::string letters = distinctLetters(pat);
+        for (const TableForm given : tableForms) {
+            const std::vector<std::int32_t> key = answerKey(pat, letters, given);
+            const std::string text = valuesText(key);
+            TableForm first = given;  // the first form, in order, whose values these are
+            for (const TableForm f : tableForms)
+                if (formEntries(f, pat.size(), letters.size()) == key.size() && answerKey(pat, letters, f) == key) {
+                    first = f;
+                    break;
+                }
+            const Json g = jsonOf(checkIn(pat, text, guessed, true).out);
+            ASSERT_EQ(g["result"]->latin1(), "automaton") << pat << " " << formName(given);
+            ASSERT_EQ(g["form"]->latin1(), formName(first)) << pat << " " << formName(given);
+            for (const TableForm asked : tableForms) {
+                const Checked r = checkIn(pat, text, in(asked), true);
+                const Json v = jsonOf(r.out);
+                const bool same = formEntries(asked, pat.size(), letters.size()) == key.size() &&
+                                  answerKey(pat, letters, asked) == key;
+                ASSERT_EQ(v["result"]->latin1() == "automaton", same) << pat << " " << formName(given) << r.out;
+                ASSERT_EQ(r.status, same ? 0 : v["result"]->latin1() == "trouble" ? 2 : 1) << r.out;
+                // The DFA's own reader keeps no more values than the DFA
+                // and one past it: state m's column is not named there.
+                if (same || (asked == TableForm::dfa && first == TableForm::dfaMatch)) continue;
+                ASSERT_EQ(v["same_as"]->latin1(), formName(first)) << pat << " " << formName(asked) << r.out;
+            }
+        }
+    });
+}
+
+TEST(FormLines, DotDrawsTheDfaALinkGivesWithItsLinks) {
+    const ChildResult right = dotOf("0 0 1 2 3 0\n");
+    EXPECT_EQ(right.status, 0);
+    // The automaton's edges, no wrong one, and every link.
+    for (const std::string edge :
+         {"\"4\" -> \"5\" [label=\"a\", weight=10];", "\"5\" -> \"4\" [label=\"b\", constraint=false];",
+          "\"3\" -> \"1\" [label=\"fail\", style=dashed", "\"6\" -> \"0\" [label=\"fail\""})
+        EXPECT_NE(right.out.find(edge), std::string::npos) << edge << "\n" << right.out;
+    EXPECT_EQ(right.out.find("color=red"), std::string::npos) << right.out;
+    const ChildResult wrong = dotOf("0 0 1 2 2 0\n");
+    EXPECT_NE(wrong.out.find("\"5\" -> \"3\" [label=\"a\", color=red"), std::string::npos) << wrong.out;
+    const ChildResult none = dotOf("0 0 1 2 5 0\n");
+    EXPECT_EQ(none.out, "-: ** the failure links give no DFA: pi[4] is 5, not an earlier state\n");
+    EXPECT_EQ(none.status, 2);
+}
+
+}  // namespace
