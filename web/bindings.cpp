@@ -13,6 +13,7 @@
 #include "rules.h"
 #include "shown.h"
 #include "table.h"
+#include "table_reader.h"
 #include "verdict.h"
 
 #include <emscripten/bind.h>
@@ -311,6 +312,82 @@ val edges(const val& pattern, const val& cellArray) {
     return out;
 }
 
+// troubleName: the name of a kind of trouble of the table reader, as the
+// page's paste names it.
+const char* troubleName(TableTrouble::Kind kind) {
+    using Kind = TableTrouble::Kind;
+    switch (kind) {
+    case Kind::none:
+        return "none";
+    case Kind::count:
+        return "count";
+    case Kind::refused:
+        return "refused";
+    case Kind::stray:
+        return "stray";
+    case Kind::notALetter:
+        return "notALetter";
+    case Kind::rowTwice:
+        return "rowTwice";
+    case Kind::rowLength:
+        return "rowLength";
+    case Kind::rowMissing:
+        return "rowMissing";
+    case Kind::mixedLabel:
+        return "mixedLabel";
+    case Kind::mixedValue:
+        return "mixedValue";
+    case Kind::unreadable:
+        return "unreadable";
+    }
+    return "";
+}
+
+// readPaste: a pasted text (code points) read as --check reads a table
+// file of pattern (table_reader.h): bare values, labelled rows in any
+// order, the matrix echo with its absent rows as zeros, comments. Returns
+// {cells (the table's letters x m entries as read), labelled, rows (one
+// per row of a labelled read: 1 read whole, 2 absent from an echo and so
+// zeros, 0 not given), placed (bare values in the cells from the first on),
+// count (the bare values read, beyond the table too), kind (troubleName),
+// trouble (its line's words after "** ", "" for none), token (a refused
+// word's first bytes, as kept for its quote), inRow (whether it was in a
+// labelled row)}; or {error}.
+val readPaste(const val& pattern, const val& codeArray) {
+    const std::string pat = bytesOf(pattern), uniqs = distinctLetters(pat);
+    const std::string text = bytesOfCodes(cellsOf(codeArray));
+    val out = val::object();
+    if (pat.empty() || pat.size() > maxPattern) {
+        out.set("error", std::string("the pattern has no table"));
+        return out;
+    }
+    const std::size_t m = pat.size(), L = uniqs.size() * m;
+    std::vector<std::int32_t> cells(L + 1, 0);
+    std::vector<char> buffer;
+    TableSource source(text, buffer);
+    const TableRead r = readTable(source, uniqs, m, cells);
+    std::vector<std::uint8_t> rows(r.labelled ? uniqs.size() : 0, 0);
+    for (std::size_t k = 0; k < rows.size(); ++k)
+        rows[k] = r.rows[k] ? 1 : r.absent.find(uniqs[k]) != std::string::npos ? 2 : 0;
+    const bool bare = !r.labelled;
+    using Kind = TableTrouble::Kind;
+    const Kind kind = r.trouble.kind;
+    std::uint64_t count = r.placed;  // as far as the trouble tells
+    if (kind == Kind::none && bare) count = L;
+    if (kind == Kind::count || kind == Kind::mixedLabel) count = r.trouble.count;
+    if (kind == Kind::refused && !r.trouble.inRow) count = r.trouble.count - 1;
+    out.set("cells", cellsFor(cells.data(), L));
+    out.set("labelled", r.labelled);
+    out.set("rows", val::global("Uint8Array").new_(emscripten::typed_memory_view(rows.size(), rows.data())));
+    out.set("placed", static_cast<double>(r.placed));
+    out.set("count", static_cast<double>(bare ? count : 0));
+    out.set("kind", std::string(troubleName(kind)));
+    out.set("trouble", troubleText(r.trouble, uniqs, m));
+    out.set("token", bytesFor(r.trouble.token));
+    out.set("inRow", r.trouble.inRow);
+    return out;
+}
+
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(kmp_core) {
@@ -322,4 +399,5 @@ EMSCRIPTEN_BINDINGS(kmp_core) {
     emscripten::function("word", &word);
     emscripten::function("cellValue", &cellValue);
     emscripten::function("edges", &edges);
+    emscripten::function("readPaste", &readPaste);
 }

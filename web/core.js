@@ -65,3 +65,9 @@ export function cellValue(text) {
 export function edges(pattern, cells) {
   return guarded((c) => c.edges(pattern, cells));
 }
+
+// readPaste: a pasted text (a string) read as --check reads a table file
+// of pattern (bytes) (bindings.cpp's readPaste).
+export function readPaste(pattern, text) {
+  return guarded((c) => c.readPaste(pattern, codes(text)));
+}

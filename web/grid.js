@@ -1,5 +1,5 @@
 // grid: the table as a grid of cells, one row per letter and one column per state, typed, pasted and moved through by keyboard.
-import { glyph, pastedValues } from './values.js';
+import { glyph, pastedTexts } from './values.js';
 
 // Grid: the cells of a table in a <table> element. Cell e (typing order,
 // row by row: e = k * m + j) is the entry of letter k at state j; every
@@ -16,6 +16,7 @@ export class Grid {
     this.onPaste = onPaste;
     this.onFocusCell = onFocusCell;
     this.inputs = [];
+    this.pat = new Uint8Array(0);
     this.letters = new Uint8Array(0);
     this.m = 0;
     this.marked = [];
@@ -37,6 +38,7 @@ export class Grid {
   // letter and state ("letter,state" keys), if any.
   build(pat, letters, keep = new Map()) {
     const m = pat.length;
+    this.pat = pat;
     this.letters = letters;
     this.m = m;
     this.marked = [];
@@ -178,25 +180,33 @@ export class Grid {
     if (to >= 0 && to < this.inputs.length) this.focus(to);
   }
 
-  // paste: a paste of more than one value fills the cells from the one it
-  // lands in, in typing order; one value is pasted as text is.
+  // paste: a paste is read as kmp-dfa --check reads a table file
+  // (pastedTexts): labelled rows and the matrix echo fill their rows, bare
+  // values fill the cells from the one it lands in, in typing order. One
+  // value is pasted as text is. The line it has to say names the values
+  // left over and the trouble that stopped the reading.
   paste(ev) {
     const at = this.inputs.indexOf(ev.target);
     if (at < 0) return;
-    const text = ev.clipboardData.getData('text/plain');
-    const values = pastedValues(text);
-    if (values.length <= 1 && !/[\s,:]/.test(text.trim())) return;
+    const read = pastedTexts(this.pat, this.letters.length, this.m, ev.clipboardData.getData('text/plain'), at);
+    if (read.one) return;
     ev.preventDefault();
-    const room = this.inputs.length - at;
-    values.slice(0, room).forEach((v, i) => (this.inputs[at + i].value = v));
-    const over = values.length - room;
+    for (const [e, text] of read.fill) this.inputs[e].value = text;
     this.onChange(ev.timeStamp);
-    if (over > 0)
-      this.onPaste(
-        `The paste filled the grid from ${this.said(at)} on: ${over} ${over === 1 ? 'value was' : 'values were'} left over.`
-      );
-    this.focus(at + Math.min(values.length, room - 1));
+    this.onPaste(pasteNote(this.said(at), read));
+    const last = read.fill.length ? read.fill[read.fill.length - 1][0] : at;
+    this.focus(Math.min(last + (read.fill.length && last + 1 < this.inputs.length ? 1 : 0), this.inputs.length - 1));
   }
+}
+
+// pasteNote: the line a paste into the grid from the cell named from says
+// of what it read (pastedTexts): the values left over and the trouble that
+// stopped it, or '' for none.
+export function pasteNote(from, read) {
+  const lines = [];
+  if (read.over > 0) lines.push(`The paste filled the grid from ${from} on: ${read.over} ${read.over === 1 ? 'value was' : 'values were'} left over.`);
+  if (read.trouble) lines.push(`The paste was read as kmp-dfa --check reads a table, and stopped: ${read.trouble}.`);
+  return lines.join('\n');
 }
 
 // escaped: text safe inside HTML or SVG markup.

@@ -9,7 +9,7 @@ import {
   gridCap,
   latin1,
   linkFragment,
-  pastedValues,
+  pastedTexts,
   wordOf,
   readFragment,
 } from './values.js';
@@ -138,16 +138,29 @@ function setPattern(pattern) {
   }
 }
 
-// texts: the cells' texts in typing order.
+// texts: the cells' texts in typing order: the grid's, or past the cap
+// the box's, read as kmp-dfa --check reads a table file.
 function texts() {
   if (!table) return [];
   if (!table.pasted) return grid.texts();
-  const values = pastedValues($('values').value);
   const want = table.letters.length * table.m;
-  const over = values.length - want;
-  notes.paste = over > 0 ? `${over} ${over === 1 ? 'value was' : 'values were'} left over past the table's ${want}.` : '';
-  if (values.length < want) notes.paste = values.length ? `The box holds ${values.length} of the table's ${want} values.` : '';
-  return Array.from({ length: want }, (_, e) => values[e] ?? '');
+  const read = pastedTexts(table.pat, table.letters.length, table.m, $('values').value);
+  const all = Array.from({ length: want }, () => '');
+  for (const [e, text] of read.fill) all[e] = text;
+  notes.paste = boxNote(read, want);
+  return all;
+}
+
+// boxNote: what the box has to say of what was read from it (pastedTexts)
+// for a table of want values: how many it holds, or how many were left
+// over, and the trouble that stopped the reading.
+function boxNote(read, want) {
+  const lines = [];
+  const held = read.fill.length;
+  if (read.over > 0) lines.push(`${read.over} ${read.over === 1 ? 'value was' : 'values were'} left over past the table's ${want}.`);
+  else if (held > 0 && held < want) lines.push(`The box holds ${held} of the table's ${want} values.`);
+  if (read.trouble) lines.push(`The box was read as kmp-dfa --check reads a table, and stopped: ${read.trouble}.`);
+  return lines.join('\n');
 }
 
 // nameOf: how cell e of the table is named.

@@ -58,21 +58,35 @@ export function cellTrouble(name, v) {
   return v.empty ? `${name} is empty` : `${name} is not a 32-bit integer: ${v.quote}`;
 }
 
-// pastedValues: the values in a pasted text, in typing order, as the
-// console reads them: separated by blanks, tabs, line ends or commas. The
-// program's own matrix echo ("state: 0 1 ...", a line of dashes, then a line
-// "a:  1 1 3 ..." per letter) and the prompts around it give only the
-// values: a header line and a rule are skipped, and a label up to a colon
-// is dropped from the front of a line.
-export function pastedValues(text) {
-  const values = [];
-  for (let line of text.split(/\r\n|\r|\n/)) {
-    if (/^\s*state:/.test(line) || /^\s*-+\s*$/.test(line)) continue;
-    const label = /^\s*\S.*?:(\s|$)/.exec(line);
-    if (label) line = line.slice(label[0].length);
-    for (const token of line.split(/[\s,]+/)) if (token !== '') values.push(token);
+// pastedTexts: a pasted text read as kmp-dfa --check reads a table file
+// (core.readPaste: bare values, labelled rows in any order, the matrix echo
+// with its absent rows as zeros, comments), as the texts of the cells it
+// fills in a table of pattern pat (bytes) over L x m cells, bare values
+// from cell at on. Returns {fill: [[cell, text], ...], over (bare values
+// past the last cell), one (whether it is one bare value or none, which a
+// cell takes as typed text), trouble (the reader's line for what stopped
+// it, "" for none; a count of bare values other than the table's is none
+// here)}. A word refused among bare values fills its cell, as typed.
+export function pastedTexts(pat, L, m, text, at = 0) {
+  const r = core.readPaste(pat, text);
+  const fill = [];
+  const troubled = r.kind !== 'none' && r.kind !== 'count';
+  if (r.labelled) {
+    r.rows.forEach((given, k) => {
+      if (given) for (let j = 0; j < m; ++j) fill.push([k * m + j, String(r.cells[k * m + j])]);
+    });
+    return { fill, over: 0, one: false, trouble: troubled ? r.trouble : '' };
   }
-  return values;
+  const room = L * m - at;
+  for (let i = 0; i < Math.min(r.placed, room); ++i) fill.push([at + i, String(r.cells[i])]);
+  const refused = r.kind === 'refused' && !r.inRow;
+  if (refused && r.count < room) fill.push([at + r.count, latin1(r.token)]);
+  return {
+    fill,
+    over: Math.max(0, r.count - room),
+    one: !troubled && r.count <= 1,
+    trouble: troubled ? r.trouble : '',
+  };
 }
 
 // linkFragment: the URL fragment that holds a pattern and its cells' texts:

@@ -2,7 +2,8 @@
 import { chromium } from 'playwright-core';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { existsSync, readFileSync, readdirSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -182,4 +183,50 @@ export function consoleQuote(pattern, values) {
   }
   const line = out.toString('latin1').split('\n').find((l) => l.startsWith('** DFA value'));
   return / is not a 32-bit integer: (".*"(\.\.\.)?)$/.exec(line)[1];
+}
+
+// checkRead: what kmp-dfa --check reads from text (a string of bytes, one
+// per character) as a table file of pattern: {values} (the table's values
+// as strings, row by row: the automaton's, with every differing entry of
+// --check --json's report in its place) or {trouble} (the words of its
+// line after "** ").
+export function checkRead(pattern, text) {
+  const dir = mkdtempSync(join(tmpdir(), 'kmp-page-'));
+  try {
+    const file = join(dir, 'table.txt');
+    writeFileSync(file, Buffer.from(text, 'latin1'));
+    const arg = Buffer.from(pattern, 'latin1').toString('latin1');
+    let out;
+    try {
+      out = execFileSync(consoleProgram, ['--check', '--json', arg, file]);
+    } catch (e) {
+      if (e.status !== 1 && e.status !== 2) throw e;
+      out = e.stdout;
+    }
+    const report = JSON.parse(out.toString('utf8'));
+    if (report.trouble !== null) return { trouble: report.trouble };
+    const values = execFileSync(consoleProgram, ['--automaton', arg]).toString().trim().split(/\s+/);
+    const letters = distinct(pattern).sort(), m = pattern.length;
+    for (const d of report.differing) values[letters.indexOf(d.letter) * m + d.state] = String(d.value);
+    return { values };
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+// echoOf: the dialogue's matrix echo of the table values of pattern: its
+// title, header, rule and the rows it shows (none of all zeros).
+export function echoOf(pattern, values) {
+  const input = Buffer.from(pattern + '\n' + values.join(' ') + '\n', 'latin1');
+  let out;
+  try {
+    out = execFileSync(consoleProgram, [], { input });
+  } catch (e) {
+    if (e.status !== 1) throw e;
+    out = e.stdout;
+  }
+  const lines = out.toString('latin1').split('\n');
+  const from = lines.findIndex((l) => l.startsWith('Here is your DFA matrix:'));
+  const to = lines.findIndex((l, i) => i > from && l.startsWith('What text you would like'));
+  return lines.slice(from, to).join('\n') + '\n';
 }

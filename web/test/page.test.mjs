@@ -5,9 +5,11 @@ import {
   bytes,
   cell,
   close,
+  checkRead,
   consoleQuote,
   consoleVerdict,
   distinct,
+  echoOf,
   examples,
   haveConsole,
   launch,
@@ -88,26 +90,41 @@ describe('the verdict is the console’s', () => {
       await setPattern(page, ex.pattern);
       await paste(page, ex.values.join(' '), page.locator('#grid input').first());
       assert.equal(await verdictOf(page), '');
-      const message = await page.locator('#message').textContent();
+      const said = (await page.locator('#message').textContent()).split('\n');
+      const message = said[said.length - 1];
       if (refused) {
-        assert.equal(message, `${name} is not a 32-bit integer: "${ex.values[e]}"`);
+        // The paste is read as --check reads it, which stops at the word
+        // refused: that word fills its cell, and the paste names it.
+        const read = checkRead(ex.pattern, ex.values.join(' '));
+        assert.deepEqual(said.slice(0, -1), [`The paste was read as kmp-dfa --check reads a table, and stopped: ${read.trouble}.`]);
+        // The words after it are not read: their cells are left empty.
+        const after = ex.values.length - e - 1;
+        const more = after > 0 ? `; ${after} more to fill in or mend` : '';
+        assert.equal(message, `${name} is not a 32-bit integer: "${ex.values[e]}"${more}`);
+        const grid = await page.locator('#grid input').evaluateAll((i) => i.map((x) => x.value));
+        assert.deepEqual(grid.slice(e + 1), Array(after).fill(''));
         assert.ok(ex.values[e].endsWith(refused[2]));
         assert.equal(await cell(page, letters[Math.floor(e / m)], e % m).getAttribute('aria-invalid'), 'true');
       } else {
-        assert.equal(message, `${name} is empty`);
+        assert.deepEqual(said, [`${name} is empty`]);
       }
       await check();
     });
   }
 
-  test('a paste of a whole session’s input fills the grid and says how many values were left over', async () => {
+  test('a paste of a whole session’s input fills the grid, says how many values were left over and names the text', { skip: !haveConsole && 'the console program is not built' }, async () => {
     const ex = cases.find((c) => c.name === 'one_too_many');
     const { page, check } = await open();
     await setPattern(page, ex.pattern);
     await paste(page, ex.rest.join(' '), page.locator('#grid input').first());
-    const over = ex.rest.length - ex.values.length;
-    assert.ok(over > 0);
-    assert.match(await page.locator('#message').textContent(), new RegExp(`${over} values were left over`));
+    // The values, then the text searched, which --check refuses.
+    const over = ex.rest.filter((w) => /^[+-]?\d+$/.test(w)).length - ex.values.length;
+    assert.equal(over, 1);
+    const read = checkRead(ex.pattern, ex.rest.join(' '));
+    assert.equal(
+      await page.locator('#message').textContent(),
+      `The paste filled the grid from a at state 0 on: 1 value was left over.\nThe paste was read as kmp-dfa --check reads a table, and stopped: ${read.trouble}.`
+    );
     assert.equal(await verdictOf(page), ex.verdict);
     await check();
   });
@@ -265,6 +282,55 @@ describe('paste', () => {
     const rows = [0, 1, 2].map((k) => worked.values.slice(6 * k, 6 * k + 6).join(' ')).join('\n') + '\n';
     await paste(page, rows, page.locator('#grid input').first());
     assert.equal(await verdictOf(page), worked.verdict);
+    await check();
+  });
+
+  test('a paste fills the grid as kmp-dfa --check reads the same text: the echo with an absent row, labelled rows in reverse order, comments', { skip: !haveConsole && 'the console program is not built' }, async () => {
+    const gridOf = (page) => page.locator('#grid input').evaluateAll((i) => i.map((x) => x.value));
+    // One mistake, and row c all 0, which the echo leaves out.
+    const values = [...oneMistake.values.slice(0, 12), '0', '0', '0', '0', '0', '0'];
+    const rows = (v) => [0, 1, 2].map((k) => `${'abc'[k]}: ${v.slice(6 * k, 6 * k + 6).join(' ')}`);
+    const texts = [
+      echoOf(worked.pattern, values),
+      rows(oneMistake.values).reverse().join('\n'),
+      '# the table, by rows\n' + rows(worked.values).map((r, k) => `${r} # row ${k}`).join('\n') + '\n',
+      'b: ' + worked.values.slice(6, 12).join(', ') + '\nc: ' + worked.values.slice(12).join(';') + '\na: ' + worked.values.slice(0, 6).join('\t'),
+    ];
+    assert.match(texts[0], /^Here is your DFA matrix:\nstate: .*\n-+\na: .*\nb: .*\n$/, 'the echo leaves row c out');
+    const { page, check } = await open();
+    await setPattern(page, worked.pattern);
+    for (const text of texts) {
+      // Over a grid of other values, pasted into a cell that is not the first.
+      await paste(page, Array(18).fill('9').join(' '), page.locator('#grid input').first());
+      await paste(page, text, cell(page, 'b', 2));
+      const read = checkRead(worked.pattern, text);
+      assert.ok(read.values, `--check reads a table from ${JSON.stringify(text)}`);
+      assert.deepEqual(await gridOf(page), read.values, text);
+      assert.equal(await page.locator('#message').textContent(), '');
+      assert.equal(await verdictOf(page), consoleVerdict(worked.pattern, read.values));
+    }
+    await check();
+  });
+
+  test('a word the reader drops is named with --check’s own words', { skip: !haveConsole && 'the console program is not built' }, async () => {
+    const { page, check } = await open();
+    await setPattern(page, 'ab');
+    for (const [text, filled] of [
+      ['1 1 x: 0 2', ['1', '1', '', '']],
+      ['1 1 b: 0 2', ['1', '1', '', '']],
+      ['a: 1 1\nb: 0 2 7', ['1', '1', '', '']],
+      ['a: 1 1\na: 1 1\nb: 0 2', ['1', '1', '', '']],
+      ['b: 0 2', ['', '', '0', '2']],
+    ]) {
+      await setPattern(page, '');
+      await setPattern(page, 'ab');
+      await paste(page, text, page.locator('#grid input').first());
+      const read = checkRead('ab', text);
+      assert.ok(read.trouble, `--check refuses ${JSON.stringify(text)}`);
+      assert.deepEqual(await page.locator('#grid input').evaluateAll((i) => i.map((x) => x.value)), filled, text);
+      const lines = (await page.locator('#message').textContent()).split('\n');
+      assert.equal(lines[0], `The paste was read as kmp-dfa --check reads a table, and stopped: ${read.trouble}.`, text);
+    }
     await check();
   });
 
