@@ -142,6 +142,17 @@ std::optional<Report> formReport(std::string_view pat, std::string_view letters,
     return rowReport(pat, letters, row.values, *closestForm(pat, letters, row.values.data(), m));
 }
 
+Report formReportOf(std::string_view pat, std::string_view letters, TableForm form,
+                    const std::vector<std::int32_t>& values, FormSpace& space) {
+    if (isFailureForm(form)) return rowReport(pat, letters, values, form);
+    space.cells = values;
+    if (form == TableForm::dfaMatch) return matchReport(pat, letters, space);
+    const TableView t{pat, letters, space.cells.data()};
+    Report r = reportOf(t, compare(t));
+    if (r.result != TableResult::automaton) r.sameAs = sameAsOfDfa(t);
+    return r;
+}
+
 std::optional<TableForm> sameAsOfTrouble(std::string_view pat, std::string_view letters, const TableRead& read,
                                          const std::vector<std::int32_t>& cells) {
     if (read.trouble.kind != TableTrouble::Kind::count || read.labelled) return std::nullopt;

@@ -43,6 +43,13 @@ struct FormSpace {
 std::optional<Report> formReport(std::string_view pat, std::string_view letters, std::string_view text, FormAsked asked,
                                  FormSpace& space);
 
+// formReportOf: the report of values already placed, a table in form
+// (formEntries of them): for the DFA its Report, for dfa-match the DFA's
+// with state m's column graded, for a failure form its check; values
+// stays in space.cells for the report to refer to. Throws std::bad_alloc.
+Report formReportOf(std::string_view pat, std::string_view letters, TableForm form,
+                    const std::vector<std::int32_t>& values, FormSpace& space);
+
 // sameAsOfTrouble: the form whose right values are the count values a DFA
 // reader placed in cells (read: its TableRead of a count trouble), for a
 // count of a form's entries; none otherwise.

@@ -422,3 +422,28 @@ Score formScore(const FormCheck& c, ScoreRule rule) {
         s = lessOne(Score{s.max, s.max});
     return s;
 }
+
+std::optional<LinkSearch> searchByLinks(std::string_view pat, const std::vector<std::int32_t>& link,
+                                        std::string_view text) {
+    const std::size_t m = pat.size();
+    if (m == 0 || !linkedAutomaton(pat, distinctLetters(pat), link)) return std::nullopt;
+    LinkSearch s;
+    std::size_t i = 0, j = 0;
+    while (i < text.size()) {
+        const bool equal = pat[j] == text[i];
+        s.steps.push_back({i, j, equal});
+        if (equal) {
+            ++i;
+            if (++j == m) {
+                s.found = i - m;
+                break;
+            }
+        } else if (link[j] < 0) {
+            ++i;
+            j = 0;
+        } else {
+            j = static_cast<std::size_t>(link[j]);
+        }
+    }
+    return s;
+}

@@ -191,6 +191,28 @@ std::string sameFormSaid(TableForm form, std::size_t count);
 // its rows listed while it has at most 64 entries.
 std::string automatonSaid(std::string_view pat, std::string_view letters);
 
+// LinkStep: one compare of a KMP search by failure links: text letter i
+// (from 0) against pattern letter j, and whether they were equal.
+struct LinkStep {
+    std::size_t i = 0, j = 0;
+    bool equal = false;
+};
+
+// LinkSearch: a search of a text by failure links: its compares in order,
+// and where the first match starts (npos for none).
+struct LinkSearch {
+    std::vector<LinkStep> steps;
+    std::size_t found = std::string_view::npos;
+};
+
+// searchByLinks: the KMP search of text for pat by the failure links link
+// (failureLinks): pat[j] is compared with text[i]; equal, both move on,
+// and j = m is a match, where the search stops; else j takes its link, and
+// a link of -1 moves the text on with j = 0. At most 2 x |text| compares.
+// The links must give a DFA (linkedAutomaton); none when they do not.
+std::optional<LinkSearch> searchByLinks(std::string_view pat, const std::vector<std::int32_t>& link,
+                                        std::string_view text);
+
 // FormRow: what reading one row of a failure form's values gave: the
 // values (a header of indices left out), or the trouble's words.
 struct FormRow {

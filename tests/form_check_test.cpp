@@ -3,6 +3,7 @@
 // named, and --form auto grading each in its own; --dot of a failure form.
 #include "automaton.h"
 #include "child.h"
+#include "form_report.h"
 #include "forms.h"
 #include "json_parse.h"
 #include "modes.h"
@@ -12,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -188,6 +191,31 @@ TEST(FormLines, DotDrawsTheDfaALinkGivesWithItsLinks) {
     const ChildResult none = dotOf("0 0 1 2 5 0\n");
     EXPECT_EQ(none.out, "-: ** the failure links give no DFA: pi[4] is 5, not an earlier state\n");
     EXPECT_EQ(none.status, 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FormLines, ReportOfValuesPlacedAgreesWithTheLine) {
+    // The page's report of values it placed is the one --check makes of
+    // the same values read from a file.
+    std::mt19937 rng(34);
+    for (int round = 0; round < 2000; ++round) {
+        std::string pat;
+        for (std::size_t len = 1 + rng() % 6; pat.size() < len;) pat += "abc"[rng() % 3];
+        const std::string letters = distinctLetters(pat);
+        const TableForm form = tableForms[rng() % std::size(tableForms)];
+        std::vector<std::int32_t> values = answerKey(pat, letters, form);
+        for (auto& v : values)
+            if (rng() % 4 == 0) v = static_cast<std::int32_t>(rng() % (pat.size() + 2)) - 1;
+        FormSpace space;
+        const Report r = formReportOf(pat, letters, form, values, space);
+        const Json v = jsonOf(checkIn(pat, valuesText(values), in(form), true).out);
+        ASSERT_EQ(v["result"]->latin1(), resultName(r.result)) << pat << " " << formName(form);
+        ASSERT_EQ(static_cast<std::uint64_t>(v["right"]->integer()), r.right) << pat << " " << formName(form);
+        ASSERT_EQ(v["differing"]->items.size(), r.differing) << pat << " " << formName(form);
+    }
 }
 
 }  // namespace

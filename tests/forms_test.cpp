@@ -462,3 +462,41 @@ TEST(FormCheck, Score) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Forms, SearchByLinksWalksTheDfaTheLinksGive) {
+    // Right links find what find finds, within 2n compares; any links that
+    // give a DFA stop where a walk of that DFA first reaches state m.
+    std::mt19937 rng(5);
+    for (int round = 0; round < 5000; ++round) {
+        std::string pat, text;
+        for (std::size_t len = 1 + rng() % 6; pat.size() < len;) pat += "ab"[rng() % 2];
+        for (std::size_t len = rng() % 30; text.size() < len;) text += "abx"[rng() % 3];
+        const std::size_t m = pat.size();
+        std::vector<std::int32_t> link = failureLinks(piByDefinition(pat), TableForm::pi);
+        const bool right = rng() % 2 == 0;
+        if (!right)
+            for (std::size_t j = 1; j < m; ++j) link[j] = static_cast<std::int32_t>(rng() % (j + 1)) - 1;
+        const auto s = searchByLinks(pat, link, text);
+        ASSERT_TRUE(s) << pat;
+        ASSERT_LE(s->steps.size(), 2 * text.size()) << pat << " " << text;
+        for (const LinkStep& st : s->steps) ASSERT_EQ(st.equal, pat[st.j] == text[st.i]);
+        // The DFA the links give, walked: letters outside the pattern go to 0.
+        const std::vector<std::int32_t> dfa = dfaBySearch(pat, link);
+        const std::string letters = distinctLetters(pat);
+        std::size_t state = 0, found = std::string::npos;
+        for (std::size_t i = 0; i < text.size() && found == std::string::npos; ++i) {
+            const std::size_t k = letters.find(text[i]);
+            state = k == std::string::npos ? 0 : static_cast<std::size_t>(dfa[k * m + state]);
+            if (state == m) found = i + 1 - m;
+        }
+        ASSERT_EQ(s->found, found) << pat << " " << text;
+        if (right) {
+            ASSERT_EQ(s->found, text.find(pat)) << pat << " " << text;
+        }
+    }
+    EXPECT_FALSE(searchByLinks("ab", {-1, 1}, "ab"));
+}
+
+}  // namespace

@@ -9,6 +9,8 @@
 #include "automaton.h"
 #include "bytes.h"
 #include "edges.h"
+#include "form_report.h"
+#include "forms.h"
 #include "report.h"
 #include "rules.h"
 #include "shown.h"
@@ -390,7 +392,136 @@ val readPaste(const val& pattern, const val& codeArray) {
 
 }  // namespace
 
+// The table's textbook forms (forms.h): the page's form selector asks the
+// core for a form's answer key and for its check. A form crosses as its
+// --form name (dfa, dfa-match, pi, next, next1, nextval, nextval1).
+
+// formKey: the answer key of a pattern (bytes) in a form: {values (the
+// form's values: rows of m + 1 for dfa-match, one row of m for a failure
+// form), rows, columns, firstIndex (1 for next1 and nextval1, else 0),
+// title (as a line names the form, UTF-8)}; or {error}.
+val formKey(const val& pattern, const std::string& name) {
+    const std::string pat = bytesOf(pattern), uniqs = distinctLetters(pat);
+    const std::optional<TableForm> form = formNamed(name);
+    val out = val::object();
+    if (pat.empty() || pat.size() > maxPattern || !form) {
+        out.set("error", std::string(form ? "the pattern cannot be had" : "no such form"));
+        return out;
+    }
+    const std::vector<std::int32_t> key = answerKey(pat, uniqs, *form);
+    const std::size_t rows = isFailureForm(*form) ? 1 : uniqs.size();
+    out.set("values", cellsFor(key));
+    out.set("rows", static_cast<double>(rows));
+    out.set("columns", static_cast<double>(key.size() / rows));
+    out.set("firstIndex", static_cast<double>(firstIndex(*form)));
+    out.set("title", std::string(formTitle(*form)));
+    return out;
+}
+
+// checkForm: a table of a pattern in a form (values as formKey lays them
+// out) held against that form's key, the core's report (form_report.h):
+// {status (0 right, 1 differs), result (resultName), form, differing,
+// wrong (the differing entries' places among the values, ascending),
+// right (the key's value at each), reasons (each entry's words, bytes,
+// one after another; for a failure form the whole "pi[4] is 2, should be
+// 3: ..." sentence, for a DFA form the reason in its verdict line's
+// parentheses) and reasonEnds (where each ends), line (bytes: --check's
+// words on it after the file's name, the title of a failure form in UTF-8,
+// as \xCF\x80 for pi), sameAs (the form whose right values
+// these are when it is another, or ""), and for a failure form mistake
+// (bytes: the known mistake's clause, or empty), givesAutomaton, links
+// (the failure links, state by state, -1 for none) and linked (the cells
+// of the DFA they give, row by row over letters, empty when they give
+// none)}; or {error} when the values do not fit the form.
+val checkForm(const val& pattern, const std::string& name, const val& valueArray) {
+    const std::string pat = bytesOf(pattern), uniqs = distinctLetters(pat);
+    const std::optional<TableForm> form = formNamed(name);
+    const std::vector<std::int32_t> values = cellsOf(valueArray);
+    val out = val::object();
+    if (pat.empty() || pat.size() > maxPattern || !form ||
+        values.size() != formEntries(*form, pat.size(), uniqs.size())) {
+        out.set("error", std::string("the values do not fit the form"));
+        return out;
+    }
+    FormSpace space;
+    const Report r = formReportOf(pat, uniqs, *form, values, space);
+    std::vector<std::int32_t> wrong, right, reasonEnds;
+    std::string reasons, line;
+    if (isFailureForm(*form)) {
+        for (const FormEntry& e : r.formCheck.differing) {
+            wrong.push_back(static_cast<std::int32_t>(e.at));
+            right.push_back(e.should);
+            reasons += formEntrySaid(pat, r.formCheck, e);
+            reasonEnds.push_back(static_cast<std::int32_t>(reasons.size()));
+        }
+        line = formLineSaid(r);
+        const std::vector<std::int32_t> links = failureLinks(values, *form);
+        const std::optional<std::vector<std::int32_t>> linked = linkedAutomaton(pat, uniqs, links);
+        out.set("mistake", bytesFor(formMistakeSaid(r.formCheck)));
+        out.set("givesAutomaton", r.formCheck.givesAutomaton);
+        out.set("links", cellsFor(links));
+        out.set("linked", cellsFor(linked ? *linked : std::vector<std::int32_t>{}));
+    } else {
+        for (const ReportEntry& d : r.wrong) {
+            wrong.push_back(static_cast<std::int32_t>(d.index));
+            right.push_back(d.should);
+            reasons += reasonSaid(d);
+            reasonEnds.push_back(static_cast<std::int32_t>(reasons.size()));
+        }
+        line = r.result == TableResult::automaton
+                   ? "the KMP automaton" + matchSaid(r)
+                   : "differs in " + std::to_string(r.differing) + " of " + std::to_string(r.entries()) + " entries";
+    }
+    line += formClause(r);
+    out.set("status", r.result == TableResult::automaton ? 0 : 1);
+    out.set("result", std::string(resultName(r.result)));
+    out.set("form", name);
+    out.set("differing", static_cast<double>(r.differing));
+    out.set("wrong", cellsFor(wrong));
+    out.set("right", cellsFor(right));
+    out.set("reasons", bytesFor(reasons));
+    out.set("reasonEnds", cellsFor(reasonEnds));
+    out.set("line", bytesFor(line));
+    out.set("sameAs", std::string(r.sameAs ? formName(*r.sameAs) : ""));
+    return out;
+}
+
+// searchLinks: the KMP search of a text (bytes) by the failure links of
+// values in a failure form (formKey's layout), as the core makes it
+// (searchByLinks): {i, j (Int32Arrays: each compare's text and pattern
+// letter, from 0), equal (Int32Array of 1 and 0), compares, found (the
+// first match's offset, -1 for none)}; or {error} when the values are no
+// failure form's or their links give no DFA.
+val searchLinks(const val& pattern, const std::string& name, const val& valueArray, const val& textArray) {
+    const std::string pat = bytesOf(pattern), text = bytesOf(textArray);
+    const std::optional<TableForm> form = formNamed(name);
+    const std::vector<std::int32_t> values = cellsOf(valueArray);
+    val out = val::object();
+    std::optional<LinkSearch> s;
+    if (!pat.empty() && pat.size() <= maxPattern && form && isFailureForm(*form) && values.size() == pat.size())
+        s = searchByLinks(pat, failureLinks(values, *form), text);
+    if (!s) {
+        out.set("error", std::string("these values give no search"));
+        return out;
+    }
+    std::vector<std::int32_t> is, js, equal;
+    for (const LinkStep& st : s->steps) {
+        is.push_back(static_cast<std::int32_t>(st.i));
+        js.push_back(static_cast<std::int32_t>(st.j));
+        equal.push_back(st.equal ? 1 : 0);
+    }
+    out.set("i", cellsFor(is));
+    out.set("j", cellsFor(js));
+    out.set("equal", cellsFor(equal));
+    out.set("compares", static_cast<double>(s->steps.size()));
+    out.set("found", s->found == std::string_view::npos ? -1.0 : static_cast<double>(s->found));
+    return out;
+}
+
 EMSCRIPTEN_BINDINGS(kmp_core) {
+    emscripten::function("formKey", &formKey);
+    emscripten::function("checkForm", &checkForm);
+    emscripten::function("searchLinks", &searchLinks);
     emscripten::function("letters", &letters);
     emscripten::function("check", &check);
     emscripten::function("walk", &walk);
