@@ -433,13 +433,12 @@ std::string reasonSaid(const ReportEntry& d) {
     return why + "as at restart state " + std::to_string(d.restart);
 }
 
-namespace {
-
-// The line of differing entry d.
 std::string entryLine(const ReportEntry& d) {
-    return "  " + letterShown(d.letter) + " at state " + std::to_string(d.state) + ": " + std::to_string(d.value) +
+    return letterShown(d.letter) + " at state " + std::to_string(d.state) + ": " + std::to_string(d.value) +
            ", should be " + std::to_string(d.should) + " (" + reasonSaid(d) + ")";
 }
+
+namespace {
 
 // The last lines: how the comparison ended and, with a text, what the two
 // searches of it report and where their walks part.
@@ -481,7 +480,7 @@ int verdict(const Report& r, std::string& text) {
                                       " in " + std::to_string(r.differing) + " of its " + std::to_string(r.entries()) +
                                       " entries:"};
     if (std::string hint = slipLine(r); !hint.empty()) lines.push_back(std::move(hint));
-    for (std::size_t n = 0; n < r.wrong.size() && n < shownEntries; ++n) lines.push_back(entryLine(r.wrong[n]));
+    for (std::size_t n = 0; n < r.wrong.size() && n < shownEntries; ++n) lines.push_back("  " + entryLine(r.wrong[n]));
     if (r.differing > shownEntries) lines.push_back("  and " + std::to_string(r.differing - shownEntries) + " more");
     for (std::string& line : ending(r)) lines.push_back(std::move(line));
     std::string all;

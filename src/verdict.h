@@ -162,6 +162,10 @@ int verdict(const Report& r, std::string& text);
 // automaton is built.
 std::string reasonSaid(const ReportEntry& d);
 
+// entryLine: the verdict's line of differing entry d, without its indent:
+// b at state 3: 0, should be 4 (the reason). The page says it of d's cell.
+std::string entryLine(const ReportEntry& d);
+
 // said: an outcome as the verdict's outcome lines say it:
 // "found at X after N compares" or "no match after N compares".
 std::string said(const Outcome& o);

@@ -66,7 +66,8 @@ val letters(const val& pattern) { return bytesFor(distinctLetters(bytesOf(patter
 // Returns {status, verdict (the console's block, bytes), result (resultName),
 // differing, automaton (its cells), wrong (the differing entries' indices,
 // ascending), right (the automaton's value at each), reasons (the entries'
-// reasons, bytes, one after another) and reasonEnds (where each ends), text
+// reasons, bytes, one after another) and reasonEnds (where each ends), lines
+// and lineEnds (the same for each entry's verdict line, entryLine), text
 // (the shortest text searched differently, bytes, empty unless result is
 // differs), part {i, k, j, v, t} (i is 0 when the walks never part),
 // thisMatrix and theAutomaton (what each search of text reports, as the
@@ -84,13 +85,15 @@ val check(const val& pattern, const val& cellArray) {
     const Report r = reportOf(table, compare(table));
     std::string text;
     const int status = verdict(r, text);
-    std::vector<std::int32_t> wrong, right, reasonEnds;
-    std::string reasons;
+    std::vector<std::int32_t> wrong, right, reasonEnds, lineEnds;
+    std::string reasons, lines;
     for (const ReportEntry& d : r.wrong) {
         wrong.push_back(static_cast<std::int32_t>(d.index));
         right.push_back(d.should);
         reasons += reasonSaid(d);
         reasonEnds.push_back(static_cast<std::int32_t>(reasons.size()));
+        lines += entryLine(d);
+        lineEnds.push_back(static_cast<std::int32_t>(lines.size()));
     }
     val part = val::object();
     part.set("i", static_cast<double>(r.part.i));
@@ -107,6 +110,8 @@ val check(const val& pattern, const val& cellArray) {
     out.set("right", cellsFor(right));
     out.set("reasons", bytesFor(reasons));
     out.set("reasonEnds", cellsFor(reasonEnds));
+    out.set("lines", bytesFor(lines));
+    out.set("lineEnds", cellsFor(lineEnds));
     out.set("text", bytesFor(r.shortest));
     out.set("part", part);
     if (r.result == TableResult::differs) {

@@ -6,6 +6,7 @@ import { Walk } from './walk.js';
 import {
   cellTrouble,
   cellValue,
+  entryLines,
   gridCap,
   latin1,
   linkFragment,
@@ -29,6 +30,7 @@ function showNotes() {
 // as pasted values.
 let table = null;
 let check = null; // the core's check of the whole table, or null
+let lines = new Map(); // its differing cells' verdict lines, by cell
 
 // What the bench reads (bench/README.md#the-page): the last update's time
 // from the keystroke that asked for it, the part of it that was the
@@ -101,6 +103,7 @@ function guarded(f) {
   } catch (e) {
     notes.failure = `Something went wrong in the page: ${e && e.message ? e.message : e}. Change the table to try again.`;
     check = null;
+    lines = new Map();
     $('verdict').textContent = '';
     $('verdict').removeAttribute('data-status');
     picture.clear();
@@ -172,61 +175,76 @@ function nameOf(e) {
 // verdict, the marks, the picture and the walk; the link follows the table.
 function update() {
   check = null;
+  lines = new Map();
   $('letters').hidden = !table;
-  if (!table) {
-    notes.cells = '';
-    showVerdict(null);
-    grid.mark([], []);
-    picture.clear();
-    walk.setTable(null);
-    setLink();
-    return;
-  }
   const all = texts();
-  if (table.pasted && all[all.length - 1] === '') {
-    // A box not yet filled: it says how many values it holds.
-    notes.cells = '';
-    showVerdict(null);
-    walk.setTable(null);
-    setLink(all);
-    return;
+  setLink(all);
+  if (!table) showNoTable();
+  else if (table.pasted && all[all.length - 1] === '') showBoxUnfilled();
+  else {
+    const read = readCells(all);
+    if (read.troubles.length) showTroubles(read);
+    else showCheck(read.cells);
   }
+}
+
+// showNoTable: no pattern, so nothing to check or show.
+function showNoTable() {
+  notes.cells = '';
+  showVerdict(null);
+  grid.mark([], []);
+  picture.clear();
+  walk.setTable(null);
+}
+
+// showBoxUnfilled: a box not yet filled says how many values it holds.
+function showBoxUnfilled() {
+  notes.cells = '';
+  showVerdict(null);
+  walk.setTable(null);
+}
+
+// readCells: the cells' texts read as values (cellValue): {cells, troubles
+// ([cell, its cellValue] for each that is no value), refused (the cells of
+// those that are words refused)}.
+function readCells(all) {
   const cells = new Int32Array(all.length);
   const troubles = [];
   const refused = [];
   all.forEach((text, e) => {
     const v = cellValue(text);
-    if (v.value === undefined) {
+    if (v.value !== undefined) cells[e] = v.value;
+    else {
       troubles.push([e, v]);
       if (v.quote !== undefined) refused.push(e);
-    } else cells[e] = v.value;
+    }
   });
-  setLink(all);
-  if (troubles.length) {
-    const [e, v] = troubles[0];
-    notes.cells = cellTrouble(nameOf(e), v);
-    if (troubles.length > 1) notes.cells += `; ${troubles.length - 1} more to fill in or mend`;
-    showVerdict(null);
-    grid.mark([], refused);
-    picture.clear();
-    walk.setTable(null);
-    if (grid.focused() >= 0) note(grid.focused());
-    return;
-  }
+  return { cells, troubles, refused };
+}
+
+// showTroubles: a table with cells that hold no value has no verdict: the
+// first is named, the others counted, the refused ones marked.
+function showTroubles({ troubles, refused }) {
+  const [e, v] = troubles[0];
+  notes.cells = cellTrouble(nameOf(e), v);
+  if (troubles.length > 1) notes.cells += `; ${troubles.length - 1} more to fill in or mend`;
+  showVerdict(null);
+  grid.mark([], refused);
+  picture.clear();
+  walk.setTable(null);
+  if (grid.focused() >= 0) note(grid.focused());
+}
+
+// showCheck: the core's check of a whole table, as the verdict, the
+// differing cells marked with their verdict lines, the picture and the walk.
+function showCheck(cells) {
   notes.cells = '';
   check = core.check(table.pat, cells);
   if (check.error) throw new Error(check.error);
   showVerdict(check);
-  const wrong = [];
-  const ends = check.reasonEnds;
-  for (let n = 0, from = 0; n < check.wrong.length; from = ends[n], ++n) {
-    const e = check.wrong[n];
-    const why = latin1(check.reasons.subarray(from, ends[n]));
-    wrong.push([e, `${nameOf(e)}: ${cells[e]}, should be ${check.right[n]} (${why})`]);
-  }
-  check.lines = new Map(wrong);
+  lines = entryLines(check);
   if (!table.pasted) {
-    grid.mark(wrong, []);
+    grid.mark(lines, []);
     picture.draw(table.pat, table.letters, cells, core.edges(table.pat, cells));
   } else picture.clear();
   walk.setTable({ pat: table.pat, letters: table.letters, cells, check });
@@ -246,7 +264,7 @@ function showVerdict(c) {
 
 // note: what the cell in focus has to say: why it is wrong, or its trouble.
 function note(e) {
-  const line = check?.lines?.get(e);
+  const line = lines.get(e);
   const v = cellValue(grid.inputs[e].value);
   $('note').textContent = line ?? (v.value === undefined ? cellTrouble(grid.said(e), v) : '');
 }

@@ -58,6 +58,12 @@ export function cellTrouble(name, v) {
   return v.empty ? `${name} is empty` : `${name} is not a 32-bit integer: ${v.quote}`;
 }
 
+// entryLines: the verdict's line of each differing entry of a check
+// (core.check's lines, one after another), by its cell.
+export function entryLines(check) {
+  return new Map(Array.from(check.wrong, (e, n) => [e, latin1(check.lines.subarray(n ? check.lineEnds[n - 1] : 0, check.lineEnds[n]))]));
+}
+
 // pastedTexts: a pasted text read as kmp-dfa --check reads a table file
 // (core.readPaste: bare values, labelled rows in any order, the matrix echo
 // with its absent rows as zeros, comments), as the texts of the cells it
