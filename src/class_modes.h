@@ -44,11 +44,9 @@ int printExercises(const ExerciseOptions& o, Output& out);
 // --csv, --summary, --gradescope, --feedback DIR and --feedback-level N.
 struct ClassOptions {
     std::string roster, feedback, level;
-    bool csv = false, summary = false, gradescope = false;
+    bool csv = false, summary = false, gradescope = false, levelGiven = false;
     // given: whether any of them was.
-    bool given() const {
-        return !roster.empty() || !feedback.empty() || !level.empty() || csv || summary || gradescope;
-    }
+    bool given() const { return !roster.empty() || !feedback.empty() || levelGiven || csv || summary || gradescope; }
 };
 
 // classUsage: the usage error of --check given the options o, json and the

@@ -10,6 +10,7 @@
 #include "class_modes.h"
 #include "csv.h"
 #include "json.h"
+#include "marked.h"
 #include "modes.h"
 #include "roots.h"
 #include "roster.h"
@@ -17,24 +18,15 @@
 #include "shown.h"
 #include "table_files.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cstring>
 
 namespace {
-
-// Marked: a submission as a class's outputs word it.
-struct Marked {
-    const Submission* s = nullptr;
-    const FileCheck* check = nullptr;  // null when it was never opened: missing, or its row's trouble
-    const char* result = "trouble";    // resultName's, or "missing"
-    bool read = false;                 // whether the file was read (right, wrong or refused)
-    Score score;
-    std::vector<std::size_t> roots;  // the root mistakes, entry numbers ascending
-    std::string line;                // --check's line on it, the name included
-    std::string feedback;            // the line after "NAME: "
-};
 
 // mark grades submission s and takes what the class's outputs say of it.
 // The score and the root mistakes come from the core's score and roots
@@ -72,43 +64,6 @@ Marked mark(const Submission& s, FileChecker& checker, bool json) {
     }
     if (k.line.empty()) k.line = name + ": " + k.feedback;
     return k;
-}
-
-// slipName: the slip of r as the JSON names it ("" for none): the fit of
-// the values of a table not read whole, or the slip of one read whole.
-std::string_view slipName(const Report& r) {
-    if (r.fit.kind == Fit::Kind::missing) return "one_missing";
-    if (r.fit.kind == Fit::Kind::tooMany) return "one_too_many";
-    switch (r.slip.kind) {
-    case Slip::Kind::rowsPermuted:
-        return "rows_permuted";
-    case Slip::Kind::stateByState:
-        return "state_by_state";
-    case Slip::Kind::oneTooMany:
-        return "one_too_many";
-    case Slip::Kind::oneMissing:
-        return "one_missing";
-    case Slip::Kind::none:
-        break;
-    }
-    return "";
-}
-
-// scoreText: points / max in decimal, to four places, trailing zeros
-// dropped: 1, 0.5, 0.9583.
-std::string scoreText(const Score& s) {
-    if (s.max == 0) return "0";
-    const std::uint64_t tenThousandths = (s.points * 10000 + s.max / 2) / s.max;
-    std::string t = std::to_string(tenThousandths / 10000);
-    std::string places = std::to_string(10000 + tenThousandths % 10000).substr(1);
-    while (!places.empty() && places.back() == '0') places.pop_back();
-    return places.empty() ? t : t + "." + places;
-}
-
-// entryName: entry e of a table over letters of m states, as a line names
-// it: "b at 8".
-std::string entryName(std::string_view letters, std::size_t m, std::size_t e) {
-    return letterShown(static_cast<unsigned char>(letters[e / m])) + " at " + std::to_string(e % m);
 }
 
 // rootsText: the root mistakes of k, "b at 8; a at 4", or "".
@@ -200,11 +155,78 @@ std::vector<Submission> submissionsOf(const std::vector<std::string>& operands) 
     return list;
 }
 
+// Feedback: the feedback files of a run, written to a folder made when it
+// is not there; the first failure is kept, and no file is written after it.
+struct Feedback {
+    std::string dir;
+    int level = 3;
+    std::set<std::string> used;
+    std::string failure;  // the words of its line after "** ", or empty
+
+    Feedback(const std::string& folder, int lvl) : dir(folder), level(lvl) {
+        if (dir.empty()) return;
+        if (mkdir(dir.c_str(), 0777) != 0 && errno != EEXIST)
+            failure = std::string("cannot make the folder: ") + std::strerror(errno);
+        if (dir.back() != '/') dir += '/';
+    }
+    // write writes k's feedback file.
+    void write(const Marked& k) {
+        if (dir.empty() || !failure.empty()) return;
+        const std::string name = feedbackName(*k.s, used), text = feedbackOf(k, level);
+        const int fd = open((dir + name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        std::size_t done = 0;
+        while (fd >= 0 && done < text.size()) {
+            const ssize_t put = ::write(fd, text.data() + done, text.size() - done);
+            if (put < 0 && errno == EINTR) continue;
+            if (put <= 0) break;
+            done += static_cast<std::size_t>(put);
+        }
+        const int error = errno;
+        if (fd < 0 || done < text.size() || close(fd) != 0)
+            failure = "cannot write " + name + ": " + std::strerror(fd < 0 || done < text.size() ? error : errno);
+    }
+};
+
 }  // namespace
+
+std::string_view slipName(const Report& r) {
+    if (r.fit.kind == Fit::Kind::missing) return "one_missing";
+    if (r.fit.kind == Fit::Kind::tooMany) return "one_too_many";
+    switch (r.slip.kind) {
+    case Slip::Kind::rowsPermuted:
+        return "rows_permuted";
+    case Slip::Kind::stateByState:
+        return "state_by_state";
+    case Slip::Kind::oneTooMany:
+        return "one_too_many";
+    case Slip::Kind::oneMissing:
+        return "one_missing";
+    case Slip::Kind::none:
+        break;
+    }
+    return "";
+}
+
+std::string scoreText(const Score& s) {
+    if (s.max == 0) return "0";
+    const std::uint64_t tenThousandths = (s.points * 10000 + s.max / 2) / s.max;
+    std::string t = std::to_string(tenThousandths / 10000);
+    std::string places = std::to_string(10000 + tenThousandths % 10000).substr(1);
+    while (!places.empty() && places.back() == '0') places.pop_back();
+    return places.empty() ? t : t + "." + places;
+}
+
+std::string entryName(std::string_view letters, std::size_t m, std::size_t e) {
+    return letterShown(static_cast<unsigned char>(letters[e / m])) + " at " + std::to_string(e % m);
+}
 
 std::string classUsage(const ClassOptions& o, bool json, const std::vector<std::string>& operands) {
     if (o.csv && json) return "--csv and --json are two ways to write the lines: give one";
     if (o.summary && o.csv) return "--summary goes with the lines or --json, not --csv";
+    if (o.levelGiven && o.feedback.empty() && !o.gradescope)
+        return "--feedback-level goes with --feedback or --gradescope";
+    if (o.levelGiven && (o.level.size() != 1 || o.level[0] < '0' || o.level[0] > '3'))
+        return "--feedback-level takes 0, 1, 2 or 3";
     if (!o.roster.empty()) {
         if (operands.size() > 1) return "--roster takes the place of the FILEs: give a PATTERN at most";
         if (!operands.empty()) return patternTrouble(operands[0]);
@@ -229,6 +251,7 @@ int checkClass(const ClassOptions& o, bool json, const std::vector<std::string>&
         } else {
             roster.rows = submissionsOf(operands);
         }
+        Feedback feedback(o.feedback, o.levelGiven ? o.level[0] - '0' : 3);
         FileChecker checker(out);
         std::string row;
         if (o.csv) out << (byRoster ? "id," : "") << csvHeader << "\r\n";
@@ -237,8 +260,14 @@ int checkClass(const ClassOptions& o, bool json, const std::vector<std::string>&
         for (const Submission& s : roster.rows) {
             const Marked k = mark(s, checker, json);
             write(k, json, o.csv, row, out);
+            feedback.write(k);
             allRead = allRead && k.read;
             worst = std::max(worst, k.check ? k.check->status : static_cast<int>(status::trouble));
+        }
+        if (!feedback.failure.empty()) {
+            writeName(out, o.feedback);
+            out << ": ** " << feedback.failure << eol;
+            return static_cast<int>(status::trouble);
         }
         if (byRoster || o.summary)
             return allRead ? static_cast<int>(status::automaton) : static_cast<int>(status::differs);

@@ -111,6 +111,7 @@ bool takeInstructors(Command& c, int got, const char* value) {
         return true;
     case Mode::feedbackLevel:
         c.grading.level = value;
+        c.grading.levelGiven = true;
         return true;
     default:
         return false;

@@ -66,7 +66,7 @@ void writeWorkedForms(Output& out) {
 
 }  // namespace
 
-const Form forms[12] = {
+const Form forms[14] = {
     {Mode::check, "check", "PATTERN [FILE...]", SIZE_MAX, true, "",
      "check the table in each FILE against the KMP automaton\n               of PATTERN, one line per FILE"},
     {Mode::json, "json", "", 0, false, "", "with --check: one JSON object per FILE, a line each", Mode::check},
@@ -75,6 +75,14 @@ const Form forms[12] = {
      "with --check: grade the files a CSV roster names (id,file\n"
      "               and a pattern column if each has its own), not FILEs",
      Mode::check, "FILE"},
+    {Mode::feedback, "feedback", "", 0, false, "",
+     "with --check: write each FILE's feedback for its student,\n"
+     "               a text file each, into the folder DIR",
+     Mode::check, "DIR"},
+    {Mode::feedbackLevel, "feedback-level", "", 0, false, "",
+     "with --feedback: how much it gives away, 0 (right or not)\n"
+     "               to 3 (every value and why, the default)",
+     Mode::check, "N"},
     {Mode::form,
      "form",
      "",
@@ -182,8 +190,8 @@ int printHelp(Output& out) {
             const std::string_view name = f.name;
             out << "  --" << name;
             // A long option's help starts on a line of its own.
-            if (name.size() > 10) out << eol << "  ";
-            out.fill(' ', static_cast<std::int64_t>(name.size() > 10 ? 11 : 11 - name.size()));
+            if (name.size() > 10) out << eol;
+            out.fill(' ', static_cast<std::int64_t>(name.size() > 10 ? 15 : 11 - name.size()));
             out << f.help << eol;
         }
         out << helpForms;

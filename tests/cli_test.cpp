@@ -53,7 +53,8 @@ TEST(Cli, Arguments) {
         {{"--help"},
          "",
          0,
-         "usage: kmp-dfa\n       kmp-dfa --check [--json] [--csv] [--roster FILE] [--form F] PATTERN [FILE...]\n",
+         "usage: kmp-dfa\n       kmp-dfa --check [--json] [--csv] [--roster FILE] [--feedback DIR] [--feedback-level "
+         "N] [--form F] PATTERN [FILE...]\n",
          true,
          "",
          false},

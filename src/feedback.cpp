@@ -1,0 +1,209 @@
+// feedback: a student's feedback file, in words they can read, at the
+// level of detail the course gives away; see marked.h.
+//
+// The levels are the page's hint ladder: 0 says whether the table is the
+// automaton and how many entries differ; 1 adds which entries, the root
+// mistakes among them and the slip; 2 adds why each is wrong without the
+// value it should hold (the text read to it and what kind of column it
+// is in), and the shortest text that is searched wrongly; 3 is the whole
+// verdict of the dialogue, every entry with its value and reason, and
+// where the two walks part. Every level has the file's name, the pattern,
+// the table as it was read and the score with its rule.
+#include "marked.h"
+#include "shown.h"
+#include "utf8.h"
+#include "verdict.h"
+
+#include <algorithm>
+
+namespace {
+
+// The table as it was read: a header of states and a row per letter, each
+// column as wide as its widest number.
+void appendMatrix(std::string& to, const Report& r) {
+    const std::size_t m = r.m();
+    std::vector<std::string> labels = {"state:"};
+    for (const char c : r.letters) labels.push_back(letterShown(static_cast<unsigned char>(c)) + ":");
+    std::size_t labelWidth = 0;
+    for (const std::string& l : labels) labelWidth = std::max(labelWidth, l.size());
+    std::vector<std::size_t> widths(m);
+    for (std::size_t j = 0; j < m; ++j) {
+        widths[j] = std::to_string(j).size();
+        for (std::size_t k = 0; k < r.letters.size(); ++k)
+            widths[j] = std::max(widths[j], std::to_string(r.cells[k * m + j]).size());
+    }
+    for (std::size_t row = 0; row < labels.size(); ++row) {
+        std::string line = "  " + labels[row] + std::string(labelWidth - labels[row].size(), ' ');
+        for (std::size_t j = 0; j < m; ++j) {
+            const std::string cell =
+                std::to_string(row == 0 ? static_cast<std::int64_t>(j) : r.cells[(row - 1) * m + j]);
+            line += std::string(widths[j] - cell.size() + 1, ' ') + cell;
+        }
+        (to += line) += '\n';
+    }
+}
+
+std::string plural(std::uint64_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+// ruleOf: the score's rule, as it applied to k.
+std::string ruleOf(const Marked& k) {
+    const Report* r = k.report();
+    if (!k.s->trouble.empty() || std::string_view(k.result) == "missing")
+        return "nothing could be graded, so it scores 0.";
+    if (r->result == TableResult::trouble) return "a table that could not be read whole scores 0.";
+    if (r->result == TableResult::automaton) return "the automaton scores every entry.";
+    if (r->slip.kind != Slip::Kind::none)
+        return "one slip explains every difference, so the table is graded as mended, less one entry.";
+    const std::uint64_t follow = r->differing - k.roots.size();
+    return "a table that differs loses one entry for each root mistake (" + std::to_string(k.roots.size()) +
+           " here), and nothing for the entries that follow from one (" + std::to_string(follow) + " here).";
+}
+
+// The root mistakes, named, and what follows from them.
+std::string rootsLine(const Marked& k) {
+    const Report& r = *k.report();
+    std::string names;
+    for (const std::size_t e : k.roots)
+        (names += names.empty() ? "" : ", ") +=
+            letterShown(static_cast<unsigned char>(r.letters[e / r.m()])) + " at state " + std::to_string(e % r.m());
+    const std::uint64_t follow = r.differing - k.roots.size();
+    const bool one = k.roots.size() == 1;
+    return std::string(one ? "Root mistake: " : "Root mistakes: ") + names +
+           (one ? ". Fix it first: " : ". Fix these first: ") +
+           (follow == 1 ? "the other differing entry follows"
+                        : "the other " + std::to_string(follow) + " differing entries follow") +
+           " from " + (one ? "it" : "them") + ", copied from your own columns.\n";
+}
+
+// Why entry d is wrong, without the value it should hold.
+std::string hintOf(const ReportEntry& d) {
+    std::string why;
+    if (d.told) why = "the text read to it is " + quoted(d.read) + "; ";
+    switch (d.rule) {
+    case ReportEntry::Rule::continues:
+        return why + letterShown(d.letter) + " is the next letter of the pattern here";
+    case ReportEntry::Rule::stays:
+        return why + "at state 0, a letter that does not start the pattern";
+    case ReportEntry::Rule::restart:
+        break;
+    }
+    return why + "a mismatch here: the column is its restart state's";
+}
+
+void appendEntries(std::string& to, const Marked& k, int level) {
+    const Report& r = *k.report();
+    to += "The entries that differ:\n";
+    for (const ReportEntry& d : r.wrong) {
+        to += "  " + letterShown(d.letter) + " at state " + std::to_string(d.state);
+        if (level >= 2) to += " is " + std::to_string(d.value) + ", which is wrong: " + hintOf(d);
+        if (k.roots.size() < r.differing && std::binary_search(k.roots.begin(), k.roots.end(), d.index))
+            to += " (a root mistake)";
+        to += '\n';
+    }
+}
+
+// The lines of a table read whole, at level.
+void appendVerdict(std::string& to, const Marked& k, int level) {
+    const Report& r = *k.report();
+    if (r.result == TableResult::automaton && level == 3) {
+        verdict(r, to);
+        return;
+    }
+    if (r.result == TableResult::automaton) {
+        to += "Result: the table is the KMP automaton of the pattern.\n";
+        return;
+    }
+    const bool follow = !k.roots.empty() && k.roots.size() < r.differing;
+    if (level == 3) {
+        // The dialogue's verdict says the result; the root mistakes first.
+        if (follow) to += rootsLine(k);
+    } else {
+        to += "Result: the table is not the KMP automaton: " + std::to_string(r.differing) + " of its " +
+              plural(r.entries(), "entry", "entries") + (r.differing == 1 ? " differs.\n" : " differ.\n");
+    }
+    if (level == 0) return;
+    if (follow && level < 3) to += rootsLine(k);
+    if (std::string_view slip = slipName(r); !slip.empty() && level < 3) {
+        std::string words(slip);
+        std::replace(words.begin(), words.end(), '_', ' ');
+        to += "It looks like a typing slip: " + words + ".\n";
+    }
+    if (level == 3) {
+        std::string lines;
+        verdict(r, lines);
+        to += lines;
+        // The dialogue lists the first entries; a student gets them all.
+        if (r.wrong.size() > shownEntries) {
+            to += "Every entry that differs:\n";
+            for (const ReportEntry& d : r.wrong)
+                to += "  " + letterShown(d.letter) + " at state " + std::to_string(d.state) + ": " +
+                      std::to_string(d.value) + ", should be " + std::to_string(d.should) + " (" + reasonSaid(d) +
+                      ")\n";
+        }
+        return;
+    }
+    appendEntries(to, k, level);
+    if (level == 2 && r.result == TableResult::differs)
+        to += "A shortest text it searches wrongly: " + r.shortest + "\n";
+}
+
+}  // namespace
+
+void plainText(std::string& to, std::string_view s) {
+    for (std::size_t i = 0; i < s.size();) {
+        char32_t c = 0;
+        std::size_t n = validUtf8At(s.substr(i), c);
+        if (n > 0 && !(c < 0x20 || (c >= 0x7f && c < 0xa0))) {
+            to.append(s, i, n);
+        } else {
+            for (std::size_t b = i; b < i + std::max<std::size_t>(n, 1); ++b) {
+                const auto u = static_cast<unsigned char>(s[b]);
+                ((to += "\\x") += hexDigits[u >> 4]) += hexDigits[u & 15];
+            }
+        }
+        i += std::max<std::size_t>(n, 1);
+    }
+}
+
+std::string feedbackOf(const Marked& k, int level) {
+    std::string to = "Feedback on ";
+    plainText(to, k.s->file);
+    if (k.s->hasId) {
+        to += ", handed in by ";
+        plainText(to, k.s->id);
+    }
+    to += "\nPattern: ";
+    plainText(to, k.s->pattern);
+    to += "\n\n";
+    const Report* r = k.report();
+    if (!r || r->result == TableResult::trouble) {
+        to +=
+            std::string_view(k.result) == "missing"
+                ? "No file was handed in.\n"
+                : "Result: the table could not be read: " + k.feedback.substr(k.feedback.rfind("** ", 0) == 0 ? 3 : 0) +
+                      "\n";
+    } else {
+        to += "Your table, as it was read:\n";
+        appendMatrix(to, *r);
+        to += '\n';
+        appendVerdict(to, k, level);
+    }
+    to += "\nScore: " + std::to_string(k.score.points) + " of " + plural(k.score.max, "entry", "entries") + " (" +
+          scoreText(k.score) + "), by the rule that " + ruleOf(k) + "\n";
+    return to;
+}
+
+std::string feedbackName(const Submission& s, std::set<std::string>& used) {
+    std::string base = s.file.substr(s.file.rfind('/') + 1);
+    if (s.file == "-") base = "standard-input";
+    if (const std::size_t dot = base.rfind('.'); dot != std::string::npos && dot > 0) base.resize(dot);
+    std::string safe;
+    for (const char c : base) safe += static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? '_' : c;
+    if (safe.empty() || safe == "." || safe == "..") safe = "submission";
+    std::string name = safe + ".feedback.txt";
+    for (int n = 2; used.count(name) != 0; ++n) name = safe + "-" + std::to_string(n) + ".feedback.txt";
+    used.insert(name);
+    return name;
+}

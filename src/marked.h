@@ -1,0 +1,58 @@
+// marked: a class's submission as its outputs word it (the lines, the CSV,
+// the feedback files, the summary, Gradescope's results), taken once from
+// --check's Report; see class_out.cpp.
+#ifndef KMP_DFA_MARKED_H
+#define KMP_DFA_MARKED_H
+
+#include "class_modes.h"
+#include "roster.h"
+#include "score.h"
+
+#include <cstddef>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Marked: a submission graded. The score and the root mistakes are taken
+// from the core's score and roots over the Report, in one place (mark).
+struct Marked {
+    const Submission* s = nullptr;
+    const FileCheck* check = nullptr;  // null when it was never opened: missing, or its row's trouble
+    const char* result = "trouble";    // resultName's, or "missing"
+    bool read = false;                 // whether the file was read (right, wrong or refused)
+    Score score;
+    std::vector<std::size_t> roots;  // the root mistakes, entry numbers ascending
+    std::string line;                // --check's line on it, the name included
+    std::string feedback;            // the line after "NAME: "
+    // report: the Report, or null when the file was never opened.
+    const Report* report() const { return check ? &check->report : nullptr; }
+};
+
+// scoreText: points / max in decimal, to four places, trailing zeros
+// dropped: 1, 0.5, 0.9444.
+std::string scoreText(const Score& s);
+
+// entryName: entry e of a table over letters of m states, as a line names
+// it: "b at 8".
+std::string entryName(std::string_view letters, std::size_t m, std::size_t e);
+
+// slipName: the slip of r as the JSON names it ("" for none): the fit of
+// the values of a table not read whole, or the slip of one read whole.
+std::string_view slipName(const Report& r);
+
+// plainText appends s to to as a feedback file gives it: valid UTF-8 as it
+// is, but a control character (C0, DEL, C1) and every byte outside valid
+// UTF-8 as \xHH, each of its bytes.
+void plainText(std::string& to, std::string_view s);
+
+// feedbackOf: the text of k's feedback file at level 0 to 3 (class_modes.h).
+std::string feedbackOf(const Marked& k, int level);
+
+// feedbackName: the file name of a submission's feedback, from its file's
+// last component, its extension replaced by ".feedback.txt" (a control byte
+// in it as _); used holds the names taken so far in the run, and a clash
+// gets "-2", "-3" before the ending.
+std::string feedbackName(const Submission& s, std::set<std::string>& used);
+
+#endif
