@@ -450,7 +450,7 @@ struct FileChecker::Space : ::Space {
     Space(std::string_view p) : ::Space(p, true), pat(p) {}
 };
 
-FileChecker::FileChecker(Output& o) : out(o) {}
+FileChecker::FileChecker(Output& o, FormAsked f) : out(o), form(f) {}
 FileChecker::~FileChecker() = default;
 
 const FileCheck& FileChecker::check(std::string_view pat, const std::string& path, std::string_view name, bool json) {
@@ -465,7 +465,7 @@ const FileCheck& FileChecker::check(std::string_view pat, const std::string& pat
         }
     }
     Space& s = *space;
-    last.report = gradeFile(pat, path, s, out);
+    last.report = gradeFile(pat, path, s, out, true, form);
     last.report.pat = pat;
     last.report.letters = s.letters;
     last.read = last.report.cells != nullptr;

@@ -10,6 +10,7 @@
 #define KMP_DFA_CLASS_MODES_H
 
 #include "exercise.h"
+#include "modes.h"
 #include "output.h"
 #include "report.h"
 
@@ -54,7 +55,7 @@ struct ClassOptions {
 // PATTERN is optional (each row may give its own) and no FILE is taken.
 std::string classUsage(const ClassOptions& o, bool json, const std::vector<std::string>& operands);
 
-// checkClass: --check with the options o (json too), over the FILE
+// checkClass: --check with the options o (json and form too), over the FILE
 // operands or the roster's rows: a line (or JSON object, or CSV row) for
 // each submission in order, with the roster's id; a row whose file does not
 // exist gets a "missing" line. Flushes out. Returns, with a roster or
@@ -62,7 +63,7 @@ std::string classUsage(const ClassOptions& o, bool json, const std::vector<std::
 // refused for its form too), 1 when one could not be (missing, unreadable,
 // or its row wrong), 2 when the run itself failed (the roster, the output);
 // otherwise checkTables's statuses.
-int checkClass(const ClassOptions& o, bool json, const std::vector<std::string>& operands, Output& out);
+int checkClass(const ClassOptions& o, bool json, FormAsked form, const std::vector<std::string>& operands, Output& out);
 
 // FileCheck: one file graded as --check grades it: its Report, the line
 // (or JSON object) --check writes on it without its line end, that line's
@@ -81,7 +82,8 @@ struct FileCheck {
 // out are flushed before a file that may block is read.
 class FileChecker {
 public:
-    explicit FileChecker(Output& out);
+    // Each table is read in form (modes.h).
+    explicit FileChecker(Output& out, FormAsked form = {});
     FileChecker(const FileChecker&) = delete;
     FileChecker& operator=(const FileChecker&) = delete;
     ~FileChecker();
@@ -93,6 +95,7 @@ public:
 private:
     struct Space;
     Output& out;
+    FormAsked form;
     std::unique_ptr<Space> space;
     FileCheck last;
 };

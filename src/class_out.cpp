@@ -50,15 +50,17 @@ Marked mark(const Submission& s, FileChecker& checker, bool json) {
         k.result = resultName(r.result);
         k.line = k.check->line;
         if (!json) k.feedback = k.line.substr(name.size() + 2);
+        k.score = troubleScore(r.entries());
+        // Root mistakes are found in a DFA's columns only.
         if (r.result != TableResult::trouble) {
             Comparison c;
             c.result = r.result;
             c.differing = r.differing;
             c.slip = r.slip;
             Roots roots;
-            if (r.result != TableResult::automaton && !r.A.empty())
+            if (r.result != TableResult::automaton && !r.A.empty() && r.form == TableForm::dfa)
                 roots = rootsOf(TableView{r.pat, r.letters, r.cells}, r.A);
-            k.score = scoreOf(entries, c, roots, ScoreRule::followThrough);
+            k.score = scoreOf(r.entries(), c, roots, ScoreRule::followThrough);
             k.roots = roots.roots;
         }
     }
@@ -236,7 +238,8 @@ std::string classUsage(const ClassOptions& o, bool json, const std::vector<std::
     return patternTrouble(operands[0]);
 }
 
-int checkClass(const ClassOptions& o, bool json, const std::vector<std::string>& operands, Output& out) {
+int checkClass(const ClassOptions& o, bool json, FormAsked form, const std::vector<std::string>& operands,
+               Output& out) {
     return finished(out, [&] {
         const std::string pat = operands.empty() ? "" : operands[0];
         Roster roster;
@@ -252,7 +255,7 @@ int checkClass(const ClassOptions& o, bool json, const std::vector<std::string>&
             roster.rows = submissionsOf(operands);
         }
         Feedback feedback(o.feedback, o.levelGiven ? o.level[0] - '0' : 3);
-        FileChecker checker(out);
+        FileChecker checker(out, form);
         std::string row;
         if (o.csv) out << (byRoster ? "id," : "") << csvHeader << "\r\n";
         int worst = status::automaton;

@@ -185,8 +185,12 @@ std::string feedbackOf(const Marked& k, int level) {
                 : "Result: the table could not be read: " + k.feedback.substr(k.feedback.rfind("** ", 0) == 0 ? 3 : 0) +
                       "\n";
     } else {
-        to += "Your table, as it was read:\n";
-        appendMatrix(to, *r);
+        if (r->form == TableForm::dfa) {
+            to += "Your table, as it was read:\n";
+            appendMatrix(to, *r);
+        } else {
+            to += "Your table was read in the form " + std::string(formName(r->form)) + ".\n";
+        }
         to += '\n';
         appendVerdict(to, k, level);
     }

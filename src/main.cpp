@@ -309,7 +309,7 @@ int runMode(const Command& c, Output& out) {
     const std::string pat = c.operands.empty() ? "" : c.operands[0];
     switch (c.mode) {
     case Mode::check:
-        if (c.grading.given()) return checkClass(c.grading, c.json, c.operands, out);
+        if (c.grading.given()) return checkClass(c.grading, c.json, c.form, c.operands, out);
         return checkTables(pat, {c.operands.begin() + 1, c.operands.end()}, out, c.json, c.form);
     case Mode::automaton:
         return printAutomaton(pat, out, c.form.form);
