@@ -51,15 +51,28 @@ Marked mark(const Submission& s, FileChecker& checker, bool json) {
         k.line = k.check->line;
         if (!json) k.feedback = k.line.substr(name.size() + 2);
         k.score = troubleScore(r.entries());
-        // Root mistakes are found in a DFA's columns only.
-        if (r.result != TableResult::trouble) {
+        // Root mistakes are found in a DFA's columns only; a failure
+        // form's score is its own check's (forms.h), its wrong entries its
+        // roots.
+        if (r.result != TableResult::trouble && isFailureForm(r.form)) {
+            k.score = formScore(r.formCheck, ScoreRule::followThrough);
+            for (const FormEntry& e : r.formCheck.differing) k.roots.push_back(e.at);
+        } else if (r.result != TableResult::trouble) {
             Comparison c;
             c.result = r.result;
             c.differing = r.differing;
             c.slip = r.slip;
             Roots roots;
-            if (r.result != TableResult::automaton && !r.A.empty() && r.form == TableForm::dfa)
+            if (r.result != TableResult::automaton && !r.A.empty() && !isFailureForm(r.form))
                 roots = rootsOf(TableView{r.pat, r.letters, r.cells}, r.A);
+            if (r.form == TableForm::dfaMatch) {
+                // Rows of m + 1: the DFA's roots placed there, and state
+                // m's wrong entries, which nothing follows from, roots too.
+                for (std::size_t& e : roots.roots) e = e / r.m() * (r.m() + 1) + e % r.m();
+                for (const ReportEntry& d : r.wrong)
+                    if (d.state == r.m()) roots.roots.push_back(d.index);
+                std::sort(roots.roots.begin(), roots.roots.end());
+            }
             k.score = scoreOf(r.entries(), c, roots, ScoreRule::followThrough);
             k.roots = roots.roots;
         }
@@ -73,7 +86,10 @@ std::string rootsText(const Marked& k) {
     std::string t;
     if (!k.check) return t;
     const Report& r = k.check->report;
-    for (const std::size_t e : k.roots) (t += t.empty() ? "" : "; ") += entryName(r.letters, r.m(), e);
+    const std::size_t columns = r.form == TableForm::dfaMatch ? r.m() + 1 : r.m();
+    for (const std::size_t e : k.roots)
+        (t += t.empty() ? "" : "; ") +=
+            isFailureForm(r.form) ? formEntryName(r.form, e) : entryName(r.letters, columns, e);
     return t;
 }
 

@@ -237,8 +237,6 @@ Command parse(int argc, char** argv) {
         return {c.mode, {}, "--form goes with --check, --automaton or --dot, before its PATTERN"};
     if (c.form.guess && c.mode == Mode::automaton)
         return {c.mode, {}, "--automaton prints one form: --form auto is for a table read"};
-    if (c.formGiven && c.grading.given())
-        return {c.mode, {}, "--form goes with --check over FILEs, not with the options for a class"};
     c.operands.assign(argv + optind, argv + argc);
     const Form* f = formOf(c.mode);
     const std::size_t most = f ? f->most : 0;

@@ -8,6 +8,7 @@
 #include "json_parse.h"
 #include "modes.h"
 #include "output.h"
+#include "scratch.h"
 #include "table_reader.h"
 
 #include <gtest/gtest.h>
@@ -216,6 +217,40 @@ TEST(FormLines, ReportOfValuesPlacedAgreesWithTheLine) {
         ASSERT_EQ(static_cast<std::uint64_t>(v["right"]->integer()), r.right) << pat << " " << formName(form);
         ASSERT_EQ(v["differing"]->items.size(), r.differing) << pat << " " << formName(form);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FormLines, AClassInMixedFormsIsScoredByTheRuleInEach) {
+    // The gradebook's rows of a class that hands in every form, guessed:
+    // a failure form's wrong entry costs one entry, another form's values
+    // or shifted ones cost one entry in all, state m's wrong entry is a
+    // root mistake.
+    Scratch s;
+    ChildOptions opt;
+    opt.args = {"--check",
+                "--form",
+                "auto",
+                "--csv",
+                "ababac",
+                s.put("a", "0 0 1 2 3 0\n"),
+                s.put("b", "pi: 0 0 1 2 2 0\n"),
+                s.put("c", "1 1 3 1 5 1 1\n0 2 0 4 0 4 0\n0 0 0 0 0 6 6\n"),
+                s.put("d", "0 1 2 3 4 1\n")};
+    const ChildResult r = runChild("", opt);
+    std::istringstream rows(r.out);
+    std::string row;
+    std::vector<std::string> got;
+    while (std::getline(rows, row)) got.push_back(row.substr(row.find('/') == 0 ? row.find(',') : 0));
+    ASSERT_EQ(got.size(), 5U) << r.out;
+    EXPECT_NE(got[1].find(",automaton,1,6,6,,"), std::string::npos) << got[1];
+    EXPECT_NE(got[2].find(",differs,0.8333,5,6,pi[4],"), std::string::npos) << got[2];
+    EXPECT_NE(got[3].find(",differs,0.9524,20,21,c at 6,"), std::string::npos) << got[3];
+    // pi + 1 read as next1 (its nearest): shifted, mended less one.
+    EXPECT_NE(got[4].find(",differs,0.8333,5,6,"), std::string::npos) << got[4];
+    EXPECT_NE(got[4].find("shifted by one place"), std::string::npos) << got[4];
 }
 
 }  // namespace
