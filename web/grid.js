@@ -163,20 +163,16 @@ export class Grid {
 
   // key: arrows move between cells (left and right once the caret is at
   // the text's edge), Enter to the next cell in typing order and
-  // Shift+Enter back; Tab is the page's own order, which is typing order.
+  // Shift+Enter back (cellAfterKey); Tab is the page's own order, which is
+  // typing order.
   key(ev) {
     const e = this.inputs.indexOf(ev.target);
     if (e < 0 || ev.altKey || ev.ctrlKey || ev.metaKey) return;
-    const m = this.m, j = e % m, input = ev.target;
-    const all = input.selectionStart === 0 && input.selectionEnd === input.value.length;
-    let to = -1;
-    if (ev.key === 'ArrowUp' && e >= m) to = e - m;
-    else if (ev.key === 'ArrowDown' && e + m < this.inputs.length) to = e + m;
-    else if (ev.key === 'ArrowLeft' && j > 0 && (all || input.selectionEnd === 0)) to = e - 1;
-    else if (ev.key === 'ArrowRight' && j + 1 < m && (all || input.selectionStart === input.value.length)) to = e + 1;
-    else if (ev.key === 'Enter') to = ev.shiftKey ? e - 1 : e + 1;
-    else return;
-    if (ev.key === 'Enter' || to >= 0) ev.preventDefault();
+    const input = ev.target;
+    const caret = { start: input.selectionStart, end: input.selectionEnd, length: input.value.length };
+    const to = cellAfterKey(ev.key, ev.shiftKey, e, this.m, this.inputs.length, caret);
+    if (to === null) return;
+    ev.preventDefault();
     if (to >= 0 && to < this.inputs.length) this.focus(to);
   }
 
@@ -198,6 +194,30 @@ export class Grid {
     this.focus(Math.min(last + (read.fill.length && last + 1 < this.inputs.length ? 1 : 0), this.inputs.length - 1));
   }
 }
+
+// cellAfterKey: the cell that key (with shift) moves to from cell e of a
+// grid of n cells, m to a row, the caret in its text at caret {start, end,
+// length}: up and down a row, left and right a state once the caret is at
+// the text's edge (or the whole text is selected), Enter the next cell and
+// Shift+Enter the one before. null when the key is left to the text (an
+// arrow at the grid's edge or inside the text, any other key); an Enter
+// past either end gives a cell outside 0..n-1, where it stops.
+export function cellAfterKey(key, shift, e, m, n, caret) {
+  if (key === 'Enter') return shift ? e - 1 : e + 1;
+  const move = moves[key];
+  if (!move) return null;
+  const all = caret.start === 0 && caret.end === caret.length;
+  return move(e, m, n, all || caret.end === 0, all || caret.start === caret.length);
+}
+
+// moves: each arrow's cell from cell e (m to a row, n cells), the caret at
+// the text's start or at its end, or null.
+const moves = {
+  ArrowUp: (e, m) => (e >= m ? e - m : null),
+  ArrowDown: (e, m, n) => (e + m < n ? e + m : null),
+  ArrowLeft: (e, m, n, atStart) => ((e % m) > 0 && atStart ? e - 1 : null),
+  ArrowRight: (e, m, n, atStart, atEnd) => ((e % m) + 1 < m && atEnd ? e + 1 : null),
+};
 
 // pasteNote: the line a paste into the grid from the cell named from says
 // of what it read (pastedTexts): the values left over and the trouble that

@@ -77,13 +77,13 @@ export class Walk {
     this.steps.count = Math.max(w.matrix.length, w.automaton.length) - 1;
     this.els.outcome.textContent = `  this matrix:   ${w.thisMatrix}\n  the automaton: ${w.theAutomaton}`;
     const strip = document.createDocumentFragment();
-    text.bytes.forEach((b, i) => {
+    for (const letter of stripOf(text.bytes, w.part)) {
       const span = document.createElement('span');
-      span.textContent = glyph(b);
-      span.className = 'letter' + (i + 1 === w.part ? ' part' : '');
-      if (i + 1 === w.part) span.title = 'the walks part here';
+      span.textContent = letter.text;
+      span.className = letter.part ? 'letter part' : 'letter';
+      if (letter.part) span.title = 'the walks part here';
       strip.append(span);
-    });
+    }
     this.els.letters.replaceChildren(strip);
     this.show(at);
   }
@@ -157,6 +157,13 @@ export class Walk {
     this.els.play.textContent = 'Play';
     this.els.play.setAttribute('aria-pressed', 'false');
   }
+}
+
+// stripOf: the letters of a text (bytes) as the walk's strip shows them,
+// {text, part}: part marks the letter after which the walks are first in
+// different states (the core's part, from 1; 0 for none).
+export function stripOf(bytes, part) {
+  return Array.from(bytes, (b, i) => ({ text: glyph(b), part: i + 1 === part }));
 }
 
 function escape(text) {

@@ -369,12 +369,15 @@ describe('the walk', () => {
       step,
       `Step ${letter} of ${shortest.length}, letter ${letter} (${shortest[letter - 1]}): this matrix ${state} → ${mine}, the automaton ${state} → ${theirs}. The walks part here.`
     );
+    // The strip marks the parting letter, and it alone.
+    const marks = await page.locator('#walk-letters .letter').evaluateAll((spans) => spans.map((x) => x.classList.contains('part')));
+    assert.deepEqual(marks, Array.from(shortest, (_, i) => i + 1 === Number(letter)));
     assert.equal(await page.locator(`svg g.node[data-node="${mine}"].walk-matrix`).count(), 1);
     assert.equal(await page.locator(`svg g.node[data-node="${theirs}"].walk-automaton`).count(), 1);
     assert.equal(await page.locator('svg path.edge.wrong.took-matrix').count(), 1);
     assert.equal(await page.locator('svg path.edge.right.took-automaton').count(), 1);
     // The outcome lines are the verdict's.
-    const outcome = oneMistake.verdict.split('\n').filter((l) => /^  (this matrix|the automaton):/.test(l));
+    const outcome = oneMistake.verdict.split('\n').filter((l) => /^ {2}(this matrix|the automaton):/.test(l));
     assert.deepEqual((await page.locator('#outcome').textContent()).split('\n'), outcome);
     await page.locator('#back').click();
     assert.match(await page.locator('#step').textContent(), new RegExp(`^Step ${letter - 1} of`));
@@ -392,7 +395,7 @@ describe('the walk', () => {
       await setPattern(page, c.pattern);
       await paste(page, c.values.join(' '), page.locator('#grid input').first());
       assert.equal(await verdictOf(page), c.verdict, c.name);
-      const outcome = c.verdict.split('\n').filter((l) => /^  (this matrix|the automaton):/.test(l));
+      const outcome = c.verdict.split('\n').filter((l) => /^ {2}(this matrix|the automaton):/.test(l));
       assert.deepEqual((await page.locator('#outcome').textContent()).split('\n'), outcome, c.name);
       await check();
     }
@@ -552,6 +555,11 @@ describe('the keyboard alone', () => {
       await page.keyboard.type(v);
       await page.keyboard.press('Tab');
     }
+    assert.equal(await focused(), 'b at state 0');
+    // Up from the first cell of row 2, and back down.
+    await page.keyboard.press('ArrowUp');
+    assert.equal(await focused(), 'a at state 0');
+    await page.keyboard.press('ArrowDown');
     assert.equal(await focused(), 'b at state 0');
     for (const v of worked.values.slice(6, 12)) {
       await page.keyboard.type(v);

@@ -1,0 +1,76 @@
+// grid: the grid's keys and its paste, with no DOM: the cell each key moves to, and what a paste fills, held to models written here.
+import assert from 'node:assert/strict';
+import { describe, test } from 'node:test';
+import { bytesOf, grid, values } from './page.mjs';
+
+describe('the keys move between cells', () => {
+  // The model: a cell is a row and a column; an arrow moves one of them by
+  // one while it stays on the grid, left and right only with the caret at
+  // the text's edge; Enter moves through typing order.
+  function model(key, shift, e, m, n, caret) {
+    const rows = n / m, row = Math.floor(e / m), col = e % m;
+    const all = caret.start === 0 && caret.end === caret.length;
+    const at = (r, c) => (r >= 0 && r < rows && c >= 0 && c < m ? r * m + c : null);
+    if (key === 'Enter') return shift ? e - 1 : e + 1;
+    if (key === 'ArrowUp') return at(row - 1, col);
+    if (key === 'ArrowDown') return at(row + 1, col);
+    if (key === 'ArrowLeft') return all || caret.end === 0 ? at(row, col - 1) : null;
+    if (key === 'ArrowRight') return all || caret.start === caret.length ? at(row, col + 1) : null;
+    return null;
+  }
+
+  test('every key from every cell of grids of 1 to 4 rows and 1 to 5 states, the caret anywhere', () => {
+    const carets = [
+      { start: 0, end: 0, length: 0 },
+      { start: 0, end: 2, length: 2 },
+      { start: 0, end: 0, length: 2 },
+      { start: 2, end: 2, length: 2 },
+      { start: 1, end: 1, length: 2 },
+    ];
+    for (let rows = 1; rows <= 4; ++rows)
+      for (let m = 1; m <= 5; ++m)
+        for (let e = 0; e < rows * m; ++e)
+          for (const key of ['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'Enter', 'Tab', 'a'])
+            for (const shift of [false, true])
+              for (const caret of carets) {
+                const want = model(key, shift, e, m, rows * m, caret);
+                assert.equal(grid.cellAfterKey(key, shift, e, m, rows * m, caret), want, `${key} from ${e} of ${rows} x ${m}`);
+              }
+  });
+
+  test('ArrowUp from the first cell of row 2 goes to the first cell of row 1', () => {
+    const caret = { start: 0, end: 1, length: 1 };
+    assert.equal(grid.cellAfterKey('ArrowUp', false, 6, 6, 18, caret), 0);
+    assert.equal(grid.cellAfterKey('ArrowUp', false, 5, 6, 18, caret), null);
+  });
+});
+
+describe('a paste is read as --check reads a table file', () => {
+  const ab = bytesOf('ab');
+  test('bare values fill from the cell pasted into; labelled rows and an echo fill their rows', () => {
+    for (const [text, at, want] of [
+      ['1 1 0 2', 0, { fill: [[0, '1'], [1, '1'], [2, '0'], [3, '2']], over: 0, one: false, trouble: '' }],
+      ['0 2', 2, { fill: [[2, '0'], [3, '2']], over: 0, one: false, trouble: '' }],
+      ['0 2 7 8', 2, { fill: [[2, '0'], [3, '2']], over: 2, one: false, trouble: '' }],
+      ['5', 1, { fill: [[1, '5']], over: 0, one: true, trouble: '' }],
+      ['', 1, { fill: [], over: 0, one: true, trouble: '' }],
+      ['1, 1; 0\t2 # the rest is a comment 9 9', 0, { fill: [[0, '1'], [1, '1'], [2, '0'], [3, '2']], over: 0, one: false, trouble: '' }],
+      ['b: 0 2\na: 1 1', 3, { fill: [[0, '1'], [1, '1'], [2, '0'], [3, '2']], over: 0, one: false, trouble: '' }],
+      ['Here is your DFA matrix:\nstate: 0  1 \n------------\na:     1  1 \n', 2, { fill: [[0, '1'], [1, '1'], [2, '0'], [3, '0']], over: 0, one: false, trouble: '' }],
+      ['1 x 0', 0, { fill: [[0, '1'], [1, 'x']], over: 0, one: false, trouble: 'value 2 is not a 32-bit integer: "x"' }],
+      ['1 1 x: 0 2', 0, { fill: [[0, '1'], [1, '1']], over: 0, one: false, trouble: 'the label "x:" is not a letter of the pattern' }],
+      ['b: 0 2', 0, { fill: [[2, '0'], [3, '2']], over: 0, one: false, trouble: 'row a is missing' }],
+    ]) {
+      assert.deepEqual(values.pastedTexts(ab, 2, 2, text, at), want, JSON.stringify(text));
+    }
+  });
+
+  test('the note names what was left over and what stopped the reading', () => {
+    assert.equal(grid.pasteNote('b at state 0', { over: 0, trouble: '' }), '');
+    assert.equal(grid.pasteNote('b at state 0', { over: 1, trouble: '' }), 'The paste filled the grid from b at state 0 on: 1 value was left over.');
+    assert.equal(
+      grid.pasteNote('a at state 0', { over: 2, trouble: 'row a is missing' }),
+      'The paste filled the grid from a at state 0 on: 2 values were left over.\nThe paste was read as kmp-dfa --check reads a table, and stopped: row a is missing.'
+    );
+  });
+});

@@ -1,0 +1,31 @@
+// page: the page's modules as the unit tests load them: from the built page (build-wasm/page, or $KMP_PAGE_DIR), with the wasm core loaded in Node.js.
+import { readFileSync } from 'node:fs';
+import { dirname, join } from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+
+export const folder = process.env.KMP_PAGE_DIR ?? join(dirname(fileURLToPath(import.meta.url)), '..', '..', '..', 'build-wasm', 'page');
+
+const load = (name) => import(pathToFileURL(join(folder, name)).href);
+
+// The core is fetched by a browser; here its module is handed the bytes.
+export const core = await load('core.js');
+await core.ready({ wasmBinary: readFileSync(join(folder, 'kmp.wasm')) });
+export const values = await load('values.js');
+export const grid = await load('grid.js');
+export const picture = await load('picture.js');
+export const walk = await load('walk.js');
+
+// bytesOf: a string's bytes, one per character below U+0100.
+export const bytesOf = (s) => Uint8Array.from(Array.from(s), (c) => c.codePointAt(0));
+
+// rng: a small seeded generator of integers below n, so that a failure
+// repeats.
+export function rng(seed = 1) {
+  let x = seed >>> 0 || 1;
+  return (n) => {
+    x ^= x << 13;
+    x ^= x >>> 17;
+    x ^= x << 5;
+    return (x >>> 0) % n;
+  };
+}

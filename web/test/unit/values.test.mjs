@@ -1,0 +1,177 @@
+// values: the page's reading of what is typed (a pattern, a cell, a link), held to models of the console's rules written here.
+import assert from 'node:assert/strict';
+import { describe, test } from 'node:test';
+import { core, rng, values } from './page.mjs';
+
+// The console's blanks: the C locale's whitespace.
+const isBlank = (code) => code === 0x20 || (code >= 0x09 && code <= 0x0d);
+
+// quoteModel: a refused word's bytes as the console quotes one: in double
+// quotes, printable ASCII as itself but " and \ escaped, any other byte
+// \xHH; past 40 bytes only the first 40, and ... after the quote.
+function quoteModel(bytes) {
+  const cut = bytes.length > 40;
+  const body = bytes
+    .slice(0, 40)
+    .map((b) => {
+      if (b === 0x22) return '\\"';
+      if (b === 0x5c) return '\\\\';
+      if (b >= 0x20 && b < 0x7f) return String.fromCharCode(b);
+      return '\\x' + b.toString(16).toUpperCase().padStart(2, '0');
+    })
+    .join('');
+  return `"${body}"` + (cut ? '...' : '');
+}
+
+// utf8Model: the bytes a typed character stands for: its own byte up to
+// U+00FF, its UTF-8 bytes beyond.
+const utf8Model = (s) => Array.from(s).flatMap((c) => (c.codePointAt(0) < 0x100 ? [c.codePointAt(0)] : [...Buffer.from(c, 'utf8')]));
+
+describe('a pattern is one word of letters, as the console reads it', () => {
+  test('every character up to U+00FF but a blank is a letter, U+00A0, U+00FF, DEL and NUL among them', () => {
+    for (let code = 0; code < 0x100; ++code) {
+      const read = values.wordOf('a' + String.fromCharCode(code) + 'b');
+      if (isBlank(code)) {
+        const name = 'U+' + code.toString(16).toUpperCase().padStart(4, '0');
+        assert.deepEqual(read, { trouble: `The pattern has a blank (${name}) at character 2: a pattern is one word, with no spaces.` });
+      } else {
+        assert.deepEqual(Array.from(read.bytes), [0x61, code, 0x62], `U+${code.toString(16)}`);
+      }
+    }
+  });
+
+  test('a character beyond U+00FF is not one letter, and a text says so of itself', () => {
+    for (const [text, at, shown, name] of [
+      ['ab€c', 3, '€', 'U+20AC'],
+      ['😀', 1, '😀', 'U+1F600'],
+      ['\u0100', 1, '\u0100', 'U+0100'],
+    ]) {
+      assert.deepEqual(values.wordOf(text), {
+        trouble: `The pattern's character ${at}, ${shown} (${name}), is not one letter: a letter is a character up to U+00FF, one byte in Latin-1.`,
+      });
+      assert.match(values.wordOf(text, 'text').trouble, /^The text's character /);
+    }
+    assert.equal(values.wordOf('a b', 'text').trouble, 'The text has a blank (U+0020) at character 2: a text is one word, with no spaces.');
+  });
+});
+
+describe("a cell's value is read and quoted as the console reads and quotes one", () => {
+  test('the edges of a 32-bit value, signs and blanks', () => {
+    for (const [text, want] of [
+      ['0', { value: 0 }],
+      [' +4 ', { value: 4 }],
+      ['\t-7\n', { value: -7 }],
+      ['2147483647', { value: 2147483647 }],
+      ['-2147483648', { value: -2147483648 }],
+      ['007', { value: 7 }],
+      ['', { empty: true }],
+      [' \t\r\n\v\f', { empty: true }],
+      ['2147483648', { quote: '"2147483648"' }],
+      ['-2147483649', { quote: '"-2147483649"' }],
+      ['4294967300', { quote: '"4294967300"' }],
+      ['+', { quote: '"+"' }],
+      ['-', { quote: '"-"' }],
+      ['+-1', { quote: '"+-1"' }],
+      ['1O', { quote: '"1O"' }],
+      ['1 2', { quote: '"1 2"' }],
+      ['\u00a01', { quote: '"\\xA01"' }],
+      ['x"é', { quote: '"x\\"\\xE9"' }],
+      ['€', { quote: '"\\xE2\\x82\\xAC"' }],
+      ['9'.repeat(40), { quote: `"${'9'.repeat(40)}"` }],
+      ['9'.repeat(41), { quote: `"${'9'.repeat(40)}"...` }],
+    ]) {
+      assert.deepEqual({ ...values.cellValue(text) }, want, JSON.stringify(text));
+    }
+  });
+
+  test('random words over the bytes that matter, held to the model', () => {
+    const next = rng(7);
+    const alphabet = ['0', '1', '9', '+', '-', ' ', '\t', '"', '\\', 'x', 'é', 'ÿ', '\u00a0', '€', '\u007f', '\u0000'];
+    for (let round = 0; round < 3000; ++round) {
+      const length = round % 50 === 0 ? 35 + next(12) : next(8);
+      const text = Array.from({ length }, () => alphabet[next(alphabet.length)]).join('');
+      const bytes = utf8Model(text);
+      let from = 0, to = bytes.length;
+      while (from < to && isBlank(bytes[from])) ++from;
+      while (to > from && isBlank(bytes[to - 1])) --to;
+      const word = bytes.slice(from, to);
+      const s = String.fromCharCode(...word);
+      let want;
+      if (word.length === 0) want = { empty: true };
+      else if (/^[+-]?[0-9]+$/.test(s) && BigInt(s) >= -(2n ** 31n) && BigInt(s) < 2n ** 31n) want = { value: Number(BigInt(s)) };
+      else want = { quote: quoteModel(word) };
+      assert.deepEqual({ ...values.cellValue(text) }, want, JSON.stringify(text));
+    }
+  });
+
+  test("a cell's trouble names it", () => {
+    assert.equal(values.cellTrouble('b at state 3', values.cellValue('')), 'b at state 3 is empty');
+    assert.equal(values.cellTrouble('b at state 3', values.cellValue('x"é')), 'b at state 3 is not a 32-bit integer: "x\\"\\xE9"');
+  });
+});
+
+describe('a letter is shown as the grid shows it', () => {
+  test('control bytes, DEL and the unseen blanks as 0xHH; every other byte as itself', () => {
+    for (let b = 0; b < 0x100; ++b) {
+      const hidden = b < 0x20 || (b >= 0x7f && b <= 0xa0) || b === 0xad;
+      assert.equal(values.glyph(b), hidden ? '0x' + b.toString(16).toUpperCase().padStart(2, '0') : String.fromCharCode(b), `byte ${b}`);
+    }
+    assert.equal(values.glyph(0x7f), '0x7F');
+    assert.equal(values.glyph(0xff), 'ÿ');
+  });
+
+  test('latin1 gives one character per byte, past the chunk it decodes at once', () => {
+    const bytes = Uint8Array.from({ length: 20000 }, (_, i) => (i * 7) % 256);
+    const text = values.latin1(bytes);
+    assert.equal(text.length, bytes.length);
+    assert.ok(Array.from(text).every((c, i) => c.codePointAt(0) === bytes[i]));
+  });
+});
+
+describe('the link', () => {
+  const cellsFor = (pattern) => {
+    const read = values.wordOf(pattern);
+    return read.trouble ? null : core.letters(read.bytes).length * read.bytes.length;
+  };
+  const bad = (why) => ({ trouble: `The link cannot be read: ${why}. The page starts empty.` });
+
+  test('a fragment made of a table reads back as it was, whatever its texts', () => {
+    const next = rng(3);
+    const alphabet = ['1', '-', ',', '&', '%', '#', ' ', 'é', '€', '=', 'x'];
+    for (const pattern of ['ab', 'ababac', 'é1é', 'a,b&c']) {
+      const n = cellsFor(pattern);
+      for (let round = 0; round < 50; ++round) {
+        const texts = Array.from({ length: n }, () => Array.from({ length: next(4) }, () => alphabet[next(alphabet.length)]).join(''));
+        assert.deepEqual(values.readFragment(values.linkFragment(pattern, texts), cellsFor), { pattern, texts });
+      }
+    }
+  });
+
+  test('a fragment that does not hold the table is named', () => {
+    for (const [fragment, want] of [
+      ['', {}],
+      ['p=ab', bad('it should be #p=PATTERN&v=VALUES')],
+      ['p=ab&v=1&x=2', bad('it should be #p=PATTERN&v=VALUES')],
+      ['p=ab&v=1', bad('it holds 1 value where the table of ab has 4')],
+      ['p=ab&v=1,1,0', bad('it holds 3 values where the table of ab has 4')],
+      ['p=ab&v=1,1,0,2,0', bad('it holds 5 values where the table of ab has 4')],
+      ['p=&v=1', bad('its pattern is empty')],
+      ['p=%E0%A4&v=1', bad('a %-escape in it is broken')],
+      ['p=a%20b&v=1,2,3,4', bad('its pattern has no table')],
+      ['p=ab&v=1,1,0,2', { pattern: 'ab', texts: ['1', '1', '0', '2'] }],
+    ]) {
+      assert.deepEqual(values.readFragment(fragment, cellsFor), want, fragment);
+    }
+  });
+});
+
+describe('the differing cells get the verdict’s lines', () => {
+  test("each differing entry's line, by its cell, is the verdict's own", () => {
+    const check = core.check(new Uint8Array([97, 98]), new Int32Array([2, 1, 0, 0]));
+    const lines = values.entryLines(check);
+    assert.deepEqual([...lines.keys()], [0, 3]);
+    const verdict = values.latin1(check.verdict).split('\n');
+    for (const line of lines.values()) assert.ok(verdict.includes('  ' + line), line);
+    assert.match(lines.get(3), /^b at state 1: 0, should be 2 \(/);
+  });
+});
