@@ -274,15 +274,20 @@ int checkClass(const ClassOptions& o, bool json, FormAsked form, const std::vect
         FileChecker checker(out, form);
         std::string row;
         if (o.csv) out << (byRoster ? "id," : "") << csvHeader << "\r\n";
+        ClassSummary summary;
         int worst = status::automaton;
         bool allRead = true;
         for (const Submission& s : roster.rows) {
             const Marked k = mark(s, checker, json);
             write(k, json, o.csv, row, out);
             feedback.write(k);
+            if (o.summary) summary.add(k);
             allRead = allRead && k.read;
             worst = std::max(worst, k.check ? k.check->status : static_cast<int>(status::trouble));
         }
+        if (o.summary)
+            summary.write(out, json,
+                          byRoster ? unnamedFiles(roster.folder, o.roster, roster.rows) : std::vector<std::string>{});
         if (!feedback.failure.empty()) {
             writeName(out, o.feedback);
             out << ": ** " << feedback.failure << eol;

@@ -9,9 +9,12 @@
 #include "score.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 // Marked: a submission graded. The score and the root mistakes are taken
@@ -54,5 +57,31 @@ std::string feedbackOf(const Marked& k, int level);
 // in it as _); used holds the names taken so far in the run, and a clash
 // gets "-2", "-3" before the ending.
 std::string feedbackName(const Submission& s, std::set<std::string>& used);
+
+// ClassSummary: what a class's summary counts, one submission at a time
+// (summary.cpp): results, scores in tenths, the wrong entries by pattern,
+// letter and state, slips, conventions and refusals by kind.
+class ClassSummary {
+public:
+    void add(const Marked& k);
+    // write writes the summary after the lines: text, or with json one
+    // object with "summary": true; unnamed are the files of the roster's
+    // folder that no row names.
+    void write(Output& out, bool json, const std::vector<std::string>& unnamed) const;
+
+    struct Wrong {
+        std::uint64_t count = 0;
+        std::int32_t should = 0;
+        std::string reason;
+        std::map<std::int32_t, std::uint64_t> values;
+    };
+    using Place = std::tuple<std::string, unsigned char, std::size_t>;  // pattern, letter, state
+
+private:
+    std::uint64_t submissions = 0;
+    std::map<std::string, std::uint64_t> results, slips, conventions, refusals;
+    std::uint64_t tenths[11] = {};
+    std::map<Place, Wrong> wrong;
+};
 
 #endif

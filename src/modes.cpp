@@ -66,7 +66,7 @@ void writeWorkedForms(Output& out) {
 
 }  // namespace
 
-const Form forms[14] = {
+const Form forms[15] = {
     {Mode::check, "check", "PATTERN [FILE...]", SIZE_MAX, true, "",
      "check the table in each FILE against the KMP automaton\n               of PATTERN, one line per FILE"},
     {Mode::json, "json", "", 0, false, "", "with --check: one JSON object per FILE, a line each", Mode::check},
@@ -75,6 +75,10 @@ const Form forms[14] = {
      "with --check: grade the files a CSV roster names (id,file\n"
      "               and a pattern column if each has its own), not FILEs",
      Mode::check, "FILE"},
+    {Mode::summary, "summary", "", 0, false, "",
+     "with --check: after the lines, the class's results, scores,\n"
+     "               commonest wrong entries, slips and refusals",
+     Mode::check},
     {Mode::feedback, "feedback", "", 0, false, "",
      "with --check: write each FILE's feedback for its student,\n"
      "               a text file each, into the folder DIR",

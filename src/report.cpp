@@ -84,6 +84,7 @@ Report troubleReport(const TableView& table, const TableRead& read) {
     r.pat = table.pat;
     r.letters = table.letters;
     r.cells = table.cells;
+    r.troubleKind = read.trouble.kind;
     const std::size_t m = table.m(), L = table.entries();
     const bool placed = read.placed > 0 || std::find(read.rows.begin(), read.rows.end(), true) != read.rows.end();
     if (!placed) return r;

@@ -27,6 +27,7 @@
 
 #include "forms.h"
 #include "table.h"
+#include "table_reader.h"
 #include "verdict.h"
 
 #include <cstddef>
@@ -120,8 +121,11 @@ struct Report {
     Parting part;
 
     // When result is trouble: what went wrong, the words of its line after
-    // "** ", tokens already quoted (ASCII).
+    // "** ", tokens already quoted (ASCII); and when the reader found it,
+    // its kind (none for a file that could not be opened, or memory), so
+    // that a class's refusals can be counted by kind.
     std::string trouble;
+    TableTrouble::Kind troubleKind = TableTrouble::Kind::none;
 };
 
 // resultName: the one name of a result, as the JSON's "result" and the

@@ -53,7 +53,7 @@ TEST(Cli, Arguments) {
         {{"--help"},
          "",
          0,
-         "usage: kmp-dfa\n       kmp-dfa --check [--json] [--csv] [--roster FILE] [--feedback DIR] [--feedback-level "
+         "usage: kmp-dfa\n       kmp-dfa --check [--json] [--csv] [--roster FILE] [--summary] [--feedback DIR] [--feedback-level "
          "N] [--form F] PATTERN [FILE...]\n",
          true,
          "",

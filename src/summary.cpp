@@ -1,0 +1,207 @@
+// summary: a class at a glance, after its lines: how many got each result,
+// the scores drawn as a text histogram in tenths, the entries most often
+// wrong with their commonest wrong value and why they should be what they
+// should, the slips and conventions seen, and the refusals by kind; see
+// marked.h.
+#include "json.h"
+#include "marked.h"
+#include "shown.h"
+#include "verdict.h"
+
+#include <algorithm>
+
+namespace {
+
+// The results in the order the summary counts them.
+constexpr const char* resultOrder[] = {"automaton", "differs", "renumbered", "gave_up", "trouble", "missing"};
+
+// refusalOf: the kind of a table's trouble, as the summary counts it.
+std::string refusalOf(const Marked& k) {
+    if (!k.s->trouble.empty()) return "a roster row that cannot be graded";
+    using K = TableTrouble::Kind;
+    switch (k.report()->troubleKind) {
+    case K::count:
+        return "a count of values not the table's";
+    case K::refused:
+        return "a word that is not a value";
+    case K::stray:
+        return "a stray word among labelled rows";
+    case K::notALetter:
+        return "a label that is no letter of the pattern";
+    case K::rowTwice:
+        return "a row given twice";
+    case K::rowLength:
+        return "a row of the wrong length";
+    case K::rowMissing:
+        return "a row missing";
+    case K::mixedLabel:
+    case K::mixedValue:
+        return "labelled and bare rows mixed";
+    case K::unreadable:
+    case K::none:
+        break;
+    }
+    return "a file that could not be read";
+}
+
+// The ten places most often wrong: by count, then pattern, letter and state.
+std::vector<const std::pair<const ClassSummary::Place, ClassSummary::Wrong>*> commonest(
+    const std::map<ClassSummary::Place, ClassSummary::Wrong>& wrong) {
+    std::vector<const std::pair<const ClassSummary::Place, ClassSummary::Wrong>*> top;
+    for (const auto& w : wrong) top.push_back(&w);
+    std::stable_sort(top.begin(), top.end(), [](auto* a, auto* b) { return a->second.count > b->second.count; });
+    if (top.size() > 10) top.resize(10);
+    return top;
+}
+
+// The commonest wrong value of w, the lowest of those as common.
+std::pair<std::int32_t, std::uint64_t> commonestValue(const ClassSummary::Wrong& w) {
+    std::pair<std::int32_t, std::uint64_t> best{0, 0};
+    for (const auto& [value, n] : w.values)
+        if (n > best.second) best = {value, n};
+    return best;
+}
+
+void appendCounts(std::string& to, const std::map<std::string, std::uint64_t>& counts) {
+    if (counts.empty()) to += "none";
+    const char* between = "";
+    for (const auto& [name, n] : counts) {
+        to += between + name + " " + std::to_string(n);
+        between = ", ";
+    }
+}
+
+void appendJsonCounts(std::string& to, const std::map<std::string, std::uint64_t>& counts) {
+    to += '{';
+    const char* between = "";
+    for (const auto& [name, n] : counts) {
+        to += between;
+        jsonLetters(to, name);
+        to += ":" + std::to_string(n);
+        between = ",";
+    }
+    to += '}';
+}
+
+}  // namespace
+
+void ClassSummary::add(const Marked& k) {
+    ++submissions;
+    ++results[k.result];
+    if (k.score.max > 0)
+        ++tenths[std::min<std::uint64_t>(10, k.score.points * 10 / k.score.max)];
+    else
+        ++tenths[0];
+    const Report* r = k.report();
+    if (!r || r->result == TableResult::trouble) {
+        if (std::string_view(k.result) != "missing") ++refusals[refusalOf(k)];
+        if (r && !slipName(*r).empty()) ++slips[std::string(slipName(*r))];
+        return;
+    }
+    if (!slipName(*r).empty()) ++slips[std::string(slipName(*r))];
+    if (r->form != TableForm::dfa) ++conventions["read as " + std::string(formName(r->form))];
+    if (!r->absent.empty()) ++conventions["rows absent from an echo, read as 0"];
+    for (const ReportEntry& d : r->wrong) {
+        Wrong& w = wrong[{std::string(r->pat), d.letter, d.state}];
+        if (w.count++ == 0) {
+            w.should = d.should;
+            w.reason = reasonSaid(d);
+        }
+        ++w.values[d.value];
+    }
+}
+
+void ClassSummary::write(Output& out, bool json, const std::vector<std::string>& unnamed) const {
+    const auto top = commonest(wrong);
+    std::string to;
+    if (json) {
+        to += "{\"summary\":true,\"submissions\":" + std::to_string(submissions) + ",\"results\":{";
+        const char* between = "";
+        for (const char* name : resultOrder) {
+            const auto at = results.find(name);
+            to += between + std::string("\"") + name + "\":" + std::to_string(at == results.end() ? 0 : at->second);
+            between = ",";
+        }
+        to += "},\"tenths\":[";
+        for (int t = 0; t <= 10; ++t) to += (t ? "," : "") + std::to_string(tenths[t]);
+        to += "],\"wrong\":[";
+        between = "";
+        for (const auto* w : top) {
+            const auto& [pat, letter, state] = w->first;
+            const auto [value, n] = commonestValue(w->second);
+            to += between + std::string("{\"pattern\":");
+            jsonLetters(to, pat);
+            to += ",\"letter\":";
+            jsonLetters(to, std::string(1, static_cast<char>(letter)));
+            to += ",\"state\":" + std::to_string(state) + ",\"count\":" + std::to_string(w->second.count) +
+                  ",\"value\":" + std::to_string(value) + ",\"value_count\":" + std::to_string(n) +
+                  ",\"should\":" + std::to_string(w->second.should) + ",\"reason\":";
+            jsonLetters(to, w->second.reason);
+            to += '}';
+            between = ",";
+        }
+        to += "],\"slips\":";
+        appendJsonCounts(to, slips);
+        to += ",\"conventions\":";
+        appendJsonCounts(to, conventions);
+        to += ",\"refusals\":";
+        appendJsonCounts(to, refusals);
+        to += ",\"unnamed\":[";
+        between = "";
+        for (const std::string& name : unnamed) {
+            to += between;
+            jsonName(to, name);
+            between = ",";
+        }
+        to += "]}";
+        out << to << eol;
+        return;
+    }
+    to += "Summary of " + std::to_string(submissions) + (submissions == 1 ? " submission\n" : " submissions\n");
+    to += "  results: ";
+    const char* between = "";
+    for (const char* name : resultOrder) {
+        const auto at = results.find(name);
+        if (at == results.end()) continue;
+        to += between + std::to_string(at->second) + " " + name;
+        between = ", ";
+    }
+    to += "\n  scores, in tenths:\n";
+    const std::uint64_t most = *std::max_element(std::begin(tenths), std::end(tenths));
+    for (int t = 0; t <= 10; ++t) {
+        const std::size_t bar = most == 0 ? 0 : static_cast<std::size_t>((tenths[t] * 40 + most - 1) / most);
+        to += t == 10 ? "    1.0  |" : "    0." + std::to_string(t) + "  |";
+        to += std::string(bar, '#') + (tenths[t] ? " " + std::to_string(tenths[t]) : "") + "\n";
+    }
+    to += "  the commonest wrong entries:" + std::string(top.empty() ? " none\n" : "\n");
+    const bool patterns = !wrong.empty() && std::get<0>(wrong.begin()->first) != std::get<0>(wrong.rbegin()->first);
+    for (const auto* w : top) {
+        const auto& [pat, letter, state] = w->first;
+        const auto [value, n] = commonestValue(w->second);
+        to += "    " + letterShown(letter) + " at state " + std::to_string(state);
+        if (patterns) {
+            to += " of ";
+            escapeInto(to, pat);
+        }
+        to += ": wrong in " + std::to_string(w->second.count) + " of " + std::to_string(submissions) +
+              ", most often as " + std::to_string(value) + " (" + std::to_string(n) + "); should be " +
+              std::to_string(w->second.should) + " (" + w->second.reason + ")\n";
+    }
+    to += "  slips: ";
+    appendCounts(to, slips);
+    to += "\n  conventions: ";
+    appendCounts(to, conventions);
+    to += "\n  refusals: ";
+    appendCounts(to, refusals);
+    to += "\n";
+    if (!unnamed.empty()) {
+        to += "  files no row names:";
+        for (const std::string& name : unnamed) {
+            to += ' ';
+            escapeInto(to, name);
+        }
+        to += '\n';
+    }
+    to.pop_back();
+    out << to << eol;
+}

@@ -1,0 +1,185 @@
+// --summary: the class's counts held to a recount of the same run's JSON
+// objects and CSV rows, written here; the text drawing of the same counts;
+// the files no row names; and the status of a class.
+#include "automaton.h"
+#include "child.h"
+#include "csv.h"
+#include "json_parse.h"
+#include "scratch.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+ChildResult run(const std::vector<std::string>& args) {
+    ChildOptions opt;
+    opt.args = args;
+    return runChild("", opt);
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+Json parsed(const std::string& line) {
+    Json j;
+    std::string why;
+    EXPECT_TRUE(parseJson(line, j, why)) << why << line;
+    return j;
+}
+
+// A random class of two patterns: right tables, tables with wrong entries
+// (a few places, so that some are common), rows swapped, tables cut short,
+// words, and rows with no file.
+struct RandomClass {
+    Scratch s;
+    RandomClass() {
+        std::mt19937 random(11);
+        std::string roster = "id,file,pattern\n";
+        for (int i = 0; i < 60; ++i) {
+            const std::string pat = i % 3 ? "ababac" : "aabaa", id = "s" + std::to_string(i);
+            const std::string letters = pat == "ababac" ? "abc" : "ab";
+            std::vector<std::int32_t> t = kmpAutomaton(pat, letters);
+            const int kind = static_cast<int>(random() % 6);
+            std::string bytes;
+            if (kind == 1 || kind == 2)
+                for (int n = 0; n < kind; ++n) t[random() % 4] = static_cast<std::int32_t>(random() % 3);
+            if (kind == 3)
+                for (std::size_t j = 0; j < pat.size(); ++j) std::swap(t[j], t[pat.size() + j]);
+            bytes = values(t, pat.size());
+            if (kind == 4) bytes = bytes.substr(0, bytes.size() / 2);
+            if (kind == 5) bytes = "x " + bytes;
+            if (i % 17 != 5) s.put(id + ".txt", bytes);
+            roster += id + "," + id + ".txt," + pat + "\n";
+        }
+        s.put("roster.csv", roster);
+        s.put("late.txt", "1 1\n");
+        s.put(".hidden", "");
+    }
+};
+
+TEST(Summary, CountsAreTheRunsOwnLines) {
+    const RandomClass c;
+    const std::string roster = c.s.dir + "/roster.csv";
+    const ChildResult json = run({"--json", "--check", "--roster", roster, "--summary"});
+    EXPECT_EQ(json.status, 1);  // some files are missing
+    const std::vector<std::string> lines = linesOf(json.out);
+    ASSERT_EQ(lines.size(), 61u);
+    // The recount.
+    std::map<std::string, std::int64_t> results;
+    std::map<std::tuple<std::string, std::string, std::int64_t>, std::map<std::int64_t, int>> wrong;
+    std::map<std::string, std::int64_t> slips;
+    for (std::size_t k = 0; k < 60; ++k) {
+        const Json o = parsed(lines[k]);
+        ++results[o["result"]->latin1()];
+        for (const Json& d : o["differing"]->items)
+            ++wrong[{o["pattern"]->latin1(), d["letter"]->latin1(), d["state"]->integer()}][d["value"]->integer()];
+        if (!o["slip"]->isNull()) ++slips[(*o["slip"])["kind"]->latin1()];
+    }
+    const Json sum = parsed(lines[60]);
+    EXPECT_TRUE(sum["summary"]->boolean);
+    EXPECT_EQ(sum["submissions"]->integer(), 60);
+    for (const char* r : {"automaton", "differs", "renumbered", "gave_up", "trouble", "missing"})
+        EXPECT_EQ((*sum["results"])[r]->integer(), results[r]) << r;
+    EXPECT_GT(results["missing"], 0);
+    EXPECT_GT(results["trouble"], 0);
+    for (const auto& [kind, n] : slips) EXPECT_EQ((*sum["slips"])[kind]->integer(), n) << kind;
+    // The ten commonest places, by count, each with its commonest value.
+    std::vector<std::pair<int, std::tuple<std::string, std::string, std::int64_t>>> order;
+    for (const auto& [place, values] : wrong) {
+        int n = 0;
+        for (const auto& v : values) n += v.second;
+        order.push_back({n, place});
+    }
+    const auto& top = sum["wrong"]->items;
+    ASSERT_EQ(top.size(), std::min<std::size_t>(10, order.size()));
+    EXPECT_GT(order.size(), 10u);
+    int last = 1 << 30;
+    for (const Json& w : top) {
+        const std::tuple<std::string, std::string, std::int64_t> place{w["pattern"]->latin1(), w["letter"]->latin1(),
+                                                                       w["state"]->integer()};
+        const auto& values = wrong.at(place);
+        int n = 0, best = 0;
+        std::int64_t bestValue = 0;
+        for (const auto& [v, count] : values) {
+            n += count;
+            if (count > best) best = count, bestValue = v;
+        }
+        EXPECT_EQ(w["count"]->integer(), n);
+        EXPECT_EQ(w["value"]->integer(), bestValue);
+        EXPECT_EQ(w["value_count"]->integer(), best);
+        EXPECT_LE(n, last);
+        last = n;
+    }
+    // No place left out is commoner than the last one listed.
+    for (const auto& [n, place] : order) {
+        if (n <= last) continue;
+        EXPECT_TRUE(std::any_of(top.begin(), top.end(), [&](const Json& w) {
+            return w["pattern"]->latin1() == std::get<0>(place) && w["letter"]->latin1() == std::get<1>(place) &&
+                   w["state"]->integer() == std::get<2>(place);
+        }));
+    }
+    // The histogram counts the CSV's scores in tenths.
+    const ChildResult csv = run({"--check", "--roster", roster, "--csv"});
+    const CsvRead rows = readCsv(csv.out);
+    std::vector<std::int64_t> tenths(11);
+    for (std::size_t k = 1; k < rows.records.size(); ++k) {
+        const std::int64_t points = std::stoll(rows.records[k][4]), max = std::stoll(rows.records[k][5]);
+        ++tenths[static_cast<std::size_t>(std::min<std::int64_t>(10, points * 10 / max))];
+    }
+    ASSERT_EQ(sum["tenths"]->items.size(), 11u);
+    for (std::size_t t = 0; t < 11; ++t) EXPECT_EQ(sum["tenths"]->items[t].integer(), tenths[t]) << t;
+    // The files no row names: the late one, not the roster or a hidden one.
+    ASSERT_EQ(sum["unnamed"]->items.size(), 1u);
+    EXPECT_EQ(sum["unnamed"]->items[0].latin1(), "late.txt");
+
+    // The text says the same counts.
+    const ChildResult text = run({"--check", "--roster", roster, "--summary"});
+    const std::vector<std::string> said = linesOf(text.out);
+    ASSERT_GT(said.size(), 60u);
+    EXPECT_EQ(said[60], "Summary of 60 submissions");
+    std::string want = "  results: ";
+    for (const char* r : {"automaton", "differs", "renumbered", "gave_up", "trouble", "missing"})
+        if (results[r]) want += (want.size() > 11 ? ", " : "") + std::to_string(results[r]) + " " + r;
+    EXPECT_EQ(said[61], want);
+    EXPECT_EQ(said[62], "  scores, in tenths:");
+    for (std::size_t t = 0; t < 11; ++t) {
+        const std::string& bar = said[63 + t];
+        const std::size_t hashes = std::count(bar.begin(), bar.end(), '#');
+        EXPECT_EQ(hashes == 0, tenths[t] == 0) << bar;
+        if (tenths[t] == 0) continue;
+        EXPECT_EQ(bar.substr(bar.rfind(' ') + 1), std::to_string(tenths[t])) << bar;
+    }
+    EXPECT_EQ(said.back(), "  files no row names: late.txt");
+}
+
+// Without a roster, --summary gives a class's status too, and a refused
+// table counts as read.
+TEST(Summary, StatusAndRefusalsWithoutARoster) {
+    Scratch s;
+    const std::string right = s.put("right.txt", values(kmpAutomaton("ab", "ab"), 2)),
+                      word = s.put("word.txt", "1 x 0 2\n"), rows = s.put("rows.txt", "a: 1 1\na: 1 1\n");
+    const ChildResult r = run({"--check", "--summary", "ab", right, word, rows});
+    EXPECT_EQ(r.status, 0);
+    const std::vector<std::string> said = linesOf(r.out);
+    ASSERT_EQ(said.size(), 3u + 1 + 1 + 1 + 11 + 1 + 3);
+    EXPECT_EQ(said[4], "  results: 1 automaton, 2 trouble");
+    EXPECT_EQ(said[17], "  the commonest wrong entries: none");
+    EXPECT_EQ(said[18], "  slips: none");
+    EXPECT_EQ(said[19], "  conventions: none");
+    EXPECT_EQ(said[20], "  refusals: a row given twice 1, a word that is not a value 1");
+    EXPECT_EQ(run({"--check", "--summary", "ab", right, s.dir + "/none.txt"}).status, 1);
+    EXPECT_EQ(run({"--check", "--summary", "--csv", "ab", right}).status, 2);  // a usage error
+}
+
+}  // namespace
