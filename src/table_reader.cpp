@@ -42,7 +42,7 @@ constexpr std::array<Byte, 256> kinds = byteKinds();
 bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
 constexpr std::size_t kept = shownToken + 1;
-constexpr std::int16_t noRow = -1;
+constexpr std::int16_t noRow = -1, otherRow = -2;  // otherRow: the row "other:"
 
 // A word as it was read: its first bytes, its length, and its value when it
 // is a decimal 32-bit integer with an optional sign. A word that can be
@@ -143,6 +143,7 @@ private:
 
     void value(std::int32_t v);
     void label(unsigned char c, std::string_view token);
+    void labelOther();
     void finishRow();
     void troubleWith(Kind kind) { read_.trouble.kind = kind; }
     bool stopped() const { return read_.trouble.kind != Kind::none; }
@@ -163,7 +164,8 @@ private:
     std::int16_t row = noRow;  // the labelled row being read
     std::uint64_t inRow = 0;   // its values so far
     std::uint64_t bare = 0;    // bare values so far
-    std::size_t lastRow = 0;   // the row labelled last
+    std::size_t lastRow = 0;   // the row labelled last (letters.size() for other)
+    bool otherRead = false;    // the row other was read whole
     TableRead read_;
 };
 
@@ -213,7 +215,13 @@ bool Reader::titleFollows() {
 }
 
 void Reader::value(std::int32_t v) {
-    if (row != noRow) {
+    if (row == otherRow) {
+        ++inRow;
+        if (v == 0) return;
+        read_.trouble.count = inRow;
+        read_.trouble.token = std::to_string(v);
+        troubleWith(Kind::otherValue);
+    } else if (row != noRow) {
         if (inRow < m) cells[static_cast<std::size_t>(row) * m + inRow] = v;
         ++inRow;
     } else if (read_.labelled) {
@@ -228,13 +236,35 @@ void Reader::value(std::int32_t v) {
 void Reader::finishRow() {
     if (row == noRow) return;
     if (inRow != m) {
-        read_.trouble.row = static_cast<std::size_t>(row);
+        read_.trouble.row = row == otherRow ? letters.size() : static_cast<std::size_t>(row);
         read_.trouble.count = inRow;
         troubleWith(Kind::rowLength);
         return;
     }
-    read_.rows[static_cast<std::size_t>(row)] = true;
+    if (row == otherRow)
+        otherRead = true;
+    else
+        read_.rows[static_cast<std::size_t>(row)] = true;
     row = noRow;
+}
+
+void Reader::labelOther() {
+    TableTrouble& t = read_.trouble;
+    t.row = letters.size();
+    if (bare > 0) {
+        t.count = bare;
+        return troubleWith(Kind::mixedLabel);
+    }
+    finishRow();
+    if (stopped()) return;
+    if (!read_.labelled) {
+        read_.labelled = true;
+        read_.rows.assign(letters.size(), false);
+    }
+    if (otherRead) return troubleWith(Kind::rowTwice);
+    row = otherRow;
+    lastRow = t.row;
+    inRow = 0;
 }
 
 void Reader::label(unsigned char c, std::string_view token) {
@@ -342,6 +372,8 @@ TableRead Reader::read() {
         const std::string_view s = w.shown();
         if (w.isValue) {
             value(w.value);
+        } else if (w.length == 6 && s == "other:") {
+            labelOther();
         } else if (w.length == 2 && s[1] == ':') {
             label(static_cast<unsigned char>(s[0]), s);
         } else if (first && s == "state:") {
@@ -379,7 +411,9 @@ TableRead readTable(TableSource& source, std::string_view letters, std::size_t m
 
 std::string troubleText(const TableTrouble& t, std::string_view letters, std::size_t m, std::string_view fitClause) {
     const std::uint64_t N = letters.size() * m;
-    const std::string row = t.row < letters.size() ? letterShown(static_cast<unsigned char>(letters[t.row])) : "";
+    const std::string row = t.row < letters.size()    ? letterShown(static_cast<unsigned char>(letters[t.row]))
+                            : t.row == letters.size() ? "other"
+                                                      : "";
     const std::string quote = quoted(t.token, shownToken);
     switch (t.kind) {
     case Kind::none:
@@ -408,6 +442,9 @@ std::string troubleText(const TableTrouble& t, std::string_view letters, std::si
         return "labelled and bare rows mixed: a bare value after row " + row;
     case Kind::unreadable:
         return std::string("cannot read: ") + std::strerror(t.error);
+    case Kind::otherValue:
+        return "row other, for the letters outside the pattern, is all 0, but its value " + std::to_string(t.count) +
+               " is " + t.token;
     }
     return "";
 }

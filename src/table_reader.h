@@ -8,6 +8,10 @@
 //   that is not a letter of the pattern, a row given twice, a labelled row
 //   of other than m values, a row missing, and labelled rows mixed with bare
 //   values are each trouble;
+// - among labelled rows, a row "other:" for the letters outside the
+//   pattern, as tables over a whole alphabet have it: m zeros, read and
+//   left out of the table (a value other than 0 there is trouble, and it
+//   is named as a row of its own in the rest);
 // - the program's own matrix echo: its title line ("Here is your DFA
 //   matrix:"), its header (a line that starts with the word "state:") and
 //   its rule (a word of 3m + 6 dashes alone on its line, the header's
@@ -78,6 +82,7 @@ struct TableTrouble {
         mixedLabel,  // label of row `row` after count bare values
         mixedValue,  // a bare value after labelled rows, row `row` the last of them
         unreadable,  // the take failed with errno value error
+        otherValue,  // value `count` of row other is token, not 0
     } kind = Kind::none;
     std::uint64_t count = 0;
     std::size_t row = 0;

@@ -254,3 +254,35 @@ TEST(FormLines, AClassInMixedFormsIsScoredByTheRuleInEach) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FormLines, AnOtherRowOfZerosIsTheLettersOutsideThePattern) {
+    const std::string rows = "a: 1 1 3 1 5 1\nb: 0 2 0 4 0 4\nc: 0 0 0 0 0 6\n";
+    const struct {
+        FormAsked form;
+        std::string bytes, line;
+    } cases[] = {
+        {{}, rows + "other: 0 0 0 0 0 0\n", "the KMP automaton"},
+        {{}, "other: 0,0,0,0,0,0\n" + rows, "the KMP automaton"},
+        {{},
+         rows + "other: 0 0 1 0 0 0\n",
+         "** row other, for the letters outside the pattern, is all 0, but its value 3 is 1"},
+        {{}, rows + "other: 0 0 0 0 0\n", "** row other has 5 values, the table's rows have 6"},
+        {{}, rows + "other: 0 0 0 0 0 0\nother: 0 0 0 0 0 0\n", "** row other is given twice"},
+        {{},
+         "1 1 3 1 5 1 other: 0 0 0 0 0 0",
+         "** labelled and bare rows mixed: row other labelled after 6 bare values"},
+        {{}, "other: 0 0 0 0 0 0\n1 1 3", "** labelled and bare rows mixed: a bare value after row other"},
+        {{}, "other: 0 0 0 0 0 0\n", "** row a is missing"},
+        {in(TableForm::dfaMatch), "a: 1 1 3 1 5 1 1\nb: 0 2 0 4 0 4 0\nc: 0 0 0 0 0 6 0\nother: 0 0 0 0 0 0 0",
+         "the KMP automaton, with state 6 for the match"},
+        {guessed, "a: 1 1 3 1 5 1 1\nb: 0 2 0 4 0 4 0\nc: 0 0 0 0 0 6 0\nother: 0 0 0 0 0 0 0",
+         "the KMP automaton, with state 6 for the match"},
+    };
+    for (const auto& c : cases)
+        for (const std::size_t piece : {SIZE_MAX, std::size_t{1}, std::size_t{4}})
+            EXPECT_EQ(checkIn("ababac", c.bytes, c.form, false, piece).out, "f: " + c.line + "\n") << c.bytes;
+}
+
+}  // namespace
