@@ -34,6 +34,8 @@ std::string refusalOf(const Marked& k) {
         return "a row of the wrong length";
     case K::rowMissing:
         return "a row missing";
+    case K::otherValue:
+        return "a row other that is not all 0";
     case K::mixedLabel:
     case K::mixedValue:
         return "labelled and bare rows mixed";
