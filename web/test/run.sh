@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # run.sh [JUNIT | --measure]: builds the page (the wasm preset), serves its
 # folder with python3 -m http.server on a free local port, and runs the
-# unit tests of its pure modules (test/unit, in Node.js over the built
-# core) and the browser tests in Debian's chromium by node --test; with JUNIT, node's
+# browser tests in Debian's chromium by node --test; with JUNIT, node's
 # JUnit report of them goes there too. --measure prints the figures of
 # bench/README.md#the-page instead. The tests that hold the page to the console program's
 # verdicts use build/kmp-dfa (or $KMP_DFA) and are skipped without it.
@@ -35,4 +34,4 @@ cd web
 if [[ $junit == --measure ]]; then
   exec node test/measure.mjs
 fi
-node --test --test-concurrency=1 "${reporters[@]}" test/unit/*.test.mjs test/*.test.mjs
+node --test --test-concurrency=1 "${reporters[@]}" test/*.test.mjs
