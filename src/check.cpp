@@ -43,6 +43,7 @@ struct Space {
     std::string line;
     FormSpace forms;  // for a table in another form than the DFA (form_report.h)
     std::string text;
+    ScoreRule rule = ScoreRule::followThrough;  // what the scores are given by
     bool room = false, reading = false;
     struct stat output;  // of standard output, when outputKnown
     bool outputKnown = fstat(STDOUT_FILENO, &output) == 0;
@@ -147,8 +148,25 @@ Report grade(std::string_view pat, TableSource& source, Space& s, bool& atEnd, b
     return gradeDfa(pat, source, s, atEnd, compareWhole);
 }
 
-// The short clauses of the slip, and of the rows an echo left out, that end
-// a line on a table read whole.
+// The clause that names the root mistakes, when some differing entries
+// follow from them: "; root mistakes a at 4, b at 8 (the other 6 follow
+// from them)".
+void appendRoots(std::string& to, const Report& r) {
+    // One follows only from a root mistake: a report with none (trouble, a
+    // failure form) has none that follow.
+    if (r.rootMistakes == 0 || r.rootMistakes >= r.differing) return;
+    const std::uint64_t follow = r.differing - r.rootMistakes;
+    const bool one = r.rootMistakes == 1;
+    to += one ? "; root mistake " : "; root mistakes ";
+    for (std::size_t n = 0; n < r.roots.size(); ++n)
+        (to += n ? ", " : "") += letterShown(static_cast<unsigned char>(r.letters[r.roots[n].row])) + " at " +
+                                 std::to_string(r.roots[n].state);
+    to += " (the other " + (follow == 1 ? std::string("follows") : std::to_string(follow) + " follow") +
+          (one ? " from it)" : " from them)");
+}
+
+// The short clauses of the slip, of the rows an echo left out and of the
+// root mistakes, that end a line on a table read whole.
 void appendClauses(std::string& to, const Report& r) {
     const Slip& slip = r.slip;
     switch (slip.kind) {
@@ -168,11 +186,13 @@ void appendClauses(std::string& to, const Report& r) {
         break;
     }
     to += formClause(r);
-    if (r.absent.empty()) return;
-    to += r.absent.size() == 1 ? "; row " : "; rows ";
-    for (std::size_t k = 0; k < r.absent.size(); ++k)
-        (to += k ? ", " : "") += letterShown(static_cast<unsigned char>(r.absent[k]));
-    to += " absent from the echo, all 0";
+    if (!r.absent.empty()) {
+        to += r.absent.size() == 1 ? "; row " : "; rows ";
+        for (std::size_t k = 0; k < r.absent.size(); ++k)
+            (to += k ? ", " : "") += letterShown(static_cast<unsigned char>(r.absent[k]));
+        to += " absent from the echo, all 0";
+    }
+    appendRoots(to, r);
 }
 
 // appendLine appends the line of report r, on the file named name, to to.
@@ -257,8 +277,10 @@ void appendJson(std::string& to, std::string_view name, const Report& r) {
     to += "{\"file\":";
     jsonName(to, name);
     (to += ",\"result\":\"") += resultName(r.result);
-    to +=
-        "\",\"entries\":" + std::to_string(r.entries()) + ",\"right\":" + std::to_string(r.right) + ",\"differing\":[";
+    to += "\",\"entries\":" + std::to_string(r.entries()) + ",\"right\":" + std::to_string(r.right) + ",\"score\":";
+    jsonNumber(to, r.score.value());
+    to += ",\"points\":" + std::to_string(r.score.points) + ",\"max\":" + std::to_string(r.score.max) +
+          ",\"differing\":[";
     const char* between = "";
     if (isFailureForm(r.form) && r.result != TableResult::trouble) appendJsonFormEntries(to, r);
     for (const ReportEntry& d : r.wrong) {
@@ -266,7 +288,7 @@ void appendJson(std::string& to, std::string_view name, const Report& r) {
         const char letter = static_cast<char>(d.letter);
         jsonLetters(to, std::string_view(&letter, 1));
         to += ",\"state\":" + std::to_string(d.state) + ",\"value\":" + std::to_string(d.value) +
-              ",\"should\":" + std::to_string(d.should) + "}";
+              ",\"should\":" + std::to_string(d.should) + ",\"root\":" + (d.root ? "true" : "false") + "}";
         between = ",";
     }
     to += "],\"slip\":";
@@ -313,8 +335,9 @@ void noLine(std::string_view name, bool json, TableForm form, Output& out) {
             else
                 out << "\\u00" << hexDigits[u >> 4] << static_cast<char>(hexDigits[u & 15] | 0x20);
         }
-        out << "\",\"result\":\"trouble\",\"entries\":0,\"right\":0,\"differing\":[],\"slip\":null,"
-               "\"shortest\":null,\"trouble\":\"not enough memory to write the line\",\"form\":\""
+        out << "\",\"result\":\"trouble\",\"entries\":0,\"right\":0,\"score\":0,\"points\":0,\"max\":0,"
+               "\"differing\":[],\"slip\":null,\"shortest\":null,\"trouble\":\"not enough memory to write the "
+               "line\",\"form\":\""
             << formName(form) << "\",\"same_as\":null}" << eol;
         return;
     }
@@ -328,6 +351,7 @@ void noLine(std::string_view name, bool json, TableForm form, Output& out) {
 int report(std::string_view name, std::string_view pat, Space& s, Report& r, bool json, Output& out) {
     r.pat = pat;  // a trouble found before reading names no table of its own
     r.letters = s.letters;
+    r.score = reportScore(r, s.rule);
     if (!had([&] {
             s.line.clear();
             (json ? appendJson : appendLine)(s.line, name, r);
@@ -411,8 +435,10 @@ Report gradeFile(std::string_view pat, const std::string& name, Space& s, Output
 
 }  // namespace
 
-int checkInput(std::string_view pat, std::string_view name, TableSource& in, Output& out, bool json, FormAsked form) {
+int checkInput(std::string_view pat, std::string_view name, TableSource& in, Output& out, bool json, FormAsked form,
+               ScoreRule rule) {
     Space s(pat, false);
+    s.rule = rule;
     bool atEnd = false;
     Report r =
         s.room ? grade(pat, in, s, atEnd, true, form) : troubleOnly("not enough memory " + std::string(forTable));
@@ -450,7 +476,7 @@ struct FileChecker::Space : ::Space {
     Space(std::string_view p) : ::Space(p, true), pat(p) {}
 };
 
-FileChecker::FileChecker(Output& o, FormAsked f) : out(o), form(f) {}
+FileChecker::FileChecker(Output& o, FormAsked f, ScoreRule r) : out(o), form(f), rule(r) {}
 FileChecker::~FileChecker() = default;
 
 const FileCheck& FileChecker::check(std::string_view pat, const std::string& path, std::string_view name, bool json) {
@@ -468,6 +494,7 @@ const FileCheck& FileChecker::check(std::string_view pat, const std::string& pat
     last.report = gradeFile(pat, path, s, out, true, form);
     last.report.pat = pat;
     last.report.letters = s.letters;
+    last.report.score = reportScore(last.report, rule);
     last.read = last.report.cells != nullptr;
     last.line.clear();
     (json ? appendJson : appendLine)(last.line, name, last.report);
@@ -476,9 +503,11 @@ const FileCheck& FileChecker::check(std::string_view pat, const std::string& pat
     return last;
 }
 
-int checkTables(std::string_view pat, const std::vector<std::string>& files, Output& out, bool json, FormAsked form) {
+int checkTables(std::string_view pat, const std::vector<std::string>& files, Output& out, bool json, FormAsked form,
+                ScoreRule rule) {
     return finished(out, [&] {
         Space s(pat, true);
+        s.rule = rule;
         int status = isAutomaton;
         for (const std::string& name : files.empty() ? std::vector<std::string>{"-"} : files) {
             Report r = gradeFile(pat, name, s, out, true, form);

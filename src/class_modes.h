@@ -46,6 +46,7 @@ int printExercises(const ExerciseOptions& o, Output& out);
 struct ClassOptions {
     std::string roster, feedback, level;
     bool csv = false, summary = false, gradescope = false, levelGiven = false;
+    ScoreRule rule = ScoreRule::followThrough;  // --score-rule, --check's whether for a class or not
     // given: whether any of them was.
     bool given() const { return !roster.empty() || !feedback.empty() || levelGiven || csv || summary || gradescope; }
 };
@@ -82,8 +83,8 @@ struct FileCheck {
 // out are flushed before a file that may block is read.
 class FileChecker {
 public:
-    // Each table is read in form (modes.h).
-    explicit FileChecker(Output& out, FormAsked form = {});
+    // Each table is read in form (modes.h) and scored by rule (score.h).
+    explicit FileChecker(Output& out, FormAsked form = {}, ScoreRule rule = ScoreRule::followThrough);
     FileChecker(const FileChecker&) = delete;
     FileChecker& operator=(const FileChecker&) = delete;
     ~FileChecker();
@@ -96,6 +97,7 @@ private:
     struct Space;
     Output& out;
     FormAsked form;
+    ScoreRule rule;
     std::unique_ptr<Space> space;
     FileCheck last;
 };

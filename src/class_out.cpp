@@ -12,7 +12,6 @@
 #include "json.h"
 #include "marked.h"
 #include "modes.h"
-#include "roots.h"
 #include "roster.h"
 #include "score.h"
 #include "shown.h"
@@ -29,8 +28,7 @@
 namespace {
 
 // mark grades submission s and takes what the class's outputs say of it.
-// The score and the root mistakes come from the core's score and roots
-// over the Report, until the Report carries them itself.
+// The score and the root mistakes are the Report's.
 Marked mark(const Submission& s, FileChecker& checker, bool json) {
     Marked k;
     k.s = &s;
@@ -50,31 +48,15 @@ Marked mark(const Submission& s, FileChecker& checker, bool json) {
         k.result = resultName(r.result);
         k.line = k.check->line;
         if (!json) k.feedback = k.line.substr(name.size() + 2);
-        k.score = troubleScore(r.entries());
-        // Root mistakes are found in a DFA's columns only; a failure
-        // form's score is its own check's (forms.h), its wrong entries its
-        // roots.
+        // The score and the root mistakes are the core's (reportScore and
+        // the Report's roots): a failure form's wrong entries are its roots;
+        // a DFA's roots are placed in rows of m + 1 for dfa-match.
+        k.score = r.score;
         if (r.result != TableResult::trouble && isFailureForm(r.form)) {
-            k.score = formScore(r.formCheck, ScoreRule::followThrough);
             for (const FormEntry& e : r.formCheck.differing) k.roots.push_back(e.at);
         } else if (r.result != TableResult::trouble) {
-            Comparison c;
-            c.result = r.result;
-            c.differing = r.differing;
-            c.slip = r.slip;
-            Roots roots;
-            if (r.result != TableResult::automaton && !r.A.empty() && !isFailureForm(r.form))
-                roots = rootsOf(TableView{r.pat, r.letters, r.cells}, r.A);
-            if (r.form == TableForm::dfaMatch) {
-                // Rows of m + 1: the DFA's roots placed there, and state
-                // m's wrong entries, which nothing follows from, roots too.
-                for (std::size_t& e : roots.roots) e = e / r.m() * (r.m() + 1) + e % r.m();
-                for (const ReportEntry& d : r.wrong)
-                    if (d.state == r.m()) roots.roots.push_back(d.index);
-                std::sort(roots.roots.begin(), roots.roots.end());
-            }
-            k.score = scoreOf(r.entries(), c, roots, ScoreRule::followThrough);
-            k.roots = roots.roots;
+            const std::size_t columns = r.form == TableForm::dfaMatch ? r.m() + 1 : r.m();
+            for (const EntryAt& at : r.roots) k.roots.push_back(at.row * columns + at.state);
         }
     }
     if (k.line.empty()) k.line = name + ": " + k.feedback;
@@ -271,7 +253,7 @@ int checkClass(const ClassOptions& o, bool json, FormAsked form, const std::vect
             roster.rows = submissionsOf(operands);
         }
         Feedback feedback(o.feedback, o.levelGiven ? o.level[0] - '0' : 3);
-        FileChecker checker(out, form);
+        FileChecker checker(out, form, o.rule);
         std::string row;
         if (o.csv) out << (byRoster ? "id," : "") << csvHeader << "\r\n";
         ClassSummary summary;

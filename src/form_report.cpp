@@ -71,14 +71,18 @@ Report matchReport(std::string_view pat, std::string_view letters, FormSpace& sp
     const std::vector<std::int32_t> A = r.A.empty() ? kmpAutomaton(pat, letters) : r.A;
     const auto restart = static_cast<std::size_t>(prefixFunction(pat)[m - 1]);
     std::vector<ReportEntry> wrong;
-    std::size_t listed = 0;
+    std::vector<EntryAt> roots;  // state m's entries are root mistakes: nothing is followed into its column
+    std::size_t listed = 0, rooted = 0;
     for (std::size_t k = 0; k < L; ++k) {
         for (; listed < r.wrong.size() && r.wrong[listed].row == k; ++listed) {
             wrong.push_back(r.wrong[listed]);
             wrong.back().index = k * (m + 1) + wrong.back().state;
         }
+        for (; rooted < r.roots.size() && r.roots[rooted].row == k; ++rooted) roots.push_back(r.roots[rooted]);
         const std::int32_t should = A[k * m + restart];
         if (last[k] == should) continue;
+        roots.push_back({k, m});
+        ++r.rootMistakes;
         ReportEntry d;
         d.index = k * (m + 1) + m;
         d.row = k;
@@ -97,6 +101,7 @@ Report matchReport(std::string_view pat, std::string_view letters, FormSpace& sp
         ++r.differing;
     }
     r.wrong = std::move(wrong);
+    r.roots = std::move(roots);
     r.right = r.entries() - r.differing;
     if (r.result == TableResult::automaton && r.differing > 0) r.result = TableResult::differs;
     return r;

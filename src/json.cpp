@@ -1,6 +1,9 @@
 // json: bytes as JSON strings; see json.h.
 #include "json.h"
 
+#include <array>
+#include <charconv>
+
 namespace {
 
 constexpr char hexDigits[] = "0123456789abcdef";
@@ -26,6 +29,14 @@ void point(std::string& to, char32_t c) {
 }
 
 }  // namespace
+
+void jsonNumber(std::string& to, double x) {
+    // to_chars's shortest form is JSON's: digits, a point and an exponent
+    // (1e-06) where that is shorter, in at most 24 characters.
+    std::array<char, 32> digits{};
+    const std::to_chars_result r = std::to_chars(digits.data(), digits.data() + digits.size(), x);
+    to.append(digits.data(), r.ptr);
+}
 
 void jsonLetters(std::string& to, std::string_view s) {
     to += '"';

@@ -26,6 +26,10 @@
 // byte as the code point of its value.
 void jsonLetters(std::string& to, std::string_view s);
 
+// jsonNumber appends x, a finite number, as the shortest JSON number that
+// reads back as x: 1, 0.5, 0.9583333333333334.
+void jsonNumber(std::string& to, double x);
+
 // jsonName appends to to the JSON string (quotes included) of the file name
 // s: its UTF-8, each byte outside a valid sequence as U+DC00 plus the byte.
 void jsonName(std::string& to, std::string_view s);

@@ -82,6 +82,9 @@ struct Command {
     bool formGiven = false;
     ExerciseOptions exercise = {};  // --exercise's SEED and options
     ClassOptions grading = {};      // --check's options for a class
+    // --score-rule, which only --check takes
+    ScoreRule rule = ScoreRule::followThrough;
+    bool ruleGiven = false;
 };
 
 // takeInstructors: whether option got is one of the instructor's forms'
@@ -218,6 +221,14 @@ Command parse(int argc, char** argv) {
             c.json = true;
             continue;
         }
+        if (got == static_cast<int>(Mode::scoreRule)) {
+            const std::optional<ScoreRule> rule = scoreRuleNamed(optarg);
+            if (!rule)
+                return {c.mode, {}, "unknown score rule " + quoted(optarg, shownToken) + " (follow-through or strict)"};
+            c.rule = c.grading.rule = *rule;
+            c.ruleGiven = true;
+            continue;
+        }
         if (got == static_cast<int>(Mode::form)) {
             const std::optional<FormAsked> form = formAsked(optarg);
             if (!form) return {c.mode, {}, "unknown form " + quoted(optarg, shownToken) + " (" + formNames() + ")"};
@@ -233,6 +244,7 @@ Command parse(int argc, char** argv) {
     }
     if (const std::string e = misplacedInstructors(c); !e.empty()) return {c.mode, {}, e};
     if (c.json && c.mode != Mode::check) return {c.mode, {}, "--json goes with --check, before its PATTERN"};
+    if (c.ruleGiven && c.mode != Mode::check) return {c.mode, {}, "--score-rule goes with --check, before its PATTERN"};
     if (c.formGiven && c.mode != Mode::check && c.mode != Mode::automaton && c.mode != Mode::dot)
         return {c.mode, {}, "--form goes with --check, --automaton or --dot, before its PATTERN"};
     if (c.form.guess && c.mode == Mode::automaton)
@@ -308,7 +320,7 @@ int runMode(const Command& c, Output& out) {
     switch (c.mode) {
     case Mode::check:
         if (c.grading.given()) return checkClass(c.grading, c.json, c.form, c.operands, out);
-        return checkTables(pat, {c.operands.begin() + 1, c.operands.end()}, out, c.json, c.form);
+        return checkTables(pat, {c.operands.begin() + 1, c.operands.end()}, out, c.json, c.form, c.rule);
     case Mode::automaton:
         return printAutomaton(pat, out, c.form.form);
     case Mode::dot:
@@ -330,6 +342,7 @@ int runMode(const Command& c, Output& out) {
     case Mode::gradescope:
     case Mode::feedback:
     case Mode::feedbackLevel:
+    case Mode::scoreRule:  // never c.mode: an option of --check's
         break;
     }
     return trouble;

@@ -66,10 +66,14 @@ void writeWorkedForms(Output& out) {
 
 }  // namespace
 
-const Form forms[15] = {
+const Form forms[16] = {
     {Mode::check, "check", "PATTERN [FILE...]", SIZE_MAX, true, "",
      "check the table in each FILE against the KMP automaton\n               of PATTERN, one line per FILE"},
     {Mode::json, "json", "", 0, false, "", "with --check: one JSON object per FILE, a line each", Mode::check},
+    {Mode::scoreRule, "score-rule", "", 0, false, "",
+     "with --check: the rule R its scores are given by,\n"
+     "               follow-through (the default) or strict",
+     Mode::check, "R"},
     {Mode::csv, "csv", "", 0, false, "", "with --check: a CSV row per FILE, for a gradebook", Mode::check},
     {Mode::roster, "roster", "", 0, false, "",
      "with --check: grade the files a CSV roster names (id,file\n"

@@ -15,6 +15,7 @@
 #include "forms.h"
 #include "input.h"
 #include "output.h"
+#include "score.h"
 #include "table_reader.h"
 
 #include <cstddef>
@@ -24,6 +25,7 @@
 
 // The program's forms, each an option of its own but the dialogue.
 // json is no mode of its own but an option of --check's: its lines as JSON;
+// so is scoreRule, the rule its scores are given by;
 // nor is form, the option of the modes that take a table: its form.
 // So are letters and length, --exercise's (class_modes.h).
 // And the options of --check for a class: roster to feedbackLevel.
@@ -35,6 +37,7 @@ enum class Mode {
     help,
     version,
     json,
+    scoreRule,
     form,
     exercise,
     letters,
@@ -78,7 +81,7 @@ std::string formNames();
 
 // forms: every mode but the dialogue, in the order the help lists them, and
 // the options that modify one.
-extern const Form forms[15];
+extern const Form forms[16];
 
 // formOf: the form of mode, or null for the dialogue.
 const Form* formOf(Mode mode);
@@ -92,27 +95,28 @@ std::string patternTrouble(std::string_view pat);
 // of "-" is standard input; no name at all is "-"), read as
 // table_reader.h says: "NAME: the KMP automaton", "NAME: differs in ..."
 // with every differing entry and the verdict's shortest text,
-// "NAME: renumbered; ...", each ended by the typing slip they show, or
-// "NAME: ** ..." for trouble (a file that cannot be opened or read among
-// them; the others are still checked). With json, one JSON object per file
-// instead, on a line of its own. Every line already decided is written
-// before a file that may block is opened or read. Flushes out. Returns 0
-// when every table is the automaton, 1 when some differ and none had
-// trouble, 2 on any trouble, a failed write of out included (out.error()
-// then says why).
+// "NAME: renumbered; ...", each ended by the typing slip they show and the
+// root mistakes the others follow from, or "NAME: ** ..." for trouble (a
+// file that cannot be opened or read among them; the others are still
+// checked). With json, one JSON object per file instead, on a line of its
+// own, its score given by rule (score.h). Every line already decided is
+// written before a file that may block is opened or read. Flushes out.
+// Returns 0 when every table is the automaton, 1 when some differ and none
+// had trouble, 2 on any trouble, a failed write of out included
+// (out.error() then says why).
 //
 // With form, each table is read in that form (forms.h, form_report.h): a
 // failure form's line names it, each wrong entry with its reason; a
 // dfa-match table's line names state m; and with form.guess each table in
 // the form it is nearest to.
 int checkTables(std::string_view pat, const std::vector<std::string>& files, Output& out, bool json = false,
-                FormAsked form = {});
+                FormAsked form = {}, ScoreRule rule = ScoreRule::followThrough);
 
 // checkInput: the line (or with json the object) of checkTables on the
 // table read from in, named name; returns that table's status. Throws
 // Output::Gone when out fails.
 int checkInput(std::string_view pat, std::string_view name, TableSource& in, Output& out, bool json = false,
-               FormAsked form = {});
+               FormAsked form = {}, ScoreRule rule = ScoreRule::followThrough);
 
 // printAutomaton: the KMP automaton of pat as the dialogue takes its
 // values: one line per distinct letter, ascending, the m values separated

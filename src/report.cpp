@@ -2,6 +2,7 @@
 #include "report.h"
 
 #include "automaton.h"
+#include "roots.h"
 #include "table_reader.h"
 
 #include <algorithm>
@@ -26,8 +27,9 @@ const char* resultName(TableResult r) {
 
 namespace {
 
-// The differing entry e of table against c, with its reason.
-Report::Entry entryOf(const TableView& table, const Comparison& c, std::size_t e) {
+// The differing entry e of table against c, with its reason and whether
+// it is a root mistake by roots.
+Report::Entry entryOf(const TableView& table, const Comparison& c, const Roots& roots, std::size_t e) {
     using Rule = Report::Entry::Rule;
     const std::string_view pat = table.pat;
     Report::Entry d;
@@ -50,6 +52,7 @@ Report::Entry entryOf(const TableView& table, const Comparison& c, std::size_t e
         d.rule = Rule::restart;
         d.restart = c.restart[d.state];
     }
+    d.root = isRootMistake(table, roots, e);
     return d;
 }
 
@@ -65,9 +68,24 @@ Report reportOf(const TableView& table, Comparison c, std::size_t listed) {
     r.right = r.entries() - c.differing;
     if (c.result == TableResult::automaton) return r;
     const std::size_t m = table.m();
+    // A slip is the one mistake of a table it explains: its entries are not
+    // followed over the table as typed, which is not the table meant.
+    Roots roots;
+    if (c.slip.kind == Slip::Kind::none) {
+        roots = rootsOf(table, c.A, listed);
+    } else {
+        roots.brokenAt = 0;  // nothing follows
+        roots.count = c.differing;
+    }
+    r.rootMistakes = roots.count;
     r.wrong.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(listed, c.differing)));
-    for (std::size_t e = 0; e < table.entries() && r.wrong.size() < listed; ++e)
-        if (table.cells[e] != c.A[e]) r.wrong.push_back(entryOf(table, c, e));
+    for (std::size_t e = 0; e < table.entries() && r.wrong.size() < listed; ++e) {
+        if (table.cells[e] == c.A[e]) continue;
+        r.wrong.push_back(entryOf(table, c, roots, e));
+        if (c.slip.kind != Slip::Kind::none) roots.roots.push_back(e);
+    }
+    r.roots.reserve(roots.roots.size());
+    for (const std::size_t e : roots.roots) r.roots.push_back({e / m, e % m});
     r.slip = std::move(c.slip);
     if (c.result == TableResult::differs) {
         r.shortest = lettersOf(table.letters, c.text);
@@ -109,4 +127,14 @@ Report troubleReport(const TableView& table, const TableRead& read) {
         if (r.fit.kind == Fit::Kind::tooMany && k > L + 1) r.fit = {};
     }
     return r;
+}
+
+Score reportScore(const Report& r, ScoreRule rule) {
+    const std::uint64_t entries = r.entries();
+    if (r.result == TableResult::trouble) return troubleScore(entries);
+    if (isFailureForm(r.form)) return formScore(r.formCheck, rule);
+    if (r.result == TableResult::automaton) return {entries, entries};
+    if (rule == ScoreRule::strict) return {r.right, entries};
+    if (r.slip.kind != Slip::Kind::none) return lessOne({entries, entries});
+    return {entries - r.rootMistakes, entries};
 }

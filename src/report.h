@@ -26,6 +26,7 @@
 #define KMP_DFA_REPORT_H
 
 #include "forms.h"
+#include "score.h"
 #include "table.h"
 #include "table_reader.h"
 #include "verdict.h"
@@ -37,6 +38,11 @@
 #include <vector>
 
 struct TableRead;
+
+// EntryAt: where an entry is: its letter's row and its state.
+struct EntryAt {
+    std::size_t row = 0, state = 0;
+};
 
 // ReportEntry: a differing entry of a Report, and why it should be what it
 // should.
@@ -59,6 +65,9 @@ struct ReportEntry {
     // mismatch, or the column is the restart state restart's.
     enum class Rule { continues, stays, restart } rule = Rule::continues;
     std::int32_t restart = 0;  // X(state), when rule is restart
+    // root: whether the entry is a root mistake (roots.h), or follows from
+    // one: the student's own earlier columns give its value.
+    bool root = true;
 };
 
 // Report: the facts, in groups. Result trouble (a table not read whole)
@@ -110,6 +119,18 @@ struct Report {
     Slip slip;
     Fit fit;
 
+    // Of a table that differs: how many of the differing entries are root
+    // mistakes (roots.h; the others follow from them), and the first
+    // `listed` of them, ascending. A table that a slip explains is not
+    // followed: the slip is its mistake, and every differing entry counts
+    // as a root.
+    std::uint64_t rootMistakes = 0;
+    std::vector<EntryAt> roots;
+
+    // The score (score.h), once reportScore has given it for the rule asked;
+    // 0 of 0 before.
+    Score score;
+
     // The rows that an echo left out, read as all 0: their letters.
     std::string absent;
 
@@ -133,9 +154,16 @@ struct Report {
 const char* resultName(TableResult r);
 
 // reportOf: the report of c = compare(table), its first `listed`
-// differing entries listed. Takes c's automaton over. Throws std::bad_alloc
-// when the memory for it cannot be had.
+// differing entries and root mistakes listed. Takes c's automaton over.
+// Throws std::bad_alloc when the memory for it cannot be had.
 Report reportOf(const TableView& table, Comparison c, std::size_t listed = SIZE_MAX);
+
+// reportScore: the score of the table r reports on by rule (score.h), in
+// its entries (entries()): 0 for trouble; a failure form's by formScore;
+// the automaton every entry; strictly the right ones; by follow-through
+// all but one for a table a slip explains, and else every entry less the
+// root mistakes.
+Score reportScore(const Report& r, ScoreRule rule);
 
 // troubleReport: the report of a table that was not read whole (r's
 // trouble is not none), its values in table.cells where r placed them:

@@ -3,10 +3,7 @@
 
 #include "automaton.h"
 
-#include <algorithm>
 #include <array>
-
-bool Roots::isRoot(std::size_t e) const { return std::binary_search(roots.begin(), roots.end(), e); }
 
 namespace {
 
@@ -33,28 +30,28 @@ std::vector<std::int32_t> ownRestarts(const TableView& table, std::size_t& broke
 
 }  // namespace
 
-Roots rootsOf(const TableView& table, const std::vector<std::int32_t>& A) {
-    Roots r;
-    const std::size_t m = table.m(), letters = table.letters.size();
-    const std::int32_t* T = table.cells;
-    const std::vector<std::int32_t> X = ownRestarts(table, r.brokenAt);
+bool isRootMistake(const TableView& table, const Roots& r, std::size_t e) {
     // A differing entry differs from the match entry j + 1 and, in column
     // 0, from 0: the automaton holds those too. So only a mismatch entry of
     // a column past 0 whose restart state counts can follow, when it is the
     // student's own entry at that restart state.
-    for (std::size_t k = 0; k < letters; ++k) {
-        const std::int32_t* Tk = T + k * m;
-        const unsigned char letter = static_cast<unsigned char>(table.letters[k]);
-        for (std::size_t j = 0; j < m; ++j) {
-            const std::size_t e = k * m + j;
-            if (T[e] == A[e]) continue;
-            const bool follows = j > 0 && j < r.brokenAt && static_cast<unsigned char>(table.pat[j]) != letter &&
-                                 Tk[j] == Tk[static_cast<std::size_t>(X[j])];
-            if (follows)
-                ++r.follow;
-            else
-                r.roots.push_back(e);
+    const std::size_t m = table.m(), j = e % m, k = e / m;
+    const bool follows = j > 0 && j < r.brokenAt && table.pat[j] != table.letters[k] &&
+                         table.cells[e] == table.cells[k * m + static_cast<std::size_t>(r.restart[j])];
+    return !follows;
+}
+
+Roots rootsOf(const TableView& table, const std::vector<std::int32_t>& A, std::size_t listed) {
+    Roots r;
+    r.restart = ownRestarts(table, r.brokenAt);
+    for (std::size_t e = 0; e < table.entries(); ++e) {
+        if (table.cells[e] == A[e]) continue;
+        if (!isRootMistake(table, r, e)) {
+            ++r.follow;
+            continue;
         }
+        if (r.roots.size() < listed) r.roots.push_back(e);
+        ++r.count;
     }
     return r;
 }

@@ -35,19 +35,26 @@
 // Roots: the differing entries of a table split into root mistakes and the
 // ones that follow from them.
 struct Roots {
-    std::vector<std::size_t> roots;  // the root mistakes, as entry numbers, ascending
+    std::uint64_t count = 0;         // the root mistakes
     std::uint64_t follow = 0;        // the differing entries that follow from them
+    std::vector<std::size_t> roots;  // the first of the root mistakes (rootsOf's limit), as entry numbers, ascending
     // brokenAt: the first column whose restart state did not count (m when
-    // every one did); from there on no entry follows.
+    // every one did); from there on no entry follows. restart: the
+    // student's restart state X'(j) of each column j below brokenAt (X'(0)
+    // is 0 and copies nothing).
     std::size_t brokenAt = 0;
-
-    // isRoot: whether entry e, a differing one, is a root mistake.
-    bool isRoot(std::size_t e) const;
+    std::vector<std::int32_t> restart;
 };
 
 // rootsOf: the roots of table against A, its pattern's automaton in the
-// same layout (kmpAutomaton). Linear in the entries, with no table beyond
-// its result. Throws std::bad_alloc when the list cannot be had.
-Roots rootsOf(const TableView& table, const std::vector<std::int32_t>& A);
+// same layout (kmpAutomaton), the first listed root mistakes listed.
+// Linear in the entries; holds the m restart states and the list. Throws
+// std::bad_alloc when they cannot be had.
+Roots rootsOf(const TableView& table, const std::vector<std::int32_t>& A, std::size_t listed = SIZE_MAX);
+
+// isRootMistake: whether entry e of table, one that differs from the
+// automaton, is a root mistake by r = rootsOf(table, ...), not one that
+// follows.
+bool isRootMistake(const TableView& table, const Roots& r, std::size_t e);
 
 #endif

@@ -22,10 +22,16 @@
 #include "verdict.h"
 
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 // ScoreRule: followThrough is the rule above, the default; strict counts
 // right entries.
 enum class ScoreRule { followThrough, strict };
+
+// scoreRuleNamed: the rule of the name --score-rule takes, follow-through
+// or strict; none for any other name.
+std::optional<ScoreRule> scoreRuleNamed(std::string_view name);
 
 // Score: points out of max, both in entries.
 struct Score {

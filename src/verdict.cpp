@@ -440,6 +440,26 @@ std::string entryLine(const ReportEntry& d) {
 
 namespace {
 
+// The line that says which of the differing entries are root mistakes
+// (the first shownEntries of them named) and that the others follow from
+// them; "" when none follows (one follows only from a root mistake).
+std::string rootsLine(const Report& r) {
+    const std::uint64_t roots = r.rootMistakes;
+    if (roots == 0 || roots >= r.differing) return "";
+    const std::uint64_t follow = r.differing - roots;
+    const std::size_t named = std::min(r.roots.size(), shownEntries);
+    std::string which;
+    for (std::size_t n = 0; n < named; ++n)
+        (which += n ? ", " : "") += letterShown(static_cast<unsigned char>(r.letters[r.roots[n].row])) + " at state " +
+                                    std::to_string(r.roots[n].state);
+    if (roots > named) which += ", and " + std::to_string(roots - named) + " more";
+    const bool one = roots == 1;
+    return "  " + std::to_string(roots) + " of these " + std::to_string(r.differing) + " entries " +
+           (one ? "is a root mistake (" : "are root mistakes (") + which + "); the other " +
+           (follow == 1 ? std::string("follows") : std::to_string(follow) + " follow") + " from " +
+           (one ? "it." : "them.");
+}
+
 // The last lines: how the comparison ended and, with a text, what the two
 // searches of it report and where their walks part.
 std::vector<std::string> ending(const Report& r) {
@@ -482,6 +502,7 @@ int verdict(const Report& r, std::string& text) {
     if (std::string hint = slipLine(r); !hint.empty()) lines.push_back(std::move(hint));
     for (std::size_t n = 0; n < r.wrong.size() && n < shownEntries; ++n) lines.push_back("  " + entryLine(r.wrong[n]));
     if (r.differing > shownEntries) lines.push_back("  and " + std::to_string(r.differing - shownEntries) + " more");
+    if (std::string roots = rootsLine(r); !roots.empty()) lines.push_back(std::move(roots));
     for (std::string& line : ending(r)) lines.push_back(std::move(line));
     std::string all;
     for (const std::string& line : lines) (all += line) += '\n';

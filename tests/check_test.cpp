@@ -125,6 +125,13 @@ TEST(Check, EveryFormOfATableChecksAlike) {
     }
 }
 
+// line with clause put before its root mistakes' clause, which ends a line.
+std::string before(const std::string& line, const std::string& clause) {
+    const std::size_t roots = line.find("; root mistake");
+    std::string with = line;
+    return with.insert(roots == std::string::npos ? line.size() : roots, clause);
+}
+
 TEST(Check, AnEchoChecksAsTheTableItShows) {
     // Rows of zeros are absent from the echo: there they are all 0, and the
     // line says so; anywhere else a row left out is missing.
@@ -132,16 +139,18 @@ TEST(Check, AnEchoChecksAsTheTableItShows) {
     std::vector<std::int32_t> cells = automatonOf(pat);
     std::fill(cells.begin() + 12, cells.end(), 0);
     const std::string oneRow = lineOf(pat, bare(cells, 6));
-    EXPECT_EQ(lineOf(pat, echoOf(pat, cells)), oneRow + "; row c absent from the echo, all 0");
+    EXPECT_EQ(lineOf(pat, echoOf(pat, cells)), before(oneRow, "; row c absent from the echo, all 0"));
     std::fill(cells.begin() + 6, cells.end(), 0);
-    EXPECT_EQ(lineOf(pat, echoOf(pat, cells)), lineOf(pat, bare(cells, 6)) + "; rows b, c absent from the echo, all 0");
+    const std::string twoRows = before(lineOf(pat, bare(cells, 6)), "; rows b, c absent from the echo, all 0");
+    EXPECT_NE(twoRows.find("; rows b, c absent from the echo, all 0; root mistakes b at 1, b at 3, c at 5 (the other "
+                           "follows from them)"),
+              std::string::npos);  // b at 5 copies b at 3, its restart state
+    EXPECT_EQ(lineOf(pat, echoOf(pat, cells)), twoRows);
     EXPECT_EQ(lineOf(pat, "a: 1 1 3 1 5 1\n"), "** row b is missing");
     // Any one of the title, the header and the rule makes an echo.
     for (const std::string& head : {std::string("Here is your DFA matrix:\n"), std::string("state: 0  1  2  3  4  5\n"),
                                     std::string(3 * 6 + 6, '-') + "\n"})
-        EXPECT_EQ(lineOf(pat, head + "a: 1 1 3 1 5 1\n"),
-                  lineOf(pat, bare(cells, 6)) + "; rows b, c absent from the echo, all 0")
-            << head;
+        EXPECT_EQ(lineOf(pat, head + "a: 1 1 3 1 5 1\n"), twoRows) << head;
     // The dialogue's verdict on the table it echoed is the same.
     const Session s = converse(pat + "\n" + bare(cells, 6));
     EXPECT_EQ(s.status, checkBytes(pat, echoOf(pat, cells)).status);
@@ -158,7 +167,7 @@ TEST(Check, AnEchoOfATableOfZerosIsThatTable) {
         std::string rows;
         for (const char c : distinctLetters(pat)) rows += (rows.empty() ? "" : ", ") + std::string(1, c);
         const std::string absent = (rows.size() == 1 ? "; row " : "; rows ") + rows + " absent from the echo, all 0";
-        EXPECT_EQ(lineOf(pat, echo), lineOf(pat, bare(zeros, m)) + absent) << echo;
+        EXPECT_EQ(lineOf(pat, echo), before(lineOf(pat, bare(zeros, m)), absent)) << echo;
         EXPECT_EQ(checkBytes(pat, echo).status, converse(pat + "\n" + bare(zeros, m)).status) << pat;
         EXPECT_EQ(checkBytes(pat, echo).status, 1) << pat;
         // The title, the header or the rule alone says as much.
@@ -244,8 +253,9 @@ TEST(Check, EndlessFilesEndAtOnceInEveryMode) {
         {{"--check", "ab", "-"}, "-" + refused},
         {{"--dot", "ab", "/dev/zero"}, "/dev/zero" + refused},
         {{"--json", "--check", "ab", "/dev/zero"},
-         "{\"file\":\"/dev/zero\",\"result\":\"trouble\",\"entries\":4,\"right\":0,\"differing\":[],\"slip\":null,"
-         "\"shortest\":null,\"trouble\":\"value 1 is not a 32-bit integer: \\\"" +
+         "{\"file\":\"/dev/zero\",\"result\":\"trouble\",\"entries\":4,\"right\":0,\"score\":0,\"points\":0,"
+         "\"max\":4,\"differing\":[],\"slip\":null,\"shortest\":null,\"trouble\":\"value 1 is not a 32-bit integer: "
+         "\\\"" +
              jsonNuls + "\\\"...\",\"form\":\"dfa\",\"same_as\":null}\n"},
         {{"--check", "--form", "pi", "ab", "/dev/zero"}, "/dev/zero" + refused},
         {{"--check", "--form", "auto", "ab", "-"}, "-" + refused},
@@ -526,8 +536,8 @@ std::string nameBytes(const std::u32string& s) {
     return b;
 }
 
-const std::vector<std::string> fields = {"file", "result",   "entries", "right", "differing",
-                                         "slip", "shortest", "trouble", "form",  "same_as"};
+const std::vector<std::string> fields = {"file",      "result", "entries",  "right",   "score", "points", "max",
+                                         "differing", "slip",   "shortest", "trouble", "form",  "same_as"};
 
 std::vector<std::string> namesOf(const Json& v) {
     std::vector<std::string> names;
@@ -595,8 +605,8 @@ TEST(Check, JsonPassesPythonsParser) {
         "    assert os.fsencode(objs[3 * k]['file']) == n, (k, objs[3 * k]['file'])\n"
         "    assert list(objs[3 * k]) == " +
         std::string(
-            "['file', 'result', 'entries', 'right', 'differing', 'slip', 'shortest', 'trouble', 'form', "
-            "'same_as']") +
+            "['file', 'result', 'entries', 'right', 'score', 'points', 'max', 'differing', 'slip', 'shortest', "
+            "'trouble', 'form', 'same_as']") +
         "\n"
         "    letter = objs[3 * k + 2]['differing'][-1]['letter']\n"
         "    assert letter == chr(k) and objs[3 * k + 2]['shortest'] == 2 * chr(k), (k, letter)\n";
@@ -615,42 +625,51 @@ TEST(Check, JsonOfEveryResult) {
     } cases[] = {
         {"ab", "1 1 0 2",
          aab +
-             "\"automaton\",\"entries\":4,\"right\":4,\"differing\":[],\"slip\":null,\"shortest\":null,"
-             "\"trouble\":null" +
+             "\"automaton\",\"entries\":4,\"right\":4,\"score\":1,\"points\":4,\"max\":4,\"differing\":[],"
+             "\"slip\":null,\"shortest\":null,\"trouble\":null" +
              dfa,
          0},
         {"ab", "1 1 0 0",
          aab +
-             "\"differs\",\"entries\":4,\"right\":3,\"differing\":[{\"letter\":\"b\",\"state\":1,\"value\":0,"
-             "\"should\":2}],\"slip\":null,\"shortest\":\"ab\",\"trouble\":null" +
+             "\"differs\",\"entries\":4,\"right\":3,\"score\":0.75,\"points\":3,\"max\":4,\"differing\":[{"
+             "\"letter\":\"b\",\"state\":1,\"value\":0,\"should\":2,\"root\":true}],\"slip\":null,\"shortest\":"
+             "\"ab\",\"trouble\":null" +
              dfa,
          1},
         {"ab", "0 2 1 1",
+         // The slip is the one mistake: all but one entry.
          aab +
-             "\"differs\",\"entries\":4,\"right\":0,\"differing\":[{\"letter\":\"a\",\"state\":0,\"value\":0,"
-             "\"should\":1},{\"letter\":\"a\",\"state\":1,\"value\":2,\"should\":1},{\"letter\":\"b\",\"state\":0,"
-             "\"value\":1,\"should\":0},{\"letter\":\"b\",\"state\":1,\"value\":1,\"should\":2}],\"slip\":{\"kind\":"
-             "\"rows_permuted\",\"rows\":\"ba\"},\"shortest\":\"ab\",\"trouble\":null" +
+             "\"differs\",\"entries\":4,\"right\":0,\"score\":0.75,\"points\":3,\"max\":4,\"differing\":[{"
+             "\"letter\":\"a\",\"state\":0,\"value\":0,\"should\":1,\"root\":true},{\"letter\":\"a\",\"state\":1,"
+             "\"value\":2,\"should\":1,\"root\":true},{\"letter\":\"b\",\"state\":0,\"value\":1,\"should\":0,"
+             "\"root\":true},{\"letter\":\"b\",\"state\":1,\"value\":1,\"should\":2,\"root\":true}],\"slip\":{"
+             "\"kind\":\"rows_permuted\",\"rows\":\"ba\"},\"shortest\":\"ab\",\"trouble\":null" +
              dfa,
          1},
         {"aab", "2 1 1\n0 3 0",
+         // a at 0 typed 2 gives column 2 the restart state 2, which no
+         // entry at state 0 could give: every entry is a root.
          aab +
-             "\"renumbered\",\"entries\":6,\"right\":1,\"differing\":[{\"letter\":\"a\",\"state\":0,\"value\":2,"
-             "\"should\":1},{\"letter\":\"a\",\"state\":1,\"value\":1,\"should\":2},{\"letter\":\"a\",\"state\":2,"
-             "\"value\":1,\"should\":2},{\"letter\":\"b\",\"state\":1,\"value\":3,\"should\":0},{\"letter\":\"b\","
-             "\"state\":2,\"value\":0,\"should\":3}],\"slip\":null,\"shortest\":null,\"trouble\":null" +
+             "\"renumbered\",\"entries\":6,\"right\":1,\"score\":0.16666666666666666,\"points\":1,\"max\":6,"
+             "\"differing\":[{\"letter\":\"a\",\"state\":0,\"value\":2,\"should\":1,\"root\":true},{\"letter\":"
+             "\"a\",\"state\":1,\"value\":1,\"should\":2,\"root\":true},{\"letter\":\"a\",\"state\":2,\"value\":1,"
+             "\"should\":2,\"root\":true},{\"letter\":\"b\",\"state\":1,\"value\":3,\"should\":0,\"root\":true},{"
+             "\"letter\":\"b\",\"state\":2,\"value\":0,\"should\":3,\"root\":true}],\"slip\":null,\"shortest\":null,"
+             "\"trouble\":null" +
              dfa,
          1},
         {"ab", "1 1 2",
          aab +
-             "\"trouble\",\"entries\":4,\"right\":2,\"differing\":[],\"slip\":{\"kind\":\"one_missing\","
+             "\"trouble\",\"entries\":4,\"right\":2,\"score\":0,\"points\":0,\"max\":4,\"differing\":[],"
+             "\"slip\":{\"kind\":\"one_missing\","
              "\"at\":3},\"shortest\":null,\"trouble\":\"3 values, the table has 4: a value is missing at "
              "value 3 (b at state 0)\"" +
              dfa,
          2},
         {"ab", "1 \"x",
          aab +
-             "\"trouble\",\"entries\":4,\"right\":1,\"differing\":[],\"slip\":null,\"shortest\":null,"
+             "\"trouble\",\"entries\":4,\"right\":1,\"score\":0,\"points\":0,\"max\":4,\"differing\":[],"
+             "\"slip\":null,\"shortest\":null,"
              "\"trouble\":\"value 2 is not a 32-bit integer: \\\"\\\\\\\"x\\\"\"" +
              dfa,
          2},
@@ -806,8 +825,7 @@ TEST(Check, TheDocumentedJqLineGivesEachFilesScore) {
                 readme = lineWith(slurp(KMP_DFA_README), "| jq -r");
     for (std::size_t at; (at = manual.find("\\-")) != std::string::npos;) manual.replace(at, 2, "-");
     for (std::size_t at; (at = manual.find("\\(aq")) != std::string::npos;) manual.replace(at, 4, "'");
-    const std::string command =
-        "kmp-dfa --json --check aaabbaaaabbb s*.txt | jq -r '[.file, .right / .entries] | @csv'";
+    const std::string command = "kmp-dfa --json --check aaabbaaaabbb s*.txt | jq -r '[.file, .score] | @csv'";
     EXPECT_EQ(manual, command);
     EXPECT_EQ(readme.substr(readme.find("kmp-dfa")), command);
     if (std::system("jq --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no jq";
@@ -816,11 +834,15 @@ TEST(Check, TheDocumentedJqLineGivesEachFilesScore) {
     std::ofstream(dir / "s01.txt") << bare(automatonOf("aaabbaaaabbb"), 12);
     std::ofstream(dir / "s02.txt") << "b: 0 0 0 4 5 0 0 0 0 10 11 12\na: 1 2 3 3 1 6 7 8 9 3 1 6\n";
     std::ofstream(dir / "s03.txt") << "1 2 3\n";
+    // b at 0 typed 1 and built on: one root mistake, seven entries follow.
+    std::ofstream(dir / "s04.txt") << "1 2 3 3 2 6 7 8 9 3 2 6\n1 1 1 4 5 1 1 4 4 10 11 12\n";
     const std::string exe = KMP_DFA_EXE;
     const std::string run =
         "cd " + dir.string() + " && PATH=" + exe.substr(0, exe.rfind('/')) + ":$PATH " + command + " > scores";
     EXPECT_EQ(std::system(run.c_str()), 0);
-    EXPECT_EQ(slurp((dir / "scores").string()), "\"s01.txt\",1\n\"s02.txt\",0.9583333333333334\n\"s03.txt\",0.125\n");
+    // Trouble scores 0, whatever was read before it.
+    EXPECT_EQ(slurp((dir / "scores").string()),
+              "\"s01.txt\",1\n\"s02.txt\",0.9583333333333334\n\"s03.txt\",0\n\"s04.txt\",0.9583333333333334\n");
     fs::remove_all(dir);
 }
 

@@ -53,7 +53,8 @@ TEST(Cli, Arguments) {
         {{"--help"},
          "",
          0,
-         "usage: kmp-dfa\n       kmp-dfa --check [--json] [--csv] [--roster FILE] [--summary] [--feedback DIR] [--feedback-level "
+         "usage: kmp-dfa\n       kmp-dfa --check [--json] [--score-rule R] [--csv] [--roster FILE] [--summary] "
+         "[--feedback DIR] [--feedback-level "
          "N] [--form F] PATTERN [FILE...]\n",
          true,
          "",
@@ -96,6 +97,22 @@ TEST(Cli, Arguments) {
          "kmp-dfa: unknown form \"PI\" (dfa, dfa-match, pi, next, next1, nextval, nextval1, or auto)\n",
          false},
         {{"--automaton", "--form"}, "", 2, "", false, "kmp-dfa: option '--form' needs a value F\n", false},
+        {{"--check", "--score-rule", "STRICT", "ab"},
+         "",
+         2,
+         "",
+         false,
+         "kmp-dfa: unknown score rule \"STRICT\" (follow-through or strict)\n",
+         false},
+        {{"--check", "--score-rule"}, "", 2, "", false, "kmp-dfa: option '--score-rule' needs a value R\n", false},
+        {{"--automaton", "--score-rule=strict", "ab"},
+         "",
+         2,
+         "",
+         false,
+         "kmp-dfa: --score-rule goes with --check, before its PATTERN\n",
+         false},
+        {{"--check", "--score-rule=strict", "ab"}, ab, 0, "-: the KMP automaton\n", false, "", false},
         {{"--form", "pi"},
          "",
          2,
@@ -329,11 +346,56 @@ std::vector<Kind> kinds() {
          "differs in 11 of 36 entries: a at 0 is 0, should be 1; a at 1 is 0, should be 1; a at 2 is 0, should be 1; "
          "a at 3 is 0, should be 1; a at 4 is 0, should be 1; a at 5 is 0, should be 1; b at 1 is 0, should be 2; "
          "c at 2 is 0, should be 3; d at 3 is 0, should be 4; e at 4 is 0, should be 5; f at 5 is 0, should be 6; "
-         "shortest text abcdef",
+         "shortest text abcdef; root mistakes a at 0, b at 1, c at 2, d at 3, e at 4, f at 5 (the other 5 follow "
+         "from them)",
+         1},
+        // b at 0 typed 1, and the table built on it: the restart states read
+        // from it move, and seven copies made right from it follow.
+        {"carried", "aaabbaaaabbb", "1 2 3 3 2 6 7 8 9 3 2 6\n1 1 1 4 5 1 1 4 4 10 11 12\n",
+         "differs in 8 of 24 entries: a at 4 is 2, should be 1; a at 10 is 2, should be 1; b at 0 is 1, should be 0; "
+         "b at 1 is 1, should be 0; b at 2 is 1, should be 0; b at 5 is 1, should be 0; b at 6 is 1, should be 0; "
+         "b at 7 is 4, should be 0; shortest text baabbaaaabbb; root mistake b at 0 (the other 7 follow from it)",
          1},
         {"renumbered", "aab", "2 1 1\n0 3 0\n", "renumbered; every text is searched alike", 1},
         {"stray", "ab", "1 7 0 2\n", "differs in 1 of 4 entries: a at 1 is 7, should be 1; shortest text aaa", 1},
     };
+}
+
+TEST(Cli, ScoreRules) {
+    // aaabbaaaabbb with b at 0 typed 1 and the table built on it: one root
+    // mistake, and 7 of the 8 differing entries follow from it.
+    const std::string carried = "1 2 3 3 2 6 7 8 9 3 2 6\n1 1 1 4 5 1 1 4 4 10 11 12\n";
+    const struct {
+        std::vector<std::string> rule;
+        std::string score;
+    } cases[] = {
+        {{}, "\"score\":0.9583333333333334,\"points\":23,\"max\":24,"},
+        {{"--score-rule=follow-through"}, "\"score\":0.9583333333333334,\"points\":23,\"max\":24,"},
+        {{"--score-rule", "strict"}, "\"score\":0.6666666666666666,\"points\":16,\"max\":24,"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"--json", "--check"};
+        args.insert(args.end(), c.rule.begin(), c.rule.end());
+        args.insert(args.end(), {"aaabbaaaabbb", "-"});
+        const ChildResult r = kmpDfa(args, carried);
+        EXPECT_NE(r.out.find("\"right\":16," + c.score + "\"differing\":["), std::string::npos) << r.out;
+        EXPECT_EQ(r.status, 1);
+    }
+    // A class's gradebook takes the rule too, and names the root mistake.
+    const struct {
+        std::vector<std::string> rule;
+        std::string row;
+    } csv[] = {
+        {{}, "-,differs,0.9583,23,24,b at 0,,"},
+        {{"--score-rule=strict"}, "-,differs,0.6667,16,24,b at 0,,"},
+    };
+    for (const auto& c : csv) {
+        std::vector<std::string> args = {"--check", "--csv"};
+        args.insert(args.end(), c.rule.begin(), c.rule.end());
+        args.insert(args.end(), {"aaabbaaaabbb", "-"});
+        const ChildResult r = kmpDfa(args, carried);
+        EXPECT_NE(r.out.find("\r\n" + c.row), std::string::npos) << r.out;
+    }
 }
 
 TEST(Cli, CheckLineKinds) {
@@ -418,7 +480,15 @@ struct Said {
     std::vector<std::string> listed;  // the entries named, as --check names them
     std::string ending;               // "shortest text w" or "no shortest text found"
     std::string slip;                 // the short clause of the typing slip, or ""
+    // The root mistakes, when some entries follow from them: how many, the
+    // ones named ("c at j", the dialogue's first ten), and how many follow.
+    std::uint64_t roots = 0, follow = 0;
+    std::vector<std::string> rootsNamed;
 };
+
+// How many follow, from "the other follows from ..." or "the other 6 follow
+// from ...", the words after "the other".
+std::uint64_t followers(const std::string& words) { return words.rfind(" follows", 0) == 0 ? 1 : std::stoull(words); }
 
 // The letter of pat that piece names, raw or as letterShown shows it: the
 // dialogue and --check may show letters either way, and must name the same.
@@ -462,9 +532,29 @@ std::string slipClause(const std::string& line) {
 Said dialogueSays(const std::string& pat, const std::string& table) {
     const Session s = converse(pat + "\n" + table);
     std::istringstream in(s.out.substr(s.out.find("\nThe DFA matrix ") + 1));
-    Said said{s.status, "", {}, "", ""};
+    Said said{s.status, "", {}, "", "", 0, 0, {}};
     std::string line;
     std::getline(in, line);
+    // "  R of these D entries are root mistakes (c at state j, ...[, and N
+    // more]); the other F follow from them."
+    const auto rootsLine = [&](const std::string& l) {
+        const std::size_t open = l.find(" ("), close = l.rfind("); the other ");
+        if (l.find(" of these ") == std::string::npos || open == std::string::npos || close == std::string::npos)
+            return false;
+        said.roots = std::stoull(l.substr(2));
+        said.follow = followers(l.substr(close + 12));
+        const std::string names = l.substr(open + 2, close - open - 2);
+        for (std::size_t from = 0; from < names.size();) {
+            std::size_t to = names.find(", ", from);
+            if (to == std::string::npos) to = names.size();
+            const std::string name = names.substr(from, to - from);
+            from = to + 2;
+            if (name.rfind("and ", 0) == 0) break;  // "and N more"
+            const std::size_t state = name.find(" at state ");
+            said.rootsNamed.push_back(rawLetter(pat, name.substr(0, state)) + " at " + name.substr(state + 10));
+        }
+        return true;
+    };
     if (line == "The DFA matrix is the KMP automaton of " + pat + ".") {
         said.head = "the KMP automaton";
         return said;
@@ -478,6 +568,7 @@ Said dialogueSays(const std::string& pat, const std::string& table) {
             said.slip = slipClause(line);
             continue;
         }
+        if (rootsLine(line)) continue;
         // "  c at state j: v, should be t (why)" as "c at j is v, should be t".
         const std::size_t colon = line.find(": ", 2), paren = line.find(" (");
         const std::string value =
@@ -487,6 +578,7 @@ Said dialogueSays(const std::string& pat, const std::string& table) {
                      line.substr(line.find(" state ") + 7, colon - line.find(" state ") - 7) + " is " + value));
     }
     if (line.rfind("  and ", 0) == 0) std::getline(in, line);
+    if (rootsLine(line)) std::getline(in, line);
     if (line == "Every text is searched alike: the states are only renumbered.") {
         said.head = "renumbered; every text is searched alike";  // its entries go unnamed
         said.listed.clear();
@@ -498,8 +590,22 @@ Said dialogueSays(const std::string& pat, const std::string& table) {
 }
 
 Said checkSays(const std::string& pat, const std::string& line, int status) {
-    Said said{status, "", {}, "", ""};
+    Said said{status, "", {}, "", "", 0, 0, {}};
     std::string rest = line.substr(line.find(": ") + 2);
+    // The root mistakes' clause ends the line: "; root mistakes c at j, ...
+    // (the other F follow from them)".
+    if (const std::size_t at = rest.rfind("; root mistake"); at != std::string::npos) {
+        const std::size_t names = rest.find(' ', at + 14) + 1, other = rest.rfind(" (the other ");
+        for (std::size_t from = names; from < other;) {
+            std::size_t to = rest.find(", ", from);
+            if (to == std::string::npos || to > other) to = other;
+            said.rootsNamed.push_back(rawEntry(pat, rest.substr(from, to - from)));
+            from = to + 2;
+        }
+        said.roots = said.rootsNamed.size();
+        said.follow = followers(rest.substr(other + 11));
+        rest.erase(at);
+    }
     // The clause naming another form the values are (of a one-letter
     // pattern: its failure function may be its DFA's size) ends the line;
     // the dialogue has no such clause.
@@ -562,6 +668,7 @@ TEST(Cli, CheckAgreesWithTheDialoguesVerdict) {
     const std::string alphabets[] = {"ab", "abc", "a\x80\xff", "xyz!"};
     Scratch s;
     int kinds[3] = {};  // automaton, differs, renumbered
+    int followed = 0;   // tables with entries that follow from a root mistake
     for (int round = 0; round < 40; ++round) {
         const std::string pat = randomWord(rng, alphabets[round % 4], 1 + rng() % 8);
         std::vector<std::string> args{"--check", pat};
@@ -589,6 +696,17 @@ TEST(Cli, CheckAgreesWithTheDialoguesVerdict) {
                                                check.listed.begin() + static_cast<long>(dialogue.listed.size())),
                       dialogue.listed)
                 << where;
+            // Both name the same root mistakes, the dialogue its first ten.
+            EXPECT_EQ(check.roots, dialogue.roots) << where;
+            EXPECT_EQ(check.follow, dialogue.follow) << where;
+            ASSERT_GE(check.rootsNamed.size(), dialogue.rootsNamed.size()) << where;
+            EXPECT_EQ(
+                std::vector<std::string>(check.rootsNamed.begin(),
+                                         check.rootsNamed.begin() + static_cast<long>(dialogue.rootsNamed.size())),
+                dialogue.rootsNamed)
+                << where;
+            EXPECT_EQ(dialogue.rootsNamed.size(), std::min<std::uint64_t>(dialogue.roots, 10)) << where;
+            followed += check.follow > 0;
             kinds[dialogue.head == "the KMP automaton" ? 0 : dialogue.head.rfind("differs", 0) == 0 ? 1 : 2]++;
         }
         EXPECT_EQ(r.status, worst) << pat;
@@ -596,6 +714,7 @@ TEST(Cli, CheckAgreesWithTheDialoguesVerdict) {
     EXPECT_GT(kinds[0], 20);
     EXPECT_GT(kinds[1], 200);
     EXPECT_GT(kinds[2], 5);
+    EXPECT_GT(followed, 5);
 }
 
 // slipOfLine: the typing slip a --check line names, as "kind" or

@@ -77,6 +77,8 @@ TEST(Docs, ShowsTheExamplesAsTheyRun) {
         {readme, "## A session\n", onTerminal(slurp(dir + "/worked.in"), slurp(dir + "/worked.out")), true},
         {verdictDoc, "The worked table with 0 typed for b at state 3 ends:\n", trimmed(slurp(dir + "/one_mistake.out")),
          false},
+        {verdictDoc, "columns they name are wrong too. Its verdict ends:\n",
+         trimmed(slurp(dir + "/carried_forward.out")), false},
     };
     for (const auto& c : cases) {
         const std::string block = blockAfter(c.doc, c.lead);

@@ -7,12 +7,17 @@
 #include "automaton.h"
 #include "enter.h"
 #include "oracle.h"
+#include "report.h"
+#include "shown.h"
+#include "verdict.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -133,6 +138,7 @@ TEST(Roots, OneEntryChangedAsTheTableIsBuiltIsTheOneRoot) {
                         const std::string what =
                             pat + ": " + letters[k] + " at " + std::to_string(j) + " = " + std::to_string(v);
                         ASSERT_EQ(r.roots, std::vector<std::size_t>{k * m + j}) << what;
+                        ASSERT_EQ(r.count, 1u) << what;
                         ASSERT_EQ(r.follow, differing(T, A) - 1) << what;
                         ASSERT_EQ(r.brokenAt, m) << what;
                         followed += r.follow;
@@ -176,7 +182,21 @@ TEST(Roots, RandomTablesAgreeWithTheModel) {
         const Roots r = rootsOf({pat, letters, T.data()}, cellsOf(correctTable(pat)));
         ASSERT_EQ(r.roots, want.roots) << pat << " round " << round;
         ASSERT_EQ(r.follow, want.follow) << pat << " round " << round;
-        for (const std::size_t e : r.roots) ASSERT_TRUE(r.isRoot(e));
+        ASSERT_EQ(r.count, want.roots.size()) << pat << " round " << round;
+        const std::vector<std::int32_t> A = cellsOf(correctTable(pat));
+        for (std::size_t e = 0, n = 0; e < T.size(); ++e) {
+            if (T[e] == A[e]) continue;
+            const bool root = n < want.roots.size() && want.roots[n] == e;
+            n += root;
+            ASSERT_EQ(isRootMistake({pat, letters, T.data()}, r, e), root)
+                << pat << " round " << round << " entry " << e;
+        }
+        // The list cut short is the list's start.
+        const std::size_t listed = rng() % 3;
+        const Roots cut = rootsOf({pat, letters, T.data()}, A, listed);
+        ASSERT_EQ(cut.count, r.count);
+        ASSERT_EQ(cut.roots,
+                  std::vector<std::size_t>(r.roots.begin(), r.roots.begin() + std::min(listed, r.roots.size())));
         follows += r.follow;
         broken += r.brokenAt < m;
     }
@@ -221,6 +241,7 @@ TEST(Roots, WorkedTables) {
         const std::string letters = distinctLetters(c.pat);
         const Roots r = rootsOf({c.pat, letters, c.T.data()}, kmpAutomaton(c.pat, letters));
         EXPECT_EQ(r.roots, c.roots) << c.why;
+        EXPECT_EQ(r.count, c.roots.size()) << c.why;
         EXPECT_EQ(r.follow, c.follow) << c.why;
         EXPECT_EQ(r.brokenAt, c.brokenAt) << c.why;
         const Model want = model(c.pat, c.T);
@@ -229,12 +250,77 @@ TEST(Roots, WorkedTables) {
     }
 }
 
+// The verdict's line on the model's roots, as the console words it.
+std::string rootsLineOf(const std::string& pat, const Model& want, std::uint64_t differing) {
+    if (want.follow == 0) return "";
+    const std::string letters = distinctLetters(pat);
+    const std::size_t m = pat.size();
+    std::string names;
+    for (std::size_t n = 0; n < want.roots.size() && n < 10; ++n)
+        names += (n ? ", " : "") + letterShown(static_cast<unsigned char>(letters[want.roots[n] / m])) + " at state " +
+                 std::to_string(want.roots[n] % m);
+    if (want.roots.size() > 10) names += ", and " + std::to_string(want.roots.size() - 10) + " more";
+    const bool one = want.roots.size() == 1;
+    return "  " + std::to_string(want.roots.size()) + " of these " + std::to_string(differing) + " entries " +
+           (one ? "is a root mistake (" : "are root mistakes (") + names + "); the other " +
+           (want.follow == 1 ? "follows" : std::to_string(want.follow) + " follow") +
+           (one ? " from it." : " from them.");
+}
+
+TEST(Roots, TheVerdictAndTheReportSayTheModelsRoots) {
+    // The console's line after the entries, and every entry of the report,
+    // on tables built with changes; a table a slip explains is not followed.
+    std::mt19937 rng(7);
+    int lines = 0, slips = 0;
+    for (int round = 0; round < 3000; ++round) {
+        const std::size_t m = 2 + rng() % 14;
+        std::string pat;
+        for (std::size_t i = 0; i < m; ++i) pat += "abc"[rng() % (round % 2 ? 3 : 2)];
+        const std::string letters = distinctLetters(pat);
+        std::vector<Change> changes;
+        for (std::size_t n = 1 + rng() % 3; n > 0; --n) {
+            const std::size_t j = rng() % m;
+            changes.push_back({rng() % letters.size(), j, static_cast<std::int32_t>(rng() % (j + 2))});
+        }
+        std::vector<std::int32_t> T = constructed(pat, letters, changes);
+        if (round % 7 == 0 && letters.size() >= 2)
+            std::swap_ranges(T.begin(), T.begin() + static_cast<long>(m), T.begin() + static_cast<long>(m));
+        const TableView table{pat, letters, T.data()};
+        std::string text;
+        verdict(table, text);
+        std::vector<std::string> said;
+        std::istringstream in(text);
+        for (std::string l; std::getline(in, l);) said.push_back(l);
+        const bool slip = said.size() > 1 && said[1].rfind("  It looks like ", 0) == 0;
+        const Model want = model(pat, T);
+        const std::vector<std::int32_t> A = cellsOf(correctTable(pat));
+        const std::uint64_t differ = differing(T, A);
+        std::string line;
+        for (const std::string& l : said)
+            if (l.find(" of these ") != std::string::npos) line = l;
+        const std::string where = pat + " " + ::testing::PrintToString(T);
+        if (differ == 0) continue;
+        EXPECT_EQ(line, slip ? "" : rootsLineOf(pat, want, differ)) << where;
+        lines += !line.empty();
+        slips += slip;
+        const Report r = reportOf(table, compare(table));
+        EXPECT_EQ(r.rootMistakes, slip ? differ : want.roots.size()) << where;
+        for (const ReportEntry& d : r.wrong) {
+            const bool root = slip || std::find(want.roots.begin(), want.roots.end(), d.index) != want.roots.end();
+            EXPECT_EQ(d.root, root) << where << " entry " << d.index;
+        }
+    }
+    EXPECT_GT(lines, 300);
+    EXPECT_GT(slips, 10);
+}
+
 TEST(Roots, TheAutomatonHasNone) {
     for (const std::string pat : {"a", "ababac", "aaabbaaaabbb"}) {
         const std::string letters = distinctLetters(pat);
         const std::vector<std::int32_t> A = kmpAutomaton(pat, letters);
         const Roots r = rootsOf({pat, letters, A.data()}, A);
         EXPECT_TRUE(r.roots.empty()) << pat;
+        EXPECT_EQ(r.count, 0u) << pat;
         EXPECT_EQ(r.follow, 0u) << pat;
         EXPECT_EQ(r.brokenAt, pat.size()) << pat;
     }

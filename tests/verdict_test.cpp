@@ -175,8 +175,12 @@ TEST(Verdict, RandomTablesAgainstBruteForce) {
             << where;
         const bool hint = said.size() > 1 && said[1].rfind(looksLike, 0) == 0;
         const bool withText = said.back().rfind("  They part", 0) == 0;
-        ASSERT_EQ(said.size(), 1 + hint + std::min<std::size_t>(differ, 10) + (differ > 10) + (withText ? 4 : 1))
-            << where;
+        // The line on root mistakes comes after the entries (roots_test.cpp
+        // holds it to its model).
+        const std::size_t listed = 1 + hint + std::min<std::size_t>(differ, 10) + (differ > 10);
+        const bool roots = said.size() > listed && said[listed].find(" of these ") != std::string::npos &&
+                           said[listed].find(" root mistake") != std::string::npos;
+        ASSERT_EQ(said.size(), listed + roots + (withText ? 4 : 1)) << where;
         // Each mismatch's restart state is the longest border of the
         // pattern's first j letters, and the entry there is the one due.
         for (std::size_t l = 1 + hint; l < 1 + hint + std::min<std::size_t>(differ, 10); ++l) {
