@@ -223,6 +223,9 @@ std::string entryName(std::string_view letters, std::size_t m, std::size_t e) {
 std::string classUsage(const ClassOptions& o, bool json, const std::vector<std::string>& operands) {
     if (o.csv && json) return "--csv and --json are two ways to write the lines: give one";
     if (o.summary && o.csv) return "--summary goes with the lines or --json, not --csv";
+    if (o.gradescope && (o.csv || json || o.summary || !o.roster.empty() || !o.feedback.empty()))
+        return "--gradescope writes one results.json, and goes with no other option for a class";
+    if (o.gradescope && operands.size() != 2) return "--gradescope grades one FILE: give a PATTERN and a FILE";
     if (o.levelGiven && o.feedback.empty() && !o.gradescope)
         return "--feedback-level goes with --feedback or --gradescope";
     if (o.levelGiven && (o.level.size() != 1 || o.level[0] < '0' || o.level[0] > '3'))
@@ -256,6 +259,11 @@ int checkClass(const ClassOptions& o, bool json, FormAsked form, const std::vect
         FileChecker checker(out, form, o.rule);
         std::string row;
         if (o.csv) out << (byRoster ? "id," : "") << csvHeader << "\r\n";
+        if (o.gradescope) {
+            const Marked k = mark(roster.rows.front(), checker, false);
+            out << gradescopeResults(k, o.levelGiven ? o.level[0] - '0' : 3) << eol;
+            return k.read ? static_cast<int>(status::automaton) : static_cast<int>(status::differs);
+        }
         ClassSummary summary;
         int worst = status::automaton;
         bool allRead = true;

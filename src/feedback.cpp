@@ -93,15 +93,8 @@ std::string hintOf(const ReportEntry& d) {
 }
 
 void appendEntries(std::string& to, const Marked& k, int level) {
-    const Report& r = *k.report();
     to += "The entries that differ:\n";
-    for (const ReportEntry& d : r.wrong) {
-        to += "  " + letterShown(d.letter) + " at state " + std::to_string(d.state);
-        if (level >= 2) to += " is " + std::to_string(d.value) + ", which is wrong: " + hintOf(d);
-        if (k.roots.size() < r.differing && std::binary_search(k.roots.begin(), k.roots.end(), d.index))
-            to += " (a root mistake)";
-        to += '\n';
-    }
+    for (const ReportEntry& d : k.report()->wrong) to += "  " + entrySaid(k, d, level) + "\n";
 }
 
 // The lines of a table read whole, at level.
@@ -150,6 +143,18 @@ void appendVerdict(std::string& to, const Marked& k, int level) {
 }
 
 }  // namespace
+
+std::string entrySaid(const Marked& k, const ReportEntry& d, int level) {
+    const Report& r = *k.report();
+    std::string to = letterShown(d.letter) + " at state " + std::to_string(d.state);
+    if (level == 3)
+        to += ": " + std::to_string(d.value) + ", should be " + std::to_string(d.should) + " (" + reasonSaid(d) + ")";
+    else if (level == 2)
+        to += " is " + std::to_string(d.value) + ", which is wrong: " + hintOf(d);
+    if (k.roots.size() < r.differing && std::binary_search(k.roots.begin(), k.roots.end(), d.index))
+        to += " (a root mistake)";
+    return to;
+}
 
 void plainText(std::string& to, std::string_view s) {
     for (std::size_t i = 0; i < s.size();) {

@@ -49,6 +49,12 @@ std::string_view slipName(const Report& r);
 // UTF-8 as \xHH, each of its bytes.
 void plainText(std::string& to, std::string_view s);
 
+// entrySaid: differing entry d of k's table as a feedback file names it at
+// level 1 to 3: "b at state 3", then at 2 why it is wrong without its
+// value, at 3 its value, what it should be and why; " (a root mistake)"
+// after it when some entries follow from the root mistakes.
+std::string entrySaid(const Marked& k, const ReportEntry& d, int level);
+
 // feedbackOf: the text of k's feedback file at level 0 to 3 (class_modes.h).
 std::string feedbackOf(const Marked& k, int level);
 
@@ -83,5 +89,10 @@ private:
     std::uint64_t tenths[11] = {};
     std::map<Place, Wrong> wrong;
 };
+
+// gradescopeResults: the results.json of Gradescope's autograder for k:
+// the score, the feedback at level as its output, and a test for each
+// letter's row (gradescope.cpp).
+std::string gradescopeResults(const Marked& k, int level);
 
 #endif

@@ -83,6 +83,8 @@ const Form forms[16] = {
      "with --check: after the lines, the class's results, scores,\n"
      "               commonest wrong entries, slips and refusals",
      Mode::check},
+    {Mode::gradescope, "gradescope", "", 0, false, "", "with --check: Gradescope's results.json for one FILE",
+     Mode::check},
     {Mode::feedback, "feedback", "", 0, false, "",
      "with --check: write each FILE's feedback for its student,\n"
      "               a text file each, into the folder DIR",

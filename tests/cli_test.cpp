@@ -54,6 +54,7 @@ TEST(Cli, Arguments) {
          "",
          0,
          "usage: kmp-dfa\n       kmp-dfa --check [--json] [--score-rule R] [--csv] [--roster FILE] [--summary] "
+         "[--gradescope] "
          "[--feedback DIR] [--feedback-level "
          "N] [--form F] PATTERN [FILE...]\n",
          true,
