@@ -108,7 +108,7 @@ void appendVerdict(std::string& to, const Marked& k, int level) {
         to += "Result: the table is the KMP automaton of the pattern.\n";
         return;
     }
-    const bool follow = !k.roots.empty() && k.roots.size() < r.differing;
+    const bool follow = r.form == TableForm::dfa && !k.roots.empty() && k.roots.size() < r.differing;
     if (level == 3) {
         // The dialogue's verdict says the result; the root mistakes first.
         if (follow) to += rootsLine(k);
