@@ -66,7 +66,7 @@ void writeWorkedForms(Output& out) {
 
 }  // namespace
 
-const Form forms[16] = {
+const Form forms[17] = {
     {Mode::check, "check", "PATTERN [FILE...]", SIZE_MAX, true, "",
      "check the table in each FILE against the KMP automaton\n               of PATTERN, one line per FILE"},
     {Mode::json, "json", "", 0, false, "", "with --check: one JSON object per FILE, a line each", Mode::check},

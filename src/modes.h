@@ -81,7 +81,7 @@ std::string formNames();
 
 // forms: every mode but the dialogue, in the order the help lists them, and
 // the options that modify one.
-extern const Form forms[16];
+extern const Form forms[17];
 
 // formOf: the form of mode, or null for the dialogue.
 const Form* formOf(Mode mode);
