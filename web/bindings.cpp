@@ -65,8 +65,11 @@ val letters(const val& pattern) { return bytesFor(distinctLetters(bytesOf(patter
 // against its automaton: the core's Report (report.h) of it, as an object.
 // Returns {status, verdict (the console's block, bytes), result (resultName),
 // differing, automaton (its cells), wrong (the differing entries' indices,
-// ascending), right (the automaton's value at each), reasons (the entries'
-// reasons, bytes, one after another) and reasonEnds (where each ends), lines
+// ascending), right (the automaton's value at each), root (1 for each that
+// is a root mistake, 0 for one that follows from one: roots.h),
+// rootMistakes (how many are), score, points and max (its score by the
+// rule of follow-through, score.h), reasons (the entries' reasons, bytes,
+// one after another) and reasonEnds (where each ends), lines
 // and lineEnds (the same for each entry's verdict line, entryLine), text
 // (the shortest text searched differently, bytes, empty unless result is
 // differs), part {i, k, j, v, t} (i is 0 when the walks never part),
@@ -85,11 +88,12 @@ val check(const val& pattern, const val& cellArray) {
     const Report r = reportOf(table, compare(table));
     std::string text;
     const int status = verdict(r, text);
-    std::vector<std::int32_t> wrong, right, reasonEnds, lineEnds;
+    std::vector<std::int32_t> wrong, right, root, reasonEnds, lineEnds;
     std::string reasons, lines;
     for (const ReportEntry& d : r.wrong) {
         wrong.push_back(static_cast<std::int32_t>(d.index));
         right.push_back(d.should);
+        root.push_back(d.root ? 1 : 0);
         reasons += reasonSaid(d);
         reasonEnds.push_back(static_cast<std::int32_t>(reasons.size()));
         lines += entryLine(d);
@@ -108,6 +112,12 @@ val check(const val& pattern, const val& cellArray) {
     out.set("automaton", cellsFor(r.automaton(), static_cast<std::size_t>(r.entries())));
     out.set("wrong", cellsFor(wrong));
     out.set("right", cellsFor(right));
+    out.set("root", cellsFor(root));
+    out.set("rootMistakes", static_cast<double>(r.rootMistakes));
+    const Score score = reportScore(r, ScoreRule::followThrough);
+    out.set("score", score.value());
+    out.set("points", static_cast<double>(score.points));
+    out.set("max", static_cast<double>(score.max));
     out.set("reasons", bytesFor(reasons));
     out.set("reasonEnds", cellsFor(reasonEnds));
     out.set("lines", bytesFor(lines));

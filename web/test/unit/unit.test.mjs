@@ -3,3 +3,4 @@ import './page.mjs';
 import './values.mjs';
 import './grid.mjs';
 import './picture.mjs';
+import './report.mjs';
