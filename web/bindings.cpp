@@ -443,7 +443,8 @@ val formKey(const val& pattern, const std::string& name) {
 // parentheses) and reasonEnds (where each ends), line (bytes: --check's
 // words on it after the file's name, the title of a failure form in UTF-8,
 // as \xCF\x80 for pi), sameAs (the form whose right values
-// these are when it is another, or ""), and for a failure form mistake
+// these are when it is another, or ""), score, points and max (its score
+// by the rule of follow-through, score.h), and for a failure form mistake
 // (bytes: the known mistake's clause, or empty), givesAutomaton, links
 // (the failure links, state by state, -1 for none) and linked (the cells
 // of the DFA they give, row by row over letters, empty when they give
@@ -498,6 +499,10 @@ val checkForm(const val& pattern, const std::string& name, const val& valueArray
     out.set("reasonEnds", cellsFor(reasonEnds));
     out.set("line", bytesFor(line));
     out.set("sameAs", std::string(r.sameAs ? formName(*r.sameAs) : ""));
+    const Score score = reportScore(r, ScoreRule::followThrough);
+    out.set("score", score.value());
+    out.set("points", static_cast<double>(score.points));
+    out.set("max", static_cast<double>(score.max));
     return out;
 }
 

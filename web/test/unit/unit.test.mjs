@@ -4,3 +4,4 @@ import './values.mjs';
 import './grid.mjs';
 import './picture.mjs';
 import './report.mjs';
+import './forms.mjs';
