@@ -21,6 +21,7 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -199,12 +200,10 @@ val automaton(const val& pattern) {
 // is the byte of that value, as the page shows bytes; a larger one stands
 // for its UTF-8 bytes, as a terminal would have sent it.
 
-// bytesOfCodes: the bytes that code points stand for.
-std::string bytesOfCodes(const std::vector<std::int32_t>& codes) {
-    std::string s;
-    s.reserve(codes.size());
-    for (const std::int32_t c : codes) {
-        const auto u = static_cast<std::uint32_t>(c);
+// appendCodes appends the bytes that code points [from, to) stand for to s.
+void appendCodes(const std::int32_t* from, const std::int32_t* to, std::string& s) {
+    for (; from < to; ++from) {
+        const auto u = static_cast<std::uint32_t>(*from);
         if (u < 0x100) {
             s += static_cast<char>(u);
         } else if (u < 0x800) {
@@ -221,6 +220,13 @@ std::string bytesOfCodes(const std::vector<std::int32_t>& codes) {
             s += static_cast<char>(0x80 | (u & 0x3F));
         }
     }
+}
+
+// bytesOfCodes: the bytes that code points stand for.
+std::string bytesOfCodes(const std::vector<std::int32_t>& codes) {
+    std::string s;
+    s.reserve(codes.size());
+    appendCodes(codes.data(), codes.data() + codes.size(), s);
     return s;
 }
 
@@ -263,6 +269,13 @@ bool wholeValue(std::string_view w, std::int32_t& v) {
     return true;
 }
 
+// blanksTrimmed: s without the blanks (isSpace) at its start and its end.
+std::string_view blanksTrimmed(std::string_view s) {
+    while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
+    while (!s.empty() && isSpace(s.back())) s.remove_suffix(1);
+    return s;
+}
+
 // cellValue: a cell's text (code points) read as the console reads one
 // value: the blanks around it skipped, then the rest a decimal 32-bit
 // integer with an optional sign. A cell holds one word, so a value glued to
@@ -272,9 +285,7 @@ bool wholeValue(std::string_view w, std::int32_t& v) {
 // cut), which is ASCII.
 val cellValue(const val& codeArray) {
     const std::string bytes = bytesOfCodes(cellsOf(codeArray));
-    std::string_view w = bytes;
-    while (!w.empty() && isSpace(w.front())) w.remove_prefix(1);
-    while (!w.empty() && isSpace(w.back())) w.remove_suffix(1);
+    const std::string_view w = blanksTrimmed(bytes);
     val out = val::object();
     std::int32_t v = 0;
     if (w.empty())
@@ -286,24 +297,60 @@ val cellValue(const val& codeArray) {
     return out;
 }
 
+// cellValues: the texts of many cells (code points, one text after another,
+// the text of cell e ending at ends[e]), each read as cellValue reads one,
+// in one call. Returns {values (each cell's value, 0 where it has none),
+// kinds (0 a value, 1 empty, 2 refused), quotes (the refused ones' quotes,
+// in cell order)}.
+val cellValues(const val& codeArray, const val& endArray) {
+    const std::vector<std::int32_t> codes = cellsOf(codeArray), ends = cellsOf(endArray);
+    std::vector<std::int32_t> values(ends.size(), 0);
+    std::vector<std::uint8_t> kinds(ends.size(), 0);
+    val quotes = val::array();
+    std::size_t from = 0, refused = 0;
+    std::string bytes;  // one cell's, its room kept from cell to cell
+    for (std::size_t e = 0; e < ends.size(); ++e) {
+        const auto to = std::min(static_cast<std::size_t>(ends[e]), codes.size());
+        bytes.clear();
+        appendCodes(codes.data() + std::min(from, to), codes.data() + to, bytes);
+        from = to;
+        const std::string_view w = blanksTrimmed(bytes);
+        if (w.empty())
+            kinds[e] = 1;
+        else if (!wholeValue(w, values[e])) {
+            kinds[e] = 2;
+            quotes.set(refused++, quoted(w, shownToken));
+        }
+    }
+    val out = val::object();
+    out.set("values", cellsFor(values));
+    out.set("kinds", val::global("Uint8Array").new_(emscripten::typed_memory_view(kinds.size(), kinds.data())));
+    out.set("quotes", quotes);
+    return out;
+}
+
 // edges: the edges of a table of pattern (cells as for check) drawn against
-// its automaton, grouped as --dot groups them (edges.h), state by state:
+// its automaton (its cells, as check gives them), grouped as --dot groups
+// them (edges.h), state by state:
 // edge n goes from[n] to to[n] in ink[n] (0 right, 1 wrong, 2 the
 // automaton's), is the spine when spine[n] is 1, and has the letters (rows)
 // ks[kEnds[n - 1] .. kEnds[n]) (from 0 for the first). strays: the stray
 // targets, ascending (straysOf). Or {error}.
-val edges(const val& pattern, const val& cellArray) {
+val edges(const val& pattern, const val& cellArray, const val& automatonArray) {
     const std::string pat = bytesOf(pattern), uniqs = distinctLetters(pat);
-    const std::vector<std::int32_t> cells = cellsOf(cellArray);
+    const std::vector<std::int32_t> cells = cellsOf(cellArray), A = cellsOf(automatonArray);
     val out = val::object();
-    if (pat.empty() || pat.size() > maxPattern || cells.size() != uniqs.size() * pat.size()) {
+    if (pat.empty() || pat.size() > maxPattern || cells.size() != uniqs.size() * pat.size() ||
+        A.size() != cells.size()) {
         out.set("error", std::string("the table does not fit the pattern"));
         return out;
     }
     const TableView t{pat, uniqs, cells.data()};
-    const std::vector<std::int32_t> A = kmpAutomaton(pat, uniqs);
     std::vector<std::int32_t> from, to, ink, ks, kEnds;
     std::vector<std::uint8_t> spine;
+    for (auto* v : {&from, &to, &ink, &kEnds}) v->reserve(2 * cells.size());
+    ks.reserve(2 * cells.size());
+    spine.reserve(2 * cells.size());
     std::vector<Arc> arcs;
     arcs.reserve(2 * uniqs.size());
     for (std::size_t j = 0; j < t.m(); ++j) {
@@ -356,6 +403,8 @@ const char* troubleName(TableTrouble::Kind kind) {
         return "mixedValue";
     case Kind::unreadable:
         return "unreadable";
+    case Kind::otherValue:
+        return "otherValue";
     }
     return "";
 }
@@ -549,6 +598,7 @@ EMSCRIPTEN_BINDINGS(kmp_core) {
     emscripten::function("shown", &shown);
     emscripten::function("word", &word);
     emscripten::function("cellValue", &cellValue);
+    emscripten::function("cellValues", &cellValues);
     emscripten::function("edges", &edges);
     emscripten::function("readPaste", &readPaste);
 }

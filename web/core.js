@@ -60,10 +60,23 @@ export function cellValue(text) {
   return guarded((c) => c.cellValue(codes(text)));
 }
 
-// edges: a table's edges against its automaton, grouped as --dot groups
-// them (bindings.cpp's edges).
-export function edges(pattern, cells) {
-  return guarded((c) => c.edges(pattern, cells));
+// cellValues: many cells' texts (strings) read as cellValue reads one, in
+// one call: {values, kinds (0 a value, 1 empty, 2 refused), quotes (the
+// refused ones', in order)} (bindings.cpp's cellValues).
+export function cellValues(texts) {
+  const ends = new Int32Array(texts.length);
+  const all = [];
+  texts.forEach((text, e) => {
+    for (const c of text) all.push(c.codePointAt(0));
+    ends[e] = all.length;
+  });
+  return guarded((c) => c.cellValues(Int32Array.from(all), ends));
+}
+
+// edges: a table's edges against its automaton (cells, as check gives
+// them), grouped as --dot groups them (bindings.cpp's edges).
+export function edges(pattern, cells, automaton) {
+  return guarded((c) => c.edges(pattern, cells, automaton));
 }
 
 // readPaste: a pasted text (a string) read as --check reads a table file

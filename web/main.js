@@ -204,22 +204,22 @@ function showBoxUnfilled() {
   walk.setTable(null);
 }
 
-// readCells: the cells' texts read as values (cellValue): {cells, troubles
-// ([cell, its cellValue] for each that is no value), refused (the cells of
-// those that are words refused)}.
+// readCells: the cells' texts read as values (core.cellValues): {cells,
+// troubles ([cell, its cellValue] for each that is no value), refused (the
+// cells of those that are words refused)}.
 function readCells(all) {
-  const cells = new Int32Array(all.length);
+  const read = core.cellValues(all);
   const troubles = [];
   const refused = [];
-  all.forEach((text, e) => {
-    const v = cellValue(text);
-    if (v.value !== undefined) cells[e] = v.value;
-    else {
-      troubles.push([e, v]);
-      if (v.quote !== undefined) refused.push(e);
+  let quotes = 0;
+  read.kinds.forEach((kind, e) => {
+    if (kind === 1) troubles.push([e, { empty: true }]);
+    if (kind === 2) {
+      troubles.push([e, { quote: read.quotes[quotes++] }]);
+      refused.push(e);
     }
   });
-  return { cells, troubles, refused };
+  return { cells: read.values, troubles, refused };
 }
 
 // showTroubles: a table with cells that hold no value has no verdict: the
@@ -245,7 +245,7 @@ function showCheck(cells) {
   lines = entryLines(check);
   if (!table.pasted) {
     grid.mark(lines, []);
-    picture.draw(table.pat, table.letters, cells, core.edges(table.pat, cells));
+    picture.draw(table.pat, table.letters, cells, core.edges(table.pat, cells, check.automaton));
   } else picture.clear();
   walk.setTable({ pat: table.pat, letters: table.letters, cells, check });
   if (grid.focused() >= 0) note(grid.focused());

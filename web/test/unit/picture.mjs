@@ -56,7 +56,7 @@ describe('the picture draws the edges --dot draws', () => {
       const A = automatonModel(pat, letters);
       assert.deepEqual(Array.from(core.check(bytesOf(pat), Int32Array.from(A)).automaton), A, pat);
       const cells = A.map((a) => (next(4) === 0 ? next(m + 4) - 2 : a));
-      const edges = core.edges(bytesOf(pat), Int32Array.from(cells));
+      const edges = core.edges(bytesOf(pat), Int32Array.from(cells), Int32Array.from(A));
       assert.deepEqual(picture.edgesByState(edges, m), edgesModel(pat, letters, cells, A), `${pat}: ${cells}`);
       const strays = [...new Set(cells.filter((v) => v < 0 || v > m))].sort((x, y) => x - y);
       assert.deepEqual(Array.from(edges.strays), strays);
@@ -68,7 +68,7 @@ describe('the picture draws the edges --dot draws', () => {
     const A = automatonModel('ababac', 'abc');
     const wrong = A.slice();
     wrong[6 + 3] = 9; // b at state 3 to 9, a stray
-    const perState = picture.edgesByState(core.edges(pat, Int32Array.from(wrong)), 6);
+    const perState = picture.edgesByState(core.edges(pat, Int32Array.from(wrong), Int32Array.from(A)), 6);
     const shape = picture.layoutOf(pat, 3, [9], perState);
     assert.equal(shape.slot.get(9), 7);
     assert.ok(shape.x(9) > shape.x(6));
@@ -77,7 +77,7 @@ describe('the picture draws the edges --dot draws', () => {
     const arc = perState[3].find((e) => e.kind === 1);
     assert.match(picture.edgePath(arc, shape).d, / Q/);
     // Mended, the drawing keeps the heights it had.
-    const right = picture.edgesByState(core.edges(pat, Int32Array.from(A)), 6);
+    const right = picture.edgesByState(core.edges(pat, Int32Array.from(A), Int32Array.from(A)), 6);
     const lower = picture.layoutOf(pat, 3, [], right);
     const kept = picture.layoutOf(pat, 3, [], right, shape);
     assert.ok(lower.down < shape.down);
@@ -87,7 +87,7 @@ describe('the picture draws the edges --dot draws', () => {
 
   test("an edge's markup names it and picks its first letter's cell", () => {
     const pat = bytesOf('ab');
-    const perState = picture.edgesByState(core.edges(pat, Int32Array.from([1, 1, 0, 0])), 2);
+    const perState = picture.edgesByState(core.edges(pat, Int32Array.from([1, 1, 0, 0]), Int32Array.from([1, 1, 0, 2])), 2);
     const shape = picture.layoutOf(pat, 2, [], perState);
     const wrong = perState[1].find((e) => e.kind === 1);
     const markup = picture.edgeMarkup(wrong, shape, bytesOf('ab'), 2);

@@ -104,6 +104,23 @@ describe("a cell's value is read and quoted as the console reads and quotes one"
     }
   });
 
+  test('many cells read in one call are read as each is alone', () => {
+    const next = rng(5);
+    const alphabet = ['0', '7', '-', ' ', '"', 'é', '€', '\u00a0', 'x'];
+    for (let round = 0; round < 50; ++round) {
+      const texts = Array.from({ length: next(30) }, () => Array.from({ length: next(5) }, () => alphabet[next(alphabet.length)]).join(''));
+      const read = core.cellValues(texts);
+      const quotes = [];
+      texts.forEach((text, e) => {
+        const one = values.cellValue(text);
+        assert.equal(read.kinds[e], one.empty ? 1 : one.quote !== undefined ? 2 : 0, JSON.stringify(text));
+        assert.equal(read.values[e], one.value ?? 0, JSON.stringify(text));
+        if (one.quote !== undefined) quotes.push(one.quote);
+      });
+      assert.deepEqual(read.quotes, quotes);
+    }
+  });
+
   test("a cell's trouble names it", () => {
     assert.equal(values.cellTrouble('b at state 3', values.cellValue('')), 'b at state 3 is empty');
     assert.equal(values.cellTrouble('b at state 3', values.cellValue('x"é')), 'b at state 3 is not a 32-bit integer: "x\\"\\xE9"');
