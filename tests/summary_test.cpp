@@ -122,8 +122,9 @@ TEST(Summary, CountsAreTheRunsOwnLines) {
         last = n;
     }
     // No place left out is commoner than the last one listed.
-    for (const auto& [n, place] : order) {
+    for (const auto& [n, placed] : order) {
         if (n <= last) continue;
+        const auto& place = placed;  // a lambda may not capture a structured binding in C++17 (clang refuses it)
         EXPECT_TRUE(std::any_of(top.begin(), top.end(), [&](const Json& w) {
             return w["pattern"]->latin1() == std::get<0>(place) && w["letter"]->latin1() == std::get<1>(place) &&
                    w["state"]->integer() == std::get<2>(place);
