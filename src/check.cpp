@@ -120,12 +120,14 @@ Report gradeInForm(std::string_view pat, TableSource& source, Space& s, bool& at
 // read whole is not compared: its result is automaton, meaning only that
 // it was read.
 Report gradeDfa(std::string_view pat, TableSource& source, Space& s, bool& atEnd, bool compareWhole) {
-    TableRead read = readTable(source, s.letters, pat.size(), s.cells);
+    TableRead read = readTable(source, s.letters, pat.size(), s.cells, pat);
     atEnd = read.atEnd;
     const TableView t{pat, s.letters, s.cells.data()};
     if (read.trouble.kind != TableTrouble::Kind::none) {
         Report r = troubleReport(t, read);
-        r.trouble = troubleText(read.trouble, s.letters, pat.size(), fitClause(r.fit, s.letters, pat.size()));
+        const bool rowFit = read.trouble.kind == TableTrouble::Kind::rowLength;
+        r.trouble = troubleText(read.trouble, s.letters, pat.size(),
+                                rowFit ? "" : fitClause(r.fit, s.letters, pat.size()), rowFit ? r.fit : Fit{});
         r.sameAs = sameAsOfTrouble(pat, s.letters, read, s.cells);
         return r;
     }

@@ -104,7 +104,12 @@ Report troubleReport(const TableView& table, const TableRead& read) {
     r.cells = table.cells;
     r.troubleKind = read.trouble.kind;
     const std::size_t m = table.m(), L = table.entries();
-    const bool placed = read.placed > 0 || std::find(read.rows.begin(), read.rows.end(), true) != read.rows.end();
+    // A labelled row one value short or over is fitted as bare values are.
+    const TableTrouble& t = read.trouble;
+    const bool rowSlip = t.kind == TableTrouble::Kind::rowLength && t.row < table.letters.size() &&
+                         (t.count + 1 == m || t.count == m + 1);
+    const bool placed =
+        read.placed > 0 || rowSlip || std::find(read.rows.begin(), read.rows.end(), true) != read.rows.end();
     if (!placed) return r;
     try {
         r.A = kmpAutomaton(table.pat, table.letters);
@@ -118,6 +123,19 @@ Report troubleReport(const TableView& table, const TableRead& read) {
                 for (std::size_t e = k * m; e < (k + 1) * m; ++e) r.right += table.cells[e] == A[e];
     } else {
         for (std::size_t e = 0; e < read.placed; ++e) r.right += table.cells[e] == A[e];
+    }
+    if (rowSlip) {
+        const auto from = static_cast<std::ptrdiff_t>(t.row * m);
+        std::vector<std::int32_t> values(table.cells + from, table.cells + from + static_cast<std::ptrdiff_t>(m)),
+            row(r.A.begin() + from, r.A.begin() + from + static_cast<std::ptrdiff_t>(m));
+        values.resize(static_cast<std::size_t>(t.count));
+        if (t.count > m) values.back() = t.extra;
+        Fit f = fitOf(values.data(), values.size(), row);
+        // Every value right but the row's last: that last one is missing,
+        // or one too many.
+        if (f.kind == Fit::Kind::right && f.at + 1 >= m) f.kind = t.count < m ? Fit::Kind::missing : Fit::Kind::tooMany;
+        if (f.kind == Fit::Kind::missing || f.kind == Fit::Kind::tooMany)
+            r.fit = {f.kind, t.row * m + std::min(f.at, m)};
     }
     if (read.trouble.kind == TableTrouble::Kind::count) {
         // One value past the table is kept: more than one over cannot be

@@ -39,6 +39,14 @@ std::string refusalOf(const Marked& k) {
     case K::mixedLabel:
     case K::mixedValue:
         return "labelled and bare rows mixed";
+    case K::empty:
+        return "an empty file";
+    case K::otherPattern:
+        return "another pattern's table";
+    case K::noEcho:
+        return "a pasted session without its echo";
+    case K::utf16NoMark:
+        return "UTF-16 without a byte-order mark";
     case K::unreadable:
     case K::none:
         break;

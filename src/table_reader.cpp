@@ -28,18 +28,20 @@ namespace {
 using Kind = TableTrouble::Kind;
 
 // What a byte is to the reader: part of a word, a blank, the line end, or a
-// comma or semicolon (a blank too, but for a label of that letter).
+// mark: a comma, a semicolon, | or & (a blank too, but for a label of that
+// letter).
 enum Byte : unsigned char { word, blank, lineEnd, mark };
 constexpr std::array<Byte, 256> byteKinds() {
     std::array<Byte, 256> k{};
     for (const unsigned char c : {' ', '\t', '\v', '\f', '\r'}) k[c] = blank;
     k['\n'] = lineEnd;
-    k[','] = k[';'] = mark;
+    k[','] = k[';'] = k['|'] = k['&'] = mark;
     return k;
 }
 constexpr std::array<Byte, 256> kinds = byteKinds();
 
 bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+bool isWordByte(char c) { return kinds[static_cast<unsigned char>(c)] == word; }
 
 constexpr std::size_t kept = shownToken + 1;
 constexpr std::int16_t noRow = -1, otherRow = -2;  // otherRow: the row "other:"
@@ -48,7 +50,8 @@ constexpr std::int16_t noRow = -1, otherRow = -2;  // otherRow: the row "other:"
 // is a decimal 32-bit integer with an optional sign. A word that can be
 // neither a value nor the echo's rule is read no further than its first
 // kept bytes, so that an endless one (a file of NULs) ends at once: cut
-// says so, and such a word is refused.
+// says so, and such a word is refused. A value's digits end before a \\ (a
+// LaTeX row's end glued to its last value).
 struct Word {
     char bytes[kept];
     std::size_t size = 0;  // of bytes
@@ -56,15 +59,25 @@ struct Word {
     bool isValue = false, dashes = false, cut = false;
     std::int32_t value = 0;
     std::string_view shown() const { return {bytes, size}; }
+    bool whole() const { return size == length; }
+    bool is(std::string_view s) const { return shown() == s; }
+    bool startsWith(std::string_view s) const { return shown().substr(0, s.size()) == s; }
 };
+
+// The words of the dialogue's lines that start a pasted session: its
+// banner, its prompt for the pattern and its prompt for the values.
+constexpr std::string_view sessionStarts[] = {"Sub String Search:", "what pattern are you searching for?",
+                                              "Please paste your"};
 
 // Reader: one file's reading, over its source's buffer. Invariant: [pos,
 // end) are the bytes read and not yet consumed, inside the buffer.
 class Reader {
 public:
-    Reader(TableSource& from, std::string_view rowLetters, std::size_t states, std::vector<std::int32_t>& into)
+    Reader(TableSource& from, std::string_view rowLetters, std::size_t states, std::vector<std::int32_t>& into,
+           std::string_view pattern)
         : source(from),
           letters(rowLetters),
+          pat(pattern),
           m(states),
           L(rowLetters.size() * states),
           rule(3 * std::uint64_t{states} + 6),
@@ -92,7 +105,7 @@ private:
         pos = b.data();
         end = pos + keep;
         if (keep == b.size()) return false;  // never: a look ahead is a few bytes
-        const std::ptrdiff_t got = source.take(end, b.size() - keep);
+        const std::ptrdiff_t got = utf16 ? decoded(end, b.size() - keep) : source.take(end, b.size() - keep);
         if (got > 0) {
             end += got;
             return true;
@@ -103,10 +116,19 @@ private:
             error = static_cast<int>(-got);
         return false;
     }
+    // decoded: as TableSource::take, but the UTF-16 source's bytes as UTF-8.
+    std::ptrdiff_t decoded(char* into, std::size_t room);
     // ahead: whether n bytes are there at pos, reading them if need be.
     bool ahead(std::size_t n) {
         while (static_cast<std::size_t>(end - pos) < n)
             if (!refill()) return false;
+        return true;
+    }
+    // startsWithText: whether the bytes at pos are s, read no further than
+    // they match, so that a terminal's next line is not waited for.
+    bool startsWithText(std::string_view s) {
+        for (std::size_t k = 0; k < s.size(); ++k)
+            if (!ahead(k + 1) || pos[k] != s[k]) return false;
         return true;
     }
     // Skips blanks, but not a line end.
@@ -133,24 +155,48 @@ private:
         return pos == end || *pos == '\n';
     }
     void readWord(Word& w);
-    // A letter and a colon as a word of its own at pos, c a comma, a
-    // semicolon or #.
-    bool labelAhead() {
-        return ahead(2) && pos[1] == ':' && (!ahead(3) || kinds[static_cast<unsigned char>(pos[2])] != word);
+    // The length of a label's mark glued to the letter at pos (":", "=" or
+    // "->"), or 0.
+    std::size_t gluedLabel() {
+        if (!ahead(2)) return 0;
+        if (pos[1] == ':' || pos[1] == '=') return 2;
+        return ahead(3) && pos[1] == '-' && pos[2] == '>' ? 3 : 0;
     }
-    // The title's words after "Here" on its line, and nothing else.
-    bool titleFollows();
+    // A label's mark as a word of its own next on the line, skipped.
+    bool labelMarkFollows() {
+        skipBlanks();
+        for (const std::string_view s : {":", "=", "->"})
+            if (startsWithText(s) && (!ahead(s.size() + 1) || !isWordByte(pos[s.size()]))) {
+                pos += s.size();
+                return true;
+            }
+        return false;
+    }
+    // The words expected after the one read, on its line; with alone,
+    // nothing else there.
+    bool wordsFollow(std::initializer_list<std::string_view> expected, bool alone);
+    // Whether the first line starts as one of the dialogue's does.
+    bool sessionStarts();
 
+    bool start();
+    void takeWord(unsigned char c, bool first);
+    void wordRead(const Word& w, bool first);
+    void latexCommand(const Word& w);
+    void refuse(const Word& w);
     void value(std::int32_t v);
     void label(unsigned char c, std::string_view token);
     void labelOther();
     void finishRow();
+    void endLine();
     void troubleWith(Kind kind) { read_.trouble.kind = kind; }
     bool stopped() const { return read_.trouble.kind != Kind::none; }
     void endOfInput();
+    void seen(TableLayout layout) {
+        if (read_.layout == TableLayout::none || read_.layout == TableLayout::echo) read_.layout = layout;
+    }
 
     TableSource& source;
-    std::string_view letters;
+    std::string_view letters, pat;
     std::size_t m, L;
     std::uint64_t rule;  // the length of the echo's rule, in dashes: the header's 6 bytes and 3 a state
     std::vector<std::int32_t>& cells;
@@ -159,15 +205,87 @@ private:
     char* end;
     bool ended = false;
     int error = 0;
+    // UTF-16: its byte order, and its bytes not yet decoded.
+    bool utf16 = false, bigEndian = false;
+    std::vector<char> raw;
+    std::size_t rawFrom = 0, rawTo = 0;
+    bool rawEnded = false;
 
-    bool lineStart = true, echo = false;
-    std::int16_t row = noRow;  // the labelled row being read
-    std::uint64_t inRow = 0;   // its values so far
-    std::uint64_t bare = 0;    // bare values so far
-    std::size_t lastRow = 0;   // the row labelled last (letters.size() for other)
-    bool otherRead = false;    // the row other was read whole
+    bool lineStart = true, echo = false, any = false, done = false;
+    bool session = false, titleSeen = false, markdown = false, commas = false, tabs = false;
+    std::uint64_t lines = 0;     // the lines that held a word
+    std::int16_t row = noRow;    // the labelled row being read
+    std::uint64_t inRow = 0;     // its values so far
+    std::int32_t rowExtra = 0;   // its value past m
+    std::uint64_t bare = 0;      // bare values so far
+    std::uint64_t lineFrom = 0;  // bare values before this line
+    std::uint64_t ordered = 0;   // the first bare values that are their own index
+    bool header = false;         // the first line's values 0 to m - 1 were taken for a header
+    std::size_t lastRow = 0;     // the row labelled last (letters.size() for other)
+    bool otherRead = false;      // the row other was read whole
     TableRead read_;
 };
+
+std::ptrdiff_t Reader::decoded(char* into, std::size_t room) {
+    char* out = into;
+    for (;;) {
+        // Each unit is at most 3 bytes, a pair of them 4.
+        while (rawTo - rawFrom >= 2 && static_cast<std::size_t>(out - into) + 4 <= room) {
+            const auto unit = [&](std::size_t k) {
+                const auto hi = static_cast<unsigned char>(raw[k + (bigEndian ? 0 : 1)]);
+                const auto lo = static_cast<unsigned char>(raw[k + (bigEndian ? 1 : 0)]);
+                return static_cast<char32_t>(hi << 8 | lo);
+            };
+            char32_t c = unit(rawFrom);
+            std::size_t used = 2;
+            if (c >= 0xD800 && c < 0xDC00) {
+                if (rawTo - rawFrom < 4 && !rawEnded) break;  // its pair is not read yet
+                const char32_t low = rawTo - rawFrom >= 4 ? unit(rawFrom + 2) : 0;
+                if (low >= 0xDC00 && low < 0xE000) {
+                    c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+                    used = 4;
+                } else {
+                    c = 0xFFFD;
+                }
+            } else if (c >= 0xDC00 && c < 0xE000) {
+                c = 0xFFFD;
+            }
+            rawFrom += used;
+            const auto b = [](char32_t x) { return static_cast<char>(x); };
+            if (c < 0x80) {
+                *out++ = b(c);
+            } else if (c < 0x800) {
+                *out++ = b(0xC0 | c >> 6);
+                *out++ = b(0x80 | (c & 0x3F));
+            } else if (c < 0x10000) {
+                *out++ = b(0xE0 | c >> 12);
+                *out++ = b(0x80 | (c >> 6 & 0x3F));
+                *out++ = b(0x80 | (c & 0x3F));
+            } else {
+                *out++ = b(0xF0 | c >> 18);
+                *out++ = b(0x80 | (c >> 12 & 0x3F));
+                *out++ = b(0x80 | (c >> 6 & 0x3F));
+                *out++ = b(0x80 | (c & 0x3F));
+            }
+        }
+        if (out > into) return out - into;
+        if (rawEnded) {
+            if (rawTo > rawFrom) {  // an odd byte at the end
+                rawFrom = rawTo;
+                std::memcpy(out, "\xEF\xBF\xBD", 3);
+                return 3;
+            }
+            return 0;
+        }
+        std::memmove(raw.data(), raw.data() + rawFrom, rawTo - rawFrom);
+        rawTo -= rawFrom;
+        rawFrom = 0;
+        const std::ptrdiff_t got = source.take(raw.data() + rawTo, raw.size() - rawTo);
+        if (got < 0) return got;
+        if (got == 0) rawEnded = true;
+        rawTo += static_cast<std::size_t>(got);
+    }
+}
 
 void Reader::readWord(Word& w) {
     w.size = 0;
@@ -180,7 +298,7 @@ void Reader::readWord(Word& w) {
     for (;;) {
         for (; pos < end; ++pos) {
             const auto c = static_cast<unsigned char>(*pos);
-            if (kinds[c] != word) goto whole;
+            if (kinds[c] != word || (c == '\\' && digits && !other)) goto whole;
             if (w.length >= kept && (other || magnitude == beyond) && !(dashes && w.length < rule)) {
                 w.cut = true;
                 goto whole;
@@ -203,15 +321,55 @@ whole:
     w.dashes = dashes && !w.cut;
 }
 
-bool Reader::titleFollows() {
+bool Reader::wordsFollow(std::initializer_list<std::string_view> expected, bool alone) {
     Word w;
-    for (const std::string_view expected : {"is", "your", "DFA", "matrix:"}) {
+    for (const std::string_view e : expected) {
         skipBlanks();
-        if (pos == end || kinds[static_cast<unsigned char>(*pos)] != word) return false;
+        if (pos == end || !isWordByte(*pos)) return false;
         readWord(w);
-        if (w.shown() != expected) return false;
+        if (!w.is(e)) return false;
     }
-    return atLineEnd();
+    return !alone || atLineEnd();
+}
+
+bool Reader::sessionStarts() {
+    for (const std::string_view s : ::sessionStarts)
+        if (startsWithText(s)) return true;
+    return false;
+}
+
+// start: what the first bytes say: a byte-order mark, UTF-16 without one,
+// or a pasted session; false on trouble.
+bool Reader::start() {
+    if (ahead(3) && std::memcmp(pos, "\xEF\xBB\xBF", 3) == 0) {
+        pos += 3;
+    } else if (ahead(2) && (std::memcmp(pos, "\xFF\xFE", 2) == 0 || std::memcmp(pos, "\xFE\xFF", 2) == 0)) {
+        utf16 = read_.utf16 = true;
+        bigEndian = pos[0] == '\xFE';
+        raw.assign(pos + 2, end);  // the bytes after the mark, read already
+        rawTo = raw.size();
+        raw.resize(std::max(rawTo, source.buffer.size()));
+        pos = end = source.buffer.data();
+    } else {
+        // NULs at every other byte of the first four pairs, the others
+        // not; read no further than the pairs so far are so.
+        bool evens = true, odds = true;
+        std::size_t n = 0;
+        for (; n < 8 && (evens || odds) && ahead(n + 2); n += 2) {
+            evens = evens && pos[n] == '\0' && pos[n + 1] != '\0';
+            odds = odds && pos[n] != '\0' && pos[n + 1] == '\0';
+        }
+        if (n >= 4 && (evens || odds)) {
+            troubleWith(Kind::utf16NoMark);
+            return false;
+        }
+    }
+    skipBlanks();
+    if (sessionStarts()) {
+        session = true;
+        seen(TableLayout::session);
+    }
+    return true;
 }
 
 void Reader::value(std::int32_t v) {
@@ -223,12 +381,14 @@ void Reader::value(std::int32_t v) {
         troubleWith(Kind::otherValue);
     } else if (row != noRow) {
         if (inRow < m) cells[static_cast<std::size_t>(row) * m + inRow] = v;
+        if (inRow == m) rowExtra = v;
         ++inRow;
     } else if (read_.labelled) {
         read_.trouble.row = lastRow;
         troubleWith(Kind::mixedValue);
     } else {
         if (bare <= L) cells[bare] = v;
+        if (ordered == bare && v == static_cast<std::int64_t>(bare)) ++ordered;
         ++bare;
     }
 }
@@ -238,6 +398,7 @@ void Reader::finishRow() {
     if (inRow != m) {
         read_.trouble.row = row == otherRow ? letters.size() : static_cast<std::size_t>(row);
         read_.trouble.count = inRow;
+        read_.trouble.extra = rowExtra;
         troubleWith(Kind::rowLength);
         return;
     }
@@ -265,6 +426,18 @@ void Reader::labelOther() {
     row = otherRow;
     lastRow = t.row;
     inRow = 0;
+}
+
+void Reader::endLine() {
+    finishRow();
+    // The first line of values, 0 to m - 1: a header, unless the count
+    // says otherwise at the end.
+    if (!header && !read_.labelled && lineFrom == 0 && bare == m && ordered >= m && m > 0) {
+        header = true;
+        bare = ordered = 0;
+    }
+    lineStart = true;
+    lineFrom = bare;
 }
 
 void Reader::label(unsigned char c, std::string_view token) {
@@ -299,11 +472,21 @@ void Reader::endOfInput() {
     }
     finishRow();
     if (stopped()) return;
-    if (!read_.labelled && echo && bare == 0) {  // an echo of a table of zeros shows no row
+    if (session && !titleSeen) return troubleWith(Kind::noEcho);
+    if (!any && !header) return troubleWith(Kind::empty);
+    if (!read_.labelled && echo && bare == 0 && !header) {  // an echo of a table of zeros shows no row
         read_.labelled = true;
         read_.rows.assign(letters.size(), false);
     }
     if (!read_.labelled) {
+        if (header && bare != L) {
+            // The first line was the table's first values after all.
+            const std::uint64_t stored = std::min<std::uint64_t>(bare, L + 1 - std::min<std::uint64_t>(L + 1, m));
+            for (std::uint64_t k = stored; k-- > 0;) cells[k + m] = cells[k];
+            for (std::size_t k = 0; k < m && k <= L; ++k) cells[k] = static_cast<std::int32_t>(k);
+            bare += m;
+            header = false;
+        }
         if (bare != L) {
             t.count = bare;
             troubleWith(Kind::count);
@@ -321,130 +504,295 @@ void Reader::endOfInput() {
     }
 }
 
-TableRead Reader::read() {
-    // A byte-order mark is skipped only at the very start.
-    if (ahead(3) && std::memcmp(pos, "\xEF\xBB\xBF", 3) == 0) pos += 3;
+void Reader::refuse(const Word& w) {
+    TableTrouble& t = read_.trouble;
+    t.token.assign(w.bytes, w.size);
+    if (row != noRow) {
+        t.inRow = true;
+        t.row = static_cast<std::size_t>(row);
+        t.count = inRow + 1;
+        troubleWith(Kind::refused);
+    } else if (read_.labelled) {
+        troubleWith(Kind::stray);
+    } else {
+        t.count = bare + 1;
+        troubleWith(Kind::refused);
+    }
+}
+
+void Reader::latexCommand(const Word& w) {
+    seen(TableLayout::latex);
+    if (w.startsWith("\\begin") || w.startsWith("\\end")) return skipLine();
+    for (const std::string_view skipped : {"\\\\", "\\hline", "\\toprule", "\\midrule", "\\bottomrule"})
+        if (w.is(skipped)) return;
+    if (w.startsWith("\\cline{") && w.whole()) return;
+    refuse(w);
+}
+
+// takeWord reads and takes the word at pos, whose first byte is c; first says
+// whether it is the first on its line.
+void Reader::takeWord(unsigned char c, bool first) {
+    if (first) ++lines;
+    // Comments.
+    if ((c == '#' && !(rowOf[c] != noRow && ahead(2) && pos[1] == ':')) || (c == '/' && ahead(2) && pos[1] == '/')) {
+        if (first) --lines;
+        return skipLine();
+    }
+    any = true;
+    // A letter glued to its label's mark.
+    if (const std::size_t n = gluedLabel()) {
+        const std::string token(pos, n);
+        pos += static_cast<std::ptrdiff_t>(n);
+        return label(c, token);
+    }
     Word w;
-    while (!stopped()) {
+    readWord(w);
+    wordRead(w, first);
+}
+
+void Reader::wordRead(const Word& w, bool first) {
+    const std::string_view s = w.shown();
+    if (w.isValue) return value(w.value);
+    // Alone on the first line that holds a word, before anything is read.
+    const bool alone =
+        first && lines == 1 && bare == 0 && !read_.labelled && !echo && !session && w.whole() && atLineEnd();
+    if (w.length == 1) {
+        const auto c = static_cast<unsigned char>(s[0]);
+        if (labelMarkFollows()) return label(c, std::string(1, s[0]) + " :");
+        if (alone && pat == s) return;     // the pattern's line
+        if (first && rowOf[c] != noRow) {  // a letter column
+            seen(commas ? TableLayout::csv : tabs ? TableLayout::tsv : TableLayout::none);
+            return label(c, s);
+        }
+    }
+    if (w.length == 6 && s == "other:") return labelOther();
+    if (s[0] == '\\') return latexCommand(w);
+    if (markdown && w.whole() && s.find_first_not_of("-:") == std::string_view::npos) return;  // its rule
+    if (first) {
+        if (s == "state:") {
+            echo = true;
+            seen(TableLayout::echo);
+            return skipLine();
+        }
+        if (s == "state" || s == "State" || s == "states" || s == "States" || s == "State:") return skipLine();
+        if (s == "row" || s == "Row") {
+            lineStart = true;  // the label is the line's first word
+            --lines;
+            return;
+        }
+        if ((w.dashes && w.length == rule && atLineEnd()) ||
+            (s == "Here" && wordsFollow({"is", "your", "DFA", "matrix:"}, true))) {
+            echo = true;  // the rule under the header, or the title
+            seen(session ? TableLayout::session : TableLayout::echo);
+            if (s == "Here") titleSeen = true;
+            return;
+        }
+        if (session && titleSeen) {
+            done = true;  // the session goes on after its echo
+            return;
+        }
+        if (alone && std::all_of(s.begin(), s.end(), [](char b) {
+                const auto u = static_cast<unsigned char>(b);
+                return u >= 0x80 || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
+            })) {
+            if (pat == s) return;  // the pattern's line
+            if (!pat.empty()) {
+                read_.trouble.token.assign(w.bytes, w.size);
+                return troubleWith(Kind::otherPattern);
+            }
+        }
+    }
+    refuse(w);
+}
+
+TableRead Reader::read() {
+    if (!start()) {
+        read_.atEnd = ended;
+        return std::move(read_);
+    }
+    while (!stopped() && !done) {
         if (pos == end && !refill()) break;
         const auto c = static_cast<unsigned char>(*pos);
         // Most of a bare table: a number of up to nine digits and the blank
         // after it, whole in the buffer.
-        if (isDigit(c) && end - pos > 10) {
+        if (isDigit(c) && end - pos > 10 && !(session && !titleSeen)) {
             const char* p = pos;
             std::int32_t v = 0;
             for (int n = 0; n < 9 && isDigit(static_cast<unsigned char>(*p)); ++n, ++p) v = v * 10 + (*p - '0');
-            if (kinds[static_cast<unsigned char>(*p)] != word) {
+            if (!isWordByte(*p)) {
                 pos += p - pos;
+                if (lineStart) ++lines;
                 lineStart = false;
+                any = true;
                 value(v);
                 continue;
             }
         }
+        if (c == '\n') {
+            ++pos;
+            endLine();
+            continue;
+        }
+        if (session && !titleSeen) {
+            // A session's lines before its echo's title are skipped.
+            skipBlanks();
+            if (startsWithText("Here ")) {
+                Word w;
+                readWord(w);
+                if (wordsFollow({"is", "your", "DFA", "matrix:"}, true)) {
+                    titleSeen = echo = true;
+                    continue;
+                }
+            }
+            skipLine();
+            continue;
+        }
         switch (kinds[c]) {
         case lineEnd:
-            ++pos;
-            finishRow();
-            lineStart = true;
-            continue;
         case blank:
+            tabs = tabs || c == '\t';
             ++pos;
             continue;
         case mark:
-            if (labelAhead()) break;
+            if (ahead(2) && pos[1] == ':' && (!ahead(3) || !isWordByte(pos[2]))) {
+                // The label of a mark, a letter or not.
+                const bool first = lineStart;
+                lineStart = false;
+                if (first) ++lines;
+                any = true;
+                const char token[] = {static_cast<char>(c), ':'};
+                pos += 2;
+                label(c, {token, 2});
+                continue;
+            }
+            if (c == '|' && lineStart) {
+                // A Markdown table's row; its first line is its header,
+                // unless it starts with a letter's cell.
+                const bool first = !markdown;
+                markdown = true;
+                seen(TableLayout::markdown);
+                ++pos;
+                if (first) {
+                    skipBlanks();
+                    if (!(ahead(1) && rowOf[static_cast<unsigned char>(*pos)] != noRow &&
+                          (!ahead(2) || !isWordByte(pos[1]))))
+                        skipLine();
+                }
+                continue;
+            }
+            commas = commas || c == ',';
             ++pos;
             continue;
         case word:
-            if (c != '#') break;
-            if (rowOf[c] != noRow && labelAhead()) break;
-            skipLine();
-            continue;
+            break;
         }
         const bool first = lineStart;
         lineStart = false;
-        if (kinds[c] == mark) {  // the label of a comma or a semicolon
-            const char token[] = {static_cast<char>(c), ':'};
-            pos += 2;
-            label(c, {token, 2});
-            continue;
-        }
-        readWord(w);
-        const std::string_view s = w.shown();
-        if (w.isValue) {
-            value(w.value);
-        } else if (w.length == 6 && s == "other:") {
-            labelOther();
-        } else if (w.length == 2 && s[1] == ':') {
-            label(static_cast<unsigned char>(s[0]), s);
-        } else if (first && s == "state:") {
-            echo = true;
-            skipLine();
-        } else if (first && ((w.dashes && w.length == rule && atLineEnd()) || (s == "Here" && titleFollows()))) {
-            echo = true;  // the rule under the header, or the title
-        } else {
-            TableTrouble& t = read_.trouble;
-            t.token.assign(w.bytes, w.size);
-            if (row != noRow) {
-                t.inRow = true;
-                t.row = static_cast<std::size_t>(row);
-                t.count = inRow + 1;
-                troubleWith(Kind::refused);
-            } else if (read_.labelled) {
-                troubleWith(Kind::stray);
-            } else {
-                t.count = bare + 1;
-                troubleWith(Kind::refused);
-            }
-        }
+        takeWord(c, first);
     }
     if (!stopped()) endOfInput();
     read_.placed = read_.labelled ? 0 : std::min<std::uint64_t>(bare, L);
-    read_.atEnd = ended;
+    read_.atEnd = ended && !done;
+    if (session) read_.layout = TableLayout::session;
+    read_.trouble.layout = read_.layout;
     return std::move(read_);
+}
+
+// The words of a layout in a refusal.
+std::string_view layoutName(TableLayout l) {
+    switch (l) {
+    case TableLayout::echo:
+        return "the program's matrix echo";
+    case TableLayout::session:
+        return "a pasted session";
+    case TableLayout::csv:
+        return "a CSV export";
+    case TableLayout::tsv:
+        return "a TSV export";
+    case TableLayout::markdown:
+        return "a Markdown table";
+    case TableLayout::latex:
+        return "a LaTeX tabular";
+    case TableLayout::none:
+        break;
+    }
+    return "";
 }
 
 }  // namespace
 
-TableRead readTable(TableSource& source, std::string_view letters, std::size_t m, std::vector<std::int32_t>& cells) {
-    return Reader(source, letters, m, cells).read();
+TableRead readTable(TableSource& source, std::string_view letters, std::size_t m, std::vector<std::int32_t>& cells,
+                    std::string_view pat) {
+    return Reader(source, letters, m, cells, pat).read();
 }
 
-std::string troubleText(const TableTrouble& t, std::string_view letters, std::size_t m, std::string_view fitClause) {
+std::string troubleText(const TableTrouble& t, std::string_view letters, std::size_t m, std::string_view fitClause,
+                        const Fit& rowFit) {
     const std::uint64_t N = letters.size() * m;
     const std::string row = t.row < letters.size()    ? letterShown(static_cast<unsigned char>(letters[t.row]))
                             : t.row == letters.size() ? "other"
                                                       : "";
     const std::string quote = quoted(t.token, shownToken);
+    std::string said;
     switch (t.kind) {
     case Kind::none:
         return "";
-    case Kind::count:
-        return std::to_string(t.count) + (t.count == 1 ? " value" : " values") + ", the table has " +
-               std::to_string(N) + std::string(fitClause);
-    case Kind::refused:
-        return "value " + std::to_string(t.count) + (t.inRow ? " of row " + row : "") +
-               " is not a 32-bit integer: " + quote;
-    case Kind::stray:
-        return "neither a value nor a row's label: " + quote;
-    case Kind::notALetter:
-        return "the label " + quote + " is not a letter of the pattern";
-    case Kind::rowTwice:
-        return "row " + row + " is given twice";
-    case Kind::rowLength:
-        return "row " + row + " has " + std::to_string(t.count) + (t.count == 1 ? " value" : " values") +
-               ", the table's rows have " + std::to_string(m);
-    case Kind::rowMissing:
-        return "row " + row + " is missing";
-    case Kind::mixedLabel:
-        return "labelled and bare rows mixed: row " + row + " labelled after " + std::to_string(t.count) +
-               (t.count == 1 ? " bare value" : " bare values");
-    case Kind::mixedValue:
-        return "labelled and bare rows mixed: a bare value after row " + row;
     case Kind::unreadable:
         return std::string("cannot read: ") + std::strerror(t.error);
-    case Kind::otherValue:
-        return "row other, for the letters outside the pattern, is all 0, but its value " + std::to_string(t.count) +
-               " is " + t.token;
+    case Kind::empty:
+        return "empty";
+    case Kind::utf16NoMark:
+        return "looks like UTF-16 without a byte-order mark";
+    case Kind::noEcho:
+        return "looks like a pasted session, but it holds no matrix echo";
+    case Kind::otherPattern: {
+        std::string p;
+        escapeInto(p, t.token.substr(0, shownToken));
+        return "this is a table for " + p + (t.token.size() > shownToken ? "..." : "");
     }
-    return "";
+    case Kind::count:
+        said = std::to_string(t.count) + (t.count == 1 ? " value" : " values") + ", the table has " +
+               std::to_string(N) + std::string(fitClause);
+        break;
+    case Kind::refused:
+        said = "value " + std::to_string(t.count) + (t.inRow ? " of row " + row : "") +
+               " is not a 32-bit integer: " + quote;
+        break;
+    case Kind::stray:
+        said = "neither a value nor a row's label: " + quote;
+        break;
+    case Kind::notALetter:
+        said = "the label " + quote + " is not a letter of the pattern";
+        break;
+    case Kind::rowTwice:
+        said = "row " + row + " is given twice";
+        break;
+    case Kind::rowLength:
+        if (rowFit.kind == Fit::Kind::missing || rowFit.kind == Fit::Kind::tooMany) {
+            said = "row " + row +
+                   (rowFit.kind == Fit::Kind::missing ? ": a value is missing at state "
+                                                      : ": one value too many at state ") +
+                   std::to_string(rowFit.at - t.row * m);
+            break;
+        }
+        said = "row " + row + " has " + std::to_string(t.count) + (t.count == 1 ? " value" : " values") +
+               ", the table's rows have " + std::to_string(m);
+        break;
+    case Kind::rowMissing:
+        said = "row " + row + " is missing";
+        break;
+    case Kind::mixedLabel:
+        said = "labelled and bare rows mixed: row " + row + " labelled after " + std::to_string(t.count) +
+               (t.count == 1 ? " bare value" : " bare values");
+        break;
+    case Kind::mixedValue:
+        said = "labelled and bare rows mixed: a bare value after row " + row;
+        break;
+    case Kind::otherValue:
+        said = "row other, for the letters outside the pattern, is all 0, but its value " + std::to_string(t.count) +
+               " is " + t.token;
+        break;
+    }
+    if (t.layout == TableLayout::none) return said;
+    return "looks like " + std::string(layoutName(t.layout)) + ", but " + said;
 }

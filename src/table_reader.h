@@ -2,16 +2,22 @@
 //
 // Beside bare values (decimal 32-bit integers, row by row, as the dialogue
 // reads them), a file may hold, in any mix:
-// - rows labelled by their letter: a word of one letter and a colon ("b:"),
-//   then that row's m values, up to the next label or the end of the line.
-//   Labelled rows come in any order, the label placing the row; a label
-//   that is not a letter of the pattern, a row given twice, a labelled row
-//   of other than m values, a row missing, and labelled rows mixed with bare
-//   values are each trouble;
+// - rows labelled by their letter: the letter and a colon ("b:", glued to
+//   the first value or not), "b :", "b =", "b ->", any of them after the
+//   word "row", or at the start of a line the letter alone (a spreadsheet's
+//   letter column); then that row's m values, up to the next label or the
+//   end of the line. Labelled rows come in any order, the label placing the
+//   row; a label that is not a letter of the pattern, a row given twice, a
+//   labelled row of other than m values, a row missing, and labelled rows
+//   mixed with bare values are each trouble;
 // - among labelled rows, a row "other:" for the letters outside the
 //   pattern, as tables over a whole alphabet have it: m zeros, read and
 //   left out of the table (a value other than 0 there is trouble, and it
 //   is named as a row of its own in the rest);
+// - a header line of the state numbers: the first line of values, when it
+//   reads 0 to m - 1 in order and the rest is the table (labelled rows, or
+//   bare values that are the table's count without it), or a line that
+//   starts with the word "state" or "State";
 // - the program's own matrix echo: its title line ("Here is your DFA
 //   matrix:"), its header (a line that starts with the word "state:") and
 //   its rule (a word of 3m + 6 dashes alone on its line, the header's
@@ -19,23 +25,42 @@
 //   of those three is an echo, and in an echo a row that is absent is all
 //   zeros, as the echo leaves out the rows that are, instead of missing (an
 //   echo of no rows is a table of zeros);
+// - a whole session pasted, the program's own output from its first line
+//   (its banner, or the prompt for the pattern or for the values): every
+//   line up to the echo's title is skipped, the echo is read, and reading
+//   ends at the first line after it that is not one of its rows;
+// - a Markdown table: | is a blank, the first line of a table is its
+//   header unless it starts with a letter's cell, and a word of dashes and
+//   colons (the rule under the header) is skipped;
+// - a LaTeX tabular: & is a blank, \\ ends a row, \hline, \toprule,
+//   \midrule, \bottomrule and \cline{...} are skipped, and so are the lines
+//   that start with \begin or \end;
+// - the pattern alone on the first line (a word alone there that is no
+//   value nor the pattern is trouble: the table is another pattern's);
 // - commas and semicolons, read as blanks;
-// - comments: a word that starts with # runs to the end of its line;
-// - a UTF-8 byte-order mark at its very start.
+// - comments: a word that starts with # or // runs to the end of its line;
+// - a UTF-8 byte-order mark at its very start, or UTF-16's (little or big
+//   endian), which makes the rest UTF-16, read as its UTF-8. A file whose
+//   first bytes are NULs every other byte without one is trouble.
 // A word of a letter and a colon is a label even when that letter is a
-// comma, a semicolon or #, and a comma or a semicolon before a colon is a
-// label whether it is a letter or not. Any other word is trouble: a value
-// that is not a 32-bit integer. A word is refused as soon as it can no
-// longer be a value (nor the rule), once its first bytes for the quote are
-// read, so that a word without end ends the file. Reading stops at the
+// comma, a semicolon, | or &, and a comma or a semicolon before a colon is
+// a label whether it is a letter or not. Any other word is trouble: a
+// value that is not a 32-bit integer. A word is refused as soon as it can
+// no longer be a value (nor the rule), once its first bytes for the quote
+// are read, so that a word without end ends the file. Reading stops at the
 // first trouble, but for a count of bare values that is not the table's,
-// where every value is counted.
+// where every value is counted. A file of nothing but blanks and comments
+// is empty.
 //
 // The core of reading bare values is a loop over the bytes in a buffer that
 // is refilled in place; on a bare table nothing else runs
-// (bench/README.md#check).
+// (bench/README.md#check). A value is parsed in one place, readWord, but
+// for a bare table's common values, which that loop parses whole in the
+// buffer.
 #ifndef KMP_DFA_TABLE_READER_H
 #define KMP_DFA_TABLE_READER_H
+
+#include "verdict.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -68,27 +93,38 @@ private:
     std::size_t piece = SIZE_MAX;
 };
 
+// TableLayout: the layout that a file's words showed, for a refusal to
+// name ("looks like a Markdown table, but ..."): none when they showed
+// nothing but values and labels.
+enum class TableLayout { none, echo, session, csv, tsv, markdown, latex };
+
 // TableTrouble: why a table was not read whole, in the terms its line gives.
 struct TableTrouble {
     enum class Kind {
-        none,        // read whole
-        count,       // bare values: count of them, not the table's
-        refused,     // value `count` (from 1) is not a 32-bit integer: token; of row `row` when inRow
-        stray,       // a word among labelled rows that is neither a value nor a label: token
-        notALetter,  // the label token names no letter of the pattern
-        rowTwice,    // row `row` given twice
-        rowLength,   // row `row` has count values
-        rowMissing,  // row `row` is missing
-        mixedLabel,  // label of row `row` after count bare values
-        mixedValue,  // a bare value after labelled rows, row `row` the last of them
-        unreadable,  // the take failed with errno value error
-        otherValue,  // value `count` of row other is token, not 0
+        none,          // read whole
+        count,         // bare values: count of them, not the table's
+        refused,       // value `count` (from 1) is not a 32-bit integer: token; of row `row` when inRow
+        stray,         // a word among labelled rows that is neither a value nor a label: token
+        notALetter,    // the label token names no letter of the pattern
+        rowTwice,      // row `row` given twice
+        rowLength,     // row `row` has count values (the one past m in extra)
+        rowMissing,    // row `row` is missing
+        mixedLabel,    // label of row `row` after count bare values
+        mixedValue,    // a bare value after labelled rows, row `row` the last of them
+        unreadable,    // the take failed with errno value error
+        empty,         // nothing but blanks and comments
+        otherPattern,  // the first line is the pattern token, not this one
+        noEcho,        // a pasted session without the matrix echo
+        utf16NoMark,   // NULs every other byte, and no byte-order mark
+        otherValue,    // value `count` of row other is token, not 0
     } kind = Kind::none;
     std::uint64_t count = 0;
     std::size_t row = 0;
     bool inRow = false;
     std::string token;  // at most shownToken + 1 bytes of it
     int error = 0;
+    std::int32_t extra = 0;
+    TableLayout layout = TableLayout::none;  // the layout seen, as TableRead's
 };
 
 // TableRead: what reading a table file gave.
@@ -105,19 +141,29 @@ struct TableRead {
     std::string absent;
     // Whether the source was read to its end (else some of it is unread).
     bool atEnd = false;
+    // The layout the file's words showed, and whether it was UTF-16.
+    TableLayout layout = TableLayout::none;
+    bool utf16 = false;
 };
 
 // readTable reads the table of a pattern of m states over letters (its
 // distinct bytes, ascending) from source into cells, which holds
 // letters x m + 1 entries: the one past the table keeps the first value
 // beyond it, for the fit of one value too many. On trouble the entries not
-// placed hold what they held.
-TableRead readTable(TableSource& source, std::string_view letters, std::size_t m, std::vector<std::int32_t>& cells);
+// placed hold what they held. With pat (whose letters and m they are), a
+// first line of the pattern alone is skipped and another word alone there
+// is trouble; without, such a line is read as any other.
+TableRead readTable(TableSource& source, std::string_view letters, std::size_t m, std::vector<std::int32_t>& cells,
+                    std::string_view pat = {});
 
 // troubleText: the words of trouble's line after "** ", tokens quoted and
 // letters shown as the program's lines show them (shown.h), for a table of
-// m states over letters. fitClause, when not empty, follows the count.
+// m states over letters. fitClause, when not empty, follows the count. A
+// row's length placed by rowFit (its at a value of that row: row x m + j)
+// is "row b: a value is missing at state j" or "row b: one value too many
+// at state j". A trouble in a layout (TableTrouble::layout) other than none
+// starts "looks like a Markdown table, but ".
 std::string troubleText(const TableTrouble& trouble, std::string_view letters, std::size_t m,
-                        std::string_view fitClause = {});
+                        std::string_view fitClause = {}, const Fit& rowFit = {});
 
 #endif

@@ -283,8 +283,10 @@ TEST(Check, EveryTroubleOfTheReaderHasItsLine) {
          "** the label \"x:\" is not a letter of the pattern"},
         {"ababac", "a: 1 1 3 1 5 1\n\x1B: 0\n", "** the label \"\\x1B:\" is not a letter of the pattern"},
         {"ababac", "a: 1 1 3 1 5 1\nb: 0 2 0 4 0 4\na: 1 1 3 1 5 1\n", "** row a is given twice"},
-        {"ababac", "a: 1 1 3 1 5\nb: 0 2 0 4 0 4\nc: 0 0 0 0 0 6\n", "** row a has 5 values, the table's rows have 6"},
-        {"ababac", "a: 1 1 3 1 5 1 0\nb: 0 2 0 4 0 4\n", "** row a has 7 values, the table's rows have 6"},
+        {"ababac", "a: 1 1 3 1 5\nb: 0 2 0 4 0 4\nc: 0 0 0 0 0 6\n", "** row a: a value is missing at state 5"},
+        {"ababac", "a: 1 1 3 1 9\nb: 0 2 0 4 0 4\nc: 0 0 0 0 0 6\n", "** row a has 5 values, the table's rows have 6"},
+        {"ababac", "a: 1 1 3 1 5 1 0\nb: 0 2 0 4 0 4\n", "** row a: one value too many at state 6"},
+        {"ababac", "a: 1 1 3 1 5 9 0\nb: 0 2 0 4 0 4\n", "** row a has 7 values, the table's rows have 6"},
         {"ababac", "a:\n1 1 3 1 5 1\n", "** row a has 0 values, the table's rows have 6"},
         {"ababac", "a: 1 1 3 1 5 1\nc: 0 0 0 0 0 6\n", "** row b is missing"},
         {"ababac", "1 1 3 1 5 1\nb: 0 2 0 4 0 4\nc: 0 0 0 0 0 6\n",
@@ -310,7 +312,7 @@ TEST(Check, EveryTroubleOfTheReaderHasItsLine) {
          "** value 2 is not a 32-bit integer: \"\\xEF\\xBB\\xBF1\""},
         {"ababac", "1 1x 3\n", "** value 2 is not a 32-bit integer: \"1x\""},
         {"ababac", "1 1#x\n", "** value 2 is not a 32-bit integer: \"1#x\""},
-        {"ab", "1 1 0 2 a:1\n", "** value 5 is not a 32-bit integer: \"a:1\""},
+        {"ab", "1 1 0 2 a:1\n", "** labelled and bare rows mixed: row a labelled after 4 bare values"},
         {"ab", "4294967297 1 0 2\n", "** value 1 is not a 32-bit integer: \"4294967297\""},
     };
     for (const auto& c : cases) {
@@ -382,7 +384,7 @@ TEST(Check, CountLinesSayWhatTheValuesFit) {
     EXPECT_EQ(line(with(24, 0)), "** 25 values, the table has 24: the first 24 are right");
     EXPECT_EQ(line(with(24, 0, 3)), "** 27 values, the table has 24: the first 24 are right");
     EXPECT_EQ(line({1}), "** 1 value, the table has 24: the first is right");
-    EXPECT_EQ(line({}), "** 0 values, the table has 24");
+    EXPECT_EQ(line({}), "** empty");
     // Two too many is not one too many, and a shift that the values do not
     // keep up is no fit.
     EXPECT_EQ(line(with(4, 7, 2)), "** 26 values, the table has 24");
@@ -474,14 +476,15 @@ TEST(Check, EveryByteIsEscapedInTheLines) {
         ASSERT_TRUE(printableLine(named.out)) << b;
         EXPECT_EQ(unescape(named.out.substr(0, named.out.rfind(": the KMP automaton\n"))), name) << b;
         // In a word that is refused: a separator byte splits it, so the
-        // word of any other is the whole of x, the byte and y.
-        const Checked token = checkBytes("ab", "1 x" + byte + "y");
+        // word of any other is the whole of xx, the byte and y (two x, so
+        // that no byte makes a label glued to its letter).
+        const Checked token = checkBytes("ab", "1 xx" + byte + "y");
         ASSERT_TRUE(printableLine(token.out)) << b;
         const std::string lead = "f: ** value 2 is not a 32-bit integer: \"";
         ASSERT_EQ(token.out.rfind(lead, 0), 0u) << token.out;
         const std::string quote = token.out.substr(lead.size(), token.out.rfind('"') - lead.size());
-        const bool splits = isSpace(static_cast<char>(b)) || b == ',' || b == ';';
-        EXPECT_EQ(unescape(quote), splits ? "x" : "x" + byte + "y") << b;
+        const bool splits = isSpace(static_cast<char>(b)) || b == ',' || b == ';' || b == '|' || b == '&';
+        EXPECT_EQ(unescape(quote), splits ? "xx" : "xx" + byte + "y") << b;
         // As a letter of the pattern.
         const Checked letter = checkBytes("a" + byte, "0 0 0 0");
         ASSERT_TRUE(printableLine(letter.out)) << b;

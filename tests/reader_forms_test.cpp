@@ -1,0 +1,272 @@
+// --check's reader over every form a table is handed in: each form made in
+// the test from random tables and read back cell for cell, each trouble of
+// a form with the line it gets, and the slips of labelled rows placed.
+#include "automaton.h"
+#include "modes.h"
+#include "output.h"
+#include "session.h"
+#include "table_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// What readTable gives for bytes, handed over piece bytes a take.
+struct Read {
+    TableRead read;
+    std::vector<std::int32_t> cells;  // the table's entries, without the one past it
+};
+
+Read readBytes(const std::string& pat, const std::string& bytes, std::size_t piece = SIZE_MAX) {
+    const std::string letters = distinctLetters(pat);
+    Read r;
+    std::vector<std::int32_t> cells(letters.size() * pat.size() + 1, -7);
+    std::vector<char> buffer;
+    TableSource source(bytes, buffer, piece);
+    r.read = readTable(source, letters, pat.size(), cells, pat);
+    cells.pop_back();
+    r.cells = std::move(cells);
+    return r;
+}
+
+// The line after "f: " of --check on bytes, without its line end.
+std::string lineOf(const std::string& pat, const std::string& bytes) {
+    std::ostringstream written;
+    {
+        Output out(*written.rdbuf());
+        std::vector<char> buffer;
+        TableSource source(bytes, buffer);
+        checkInput(pat, "f", source, out);
+        out.flush();
+    }
+    const std::string s = written.str();
+    EXPECT_EQ(s.rfind("f: ", 0), 0u) << s;
+    return s.substr(3, s.size() - 4);
+}
+
+// The forms, each a writing of the table cells of m states over letters,
+// as a student or a program writes it. The model of each is its own text.
+std::string joined(const std::vector<std::int32_t>& cells, std::size_t from, std::size_t m,
+                   const std::string& between) {
+    std::string s;
+    for (std::size_t j = 0; j < m; ++j) s += (j ? between : "") + std::to_string(cells[from + j]);
+    return s;
+}
+
+std::string states(std::size_t m, const std::string& between) {
+    std::string s;
+    for (std::size_t j = 0; j < m; ++j) s += (j ? between : "") + std::to_string(j);
+    return s;
+}
+
+struct Form {
+    const char* name;
+    std::string (*write)(const std::string& letters, std::size_t m, const std::vector<std::int32_t>& cells);
+};
+
+// Each row as lead + letter + mark + the values joined by between, then end.
+std::string rowsWith(const std::string& letters, std::size_t m, const std::vector<std::int32_t>& cells,
+                     const std::string& lead, const std::string& mark, const std::string& between,
+                     const std::string& end) {
+    std::string s;
+    for (std::size_t k = 0; k < letters.size(); ++k)
+        s += lead + letters[k] + mark + joined(cells, k * m, m, between) + end;
+    return s;
+}
+
+std::string utf16(const std::string& ascii, bool big) {
+    std::string s = big ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char c : ascii) s += big ? std::string{'\0', c} : std::string{c, '\0'};
+    return s;
+}
+
+const Form forms[] = {
+    {"bare",
+     [](auto& l, auto m, auto& c) {
+         std::string s;
+         for (std::size_t k = 0; k < l.size(); ++k) s += joined(c, k * m, m, " ") + "\n";
+         return s;
+     }},
+    {"a:", [](auto& l, auto m, auto& c) { return rowsWith(l, m, c, "", ": ", " ", "\n"); }},
+    {"a :", [](auto& l, auto m, auto& c) { return rowsWith(l, m, c, "", " : ", " ", "\n"); }},
+    {"a =", [](auto& l, auto m, auto& c) { return rowsWith(l, m, c, "", " = ", " ", "\n"); }},
+    {"a ->", [](auto& l, auto m, auto& c) { return rowsWith(l, m, c, "", " -> ", " ", "\n"); }},
+    {"row a:", [](auto& l, auto m, auto& c) { return rowsWith(l, m, c, "row ", ": ", " ", "\n"); }},
+    {"a:1,1", [](auto& l, auto m, auto& c) { return rowsWith(l, m, c, "", ":", ",", "\n"); }},
+    {"CSV",
+     [](auto& l, auto m, auto& c) { return "," + states(m, ",") + "\r\n" + rowsWith(l, m, c, "", ",", ",", "\r\n"); }},
+    {"CSV with state",
+     [](auto& l, auto m, auto& c) {
+         return "state," + states(m, ",") + "\r\n" + rowsWith(l, m, c, "", ",", ",", "\r\n");
+     }},
+    {"TSV",
+     [](auto& l, auto m, auto& c) { return "\t" + states(m, "\t") + "\n" + rowsWith(l, m, c, "", "\t", "\t", "\n"); }},
+    {"header above labels",
+     [](auto& l, auto m, auto& c) { return "   " + states(m, " ") + "\n" + rowsWith(l, m, c, "", ": ", " ", "\n"); }},
+    {"Markdown",
+     [](auto& l, auto m, auto& c) {
+         std::string rule = "|---";
+         for (std::size_t j = 0; j < m; ++j) rule += "|:-:";
+         return "| | " + states(m, " | ") + " |\n" + rule + "|\n" + rowsWith(l, m, c, "| ", " | ", " | ", " |\n");
+     }},
+    {"LaTeX",
+     [](auto& l, auto m, auto& c) {
+         return "\\begin{tabular}{c|" + std::string(m, 'c') + "}\n\\hline\n & " + states(m, " & ") +
+                " \\\\\n\\hline\n" + rowsWith(l, m, c, "", " & ", " & ", " \\\\\n") + "\\hline\n\\end{tabular}\n";
+     }},
+    {"LaTeX glued", [](auto& l, auto m, auto& c) { return rowsWith(l, m, c, "", "&", "&", "\\\\ \\hline\n"); }},
+    {"// comments",
+     [](auto& l, auto m, auto& c) { return "// Ann Smith\n" + rowsWith(l, m, c, "", ": ", " ", " // a row\n"); }},
+    {"UTF-16 LE", [](auto& l, auto m, auto& c) { return utf16(rowsWith(l, m, c, "", ": ", " ", "\r\n"), false); }},
+    {"UTF-16 BE",
+     [](auto& l, auto m, auto& c) { return utf16("# x\n" + rowsWith(l, m, c, "", ", ", ",", "\n"), true); }},
+};
+
+// A random table of m states over letters, each value from -1 to m + 1.
+std::vector<std::int32_t> randomTable(std::mt19937& rng, std::size_t entries, std::size_t m) {
+    std::uniform_int_distribution<std::int32_t> value(-1, static_cast<std::int32_t>(m) + 1);
+    std::vector<std::int32_t> cells(entries);
+    for (auto& v : cells) v = value(rng);
+    return cells;
+}
+
+TEST(ReaderForms, EveryFormReadsBackItsTableCellForCell) {
+    std::mt19937 rng(31);
+    for (const std::string pat : {"ab", "ababac", "aaabbaaaabbb", "xyz", "a"}) {
+        const std::string letters = distinctLetters(pat);
+        const std::size_t m = pat.size();
+        for (int round = 0; round < 40; ++round) {
+            std::vector<std::int32_t> cells = randomTable(rng, letters.size() * m, m);
+            if (round == 0) cells = kmpAutomaton(pat, letters);
+            for (const Form& f : forms) {
+                const std::string bytes = f.write(letters, m, cells);
+                for (const std::size_t piece : {SIZE_MAX, std::size_t{1}, std::size_t{5}}) {
+                    const Read r = readBytes(pat, bytes, piece);
+                    ASSERT_EQ(r.read.trouble.kind, TableTrouble::Kind::none)
+                        << f.name << " " << pat << ": " << troubleText(r.read.trouble, letters, m) << "\n"
+                        << bytes;
+                    EXPECT_EQ(r.cells, cells) << f.name << " " << pat << "\n" << bytes;
+                }
+            }
+            // A pattern's line before, and the whole session pasted.
+            const std::string values = forms[0].write(letters, m, cells);
+            for (const std::string& bytes : {pat + "\n" + values, converse(pat + "\n" + values + "abab\n").out}) {
+                const Read r = readBytes(pat, bytes);
+                EXPECT_EQ(r.read.trouble.kind, TableTrouble::Kind::none) << bytes;
+                EXPECT_EQ(r.cells, cells) << bytes;
+            }
+        }
+    }
+}
+
+TEST(ReaderForms, EachFormOfTheClassGetsItsLine) {
+    // Every form that a class handed in, with the line it gets now.
+    const std::string pat = "ababac";
+    const std::string A = "1 1 3 1 5 1\n0 2 0 4 0 4\n0 0 0 0 0 6\n";
+    const std::string automaton = "the KMP automaton";
+    const std::string session = converse(pat + "\n" + A + "abababac\n").out;
+    const struct {
+        std::string form, bytes, line;
+    } cases[] = {
+        {"a =", "a = 1 1 3 1 5 1\nb = 0 2 0 4 0 4\nc = 0 0 0 0 0 6\n", automaton},
+        {"a :", "a : 1 1 3 1 5 1\nb : 0 2 0 4 0 4\nc : 0 0 0 0 0 6\n", automaton},
+        {"a ->", "a -> 1 1 3 1 5 1\nb -> 0 2 0 4 0 4\nc -> 0 0 0 0 0 6\n", automaton},
+        {"row a:", "row a: 1 1 3 1 5 1\nrow b: 0 2 0 4 0 4\nrow c: 0 0 0 0 0 6\n", automaton},
+        {"a:1,1", "a:1,1,3,1,5,1\nb:0,2,0,4,0,4\nc:0,0,0,0,0,6\n", automaton},
+        {"CSV", ",0,1,2,3,4,5\r\na,1,1,3,1,5,1\r\nb,0,2,0,4,0,4\r\nc,0,0,0,0,0,6\r\n", automaton},
+        {"header above labels", "   0 1 2 3 4 5\na: 1 1 3 1 5 1\nb: 0 2 0 4 0 4\nc: 0 0 0 0 0 6\n", automaton},
+        {"header above bare rows", "0 1 2 3 4 5\n" + A, automaton},
+        {"Markdown",
+         "|   | 0 | 1 | 2 | 3 | 4 | 5 |\n|---|---|---|---|---|---|---|\n| a | 1 | 1 | 3 | 1 | 5 | 1 |\n"
+         "| b | 0 | 2 | 0 | 4 | 0 | 4 |\n| c | 0 | 0 | 0 | 0 | 0 | 6 |\n",
+         automaton},
+        {"LaTeX",
+         "\\begin{tabular}{c|cccccc}\n & 0 & 1 & 2 & 3 & 4 & 5 \\\\ \\hline\na & 1 & 1 & 3 & 1 & 5 & 1 \\\\\n"
+         "b & 0 & 2 & 0 & 4 & 0 & 4 \\\\\nc & 0 & 0 & 0 & 0 & 0 & 6 \\\\\n\\end{tabular}\n",
+         automaton},
+        {"the pattern first", "ababac\n" + A, automaton},
+        {"another pattern first", "abcabd\n" + A, "** this is a table for abcabd"},
+        {"a pasted session", session, automaton},
+        {"// comments", "// Zoe\n" + A + "// done\n", automaton},
+        {"UTF-16 LE", utf16("a: 1 1 3 1 5 1\r\nb: 0 2 0 4 0 4\r\nc: 0 0 0 0 0 6\r\n", false), automaton},
+        {"UTF-16 BE", utf16(A, true), automaton},
+        {"UTF-16 without its mark", utf16(A, false).substr(2), "** looks like UTF-16 without a byte-order mark"},
+        {"empty", "", "** empty"},
+        {"blanks and comments", "\n  \n# nothing\n", "** empty"},
+        // Refusals name the form they saw.
+        {"Markdown, a row short",
+         "| | 0 | 1 | 2 | 3 | 4 | 5 |\n|---|---|---|---|---|---|---|\n| a | 1 | 1 | 3 | 1 | 5 | 1 |\n"
+         "| b | 0 | 2 | 0 | 4 |\n",
+         "** looks like a Markdown table, but row b has 4 values, the table's rows have 6"},
+        {"Markdown, a word", "| a | 1 | 1 | x | 1 | 5 | 1 |\n",
+         "** looks like a Markdown table, but value 3 of row a is not a 32-bit integer: \"x\""},
+        {"LaTeX, a row twice", "\\begin{tabular}{ccc}\na & 1 & 1 & 3 & 1 & 5 & 1 \\\\\na & 1 \\\\\n",
+         "** looks like a LaTeX tabular, but row a is given twice"},
+        {"CSV, a row missing", ",0,1,2,3,4,5\r\na,1,1,3,1,5,1\r\nc,0,0,0,0,0,6\r\n",
+         "** looks like a CSV export, but row b is missing"},
+        {"a session, cut before the echo", session.substr(0, session.find("Here is")),
+         "** looks like a pasted session, but it holds no matrix echo"},
+        {"an echo, a row long", "Here is your DFA matrix:\na:     1  1  3  1  5  9  9\n",
+         "** looks like the program's matrix echo, but row a has 7 values, the table's rows have 6"},
+        // Slips in labelled rows placed, by the fit of bare values.
+        {"a row, a value missing", "a: 1 1 3 1 5 1\nb: 0 2 0 4 4\nc: 0 0 0 0 0 6\n",
+         "** row b: a value is missing at state 4"},
+        {"a row, one too many", "a: 1 1 3 1 5 1\nb: 0 2 9 0 4 0 4\nc: 0 0 0 0 0 6\n",
+         "** row b: one value too many at state 2"},
+        {"a row, two too many", "a: 1 1 3 1 5 1\nb: 0 2 9 9 0 4 0 4\n",
+         "** row b has 8 values, the table's rows have 6"},
+        {"a row, a value missing and one wrong", "a: 1 1 3 1 5 1\nb: 0 2 0 4 5\n",
+         "** row b has 5 values, the table's rows have 6"},
+        {"a Markdown row, a value missing", "| a | 1 | 1 | 3 | 1 | 5 |\n",
+         "** looks like a Markdown table, but row a: a value is missing at state 5"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(lineOf(pat, c.bytes), c.line) << c.form << ":\n" << c.bytes;
+}
+
+TEST(ReaderForms, ARowSlipIsPlacedAtEveryState) {
+    // Every value dropped from or added to every row, against the model of
+    // the fit: the first state that differs is where the slip is.
+    const std::string pat = "aaabbaaaabbb", letters = distinctLetters(pat);
+    const std::size_t m = pat.size();
+    const std::vector<std::int32_t> A = kmpAutomaton(pat, letters);
+    for (std::size_t k = 0; k < letters.size(); ++k) {
+        for (std::size_t j = 0; j <= m; ++j) {
+            for (const bool add : {false, true}) {
+                if (!add && j == m) continue;
+                std::vector<std::int32_t> row(A.begin() + static_cast<std::ptrdiff_t>(k * m),
+                                              A.begin() + static_cast<std::ptrdiff_t>((k + 1) * m));
+                if (add)
+                    row.insert(row.begin() + static_cast<std::ptrdiff_t>(j), 99);
+                else
+                    row.erase(row.begin() + static_cast<std::ptrdiff_t>(j));
+                // The model: the first state where the typed row and the
+                // automaton's part, or where the shorter one ends.
+                std::size_t at = 0;
+                while (at < row.size() && at < m && row[at] == A[k * m + at]) ++at;
+                std::string bytes;
+                for (std::size_t r = 0; r < letters.size(); ++r) {
+                    bytes += std::string(1, letters[r]) + ":";
+                    if (r == k)
+                        for (const std::int32_t v : row) bytes += " " + std::to_string(v);
+                    else
+                        bytes += " " + joined(A, r * m, m, " ");
+                    bytes += "\n";
+                }
+                const std::string line = lineOf(pat, bytes);
+                const std::string placed = "** row " + std::string(1, letters[k]) +
+                                           (add ? ": one value too many at state " : ": a value is missing at state ") +
+                                           std::to_string(at);
+                // A value dropped at the end of a row is placed where the
+                // row stops, which is the end; the same state either way.
+                EXPECT_EQ(line, placed) << bytes;
+            }
+        }
+    }
+}
+
+}  // namespace
