@@ -153,7 +153,8 @@ int checkReader(const std::uint8_t* data, std::size_t size) {
     std::vector<std::int32_t> cells(letters.size() * pat.size() + 1);
     std::vector<char> buffer;
     TableSource again(file, buffer);
-    check(readTable(again, letters, pat.size(), cells).trouble.kind == TableTrouble::Kind::none, "read whole again");
+    check(readTable(again, letters, pat.size(), cells, pat).trouble.kind == TableTrouble::Kind::none,
+          "read whole again");
     std::string values;
     for (std::size_t e = 0; e + 1 < cells.size(); ++e) values += std::to_string(cells[e]) + " ";
     check(converse(pat + "\n" + values).status == status, "the dialogue's verdict agrees");
