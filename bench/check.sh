@@ -6,7 +6,8 @@
 # labelled rows with comments and commas, and, with BEFORE=path/to/kmp-dfa,
 # that program's --check on the bare tables. Prints the mean wall time of
 # each over RUNS runs (hyperfine's; the median of date stamps without it)
-# and each over cat's; it judges nothing.
+# and each over cat's; then, for every form a class hands tables in, cat of
+# the files in that form against --json --check of them. It judges nothing.
 #   [BEFORE=exe] bench/check.sh [BUILD_DIR] [FILES] [RUNS]
 set -euo pipefail
 build=${1:-build-bench} files=${2:-10000} runs=${3:-5}
@@ -87,4 +88,67 @@ for k in "${!names[@]}"; do
   # A time of 0 (a run below the clock's resolution) has no ratio: "-".
   awk -v n="${names[k]}" -v t="${times[k]}" -v c="${times[0]}" \
     'BEGIN {printf "%-9s %10.4f ", n, t; if (c > 0) printf "%8.2f\n", t / c; else printf "%8s\n", "-"}'
+done
+
+# Every form a class hands tables in, FILES files each of the same tables
+# (f/FORM/*.txt, the same values as f/bare*.txt): cat of a form's files
+# against --json --check of them, one hyperfine call a form. Each form must
+# check as the bare tables do.
+"$exe" --automaton "$pat" >key
+python3 - . "$files" <<'EOF'
+import os, random, sys
+work, files = sys.argv[1], int(sys.argv[2])
+rows = [[int(v) for v in line.split()] for line in open(f"{work}/key")]
+letters, m = "ab", len(rows[0])
+heads = list(range(m))
+def joined(row, sep): return sep.join(map(str, row))
+def each(t, f): return "".join(f(c, r) for c, r in zip(letters, t))
+forms = {
+    "labels": lambda t: each(t, lambda c, r: f"{c} = {joined(r, ' ')}\n"),
+    "glued": lambda t: each(t, lambda c, r: f"row {c}:{joined(r, ',')}\n"),
+    "csv": lambda t: "," + joined(heads, ",") + "\r\n" + each(t, lambda c, r: f"{c},{joined(r, ',')}\r\n"),
+    "tsv": lambda t: "state\t" + joined(heads, "\t") + "\n" + each(t, lambda c, r: c + "\t" + joined(r, "\t") + "\n"),
+    "markdown": lambda t: "| | " + joined(heads, " | ") + " |\n" + "|---" * (m + 1) + "|\n"
+        + each(t, lambda c, r: f"| {c} | {joined(r, ' | ')} |\n"),
+    "latex": lambda t: "\\begin{tabular}{c|" + "c" * m + "}\n & " + joined(heads, " & ") + " \\\\ \\hline\n"
+        + each(t, lambda c, r: f"{c} & {joined(r, ' & ')} \\\\\n") + "\\end{tabular}\n",
+    "pattern": lambda t: "aaabbaaaabbb\n// Ann\n" + "".join(joined(r, " ") + "\n" for r in t),
+    "echo": lambda t: "Here is your DFA matrix:\nstate: " + "".join(f"{j:<3}" for j in heads) + "\n"
+        + "-" * (3 * m + 6) + "\n" + each(t, lambda c, r: f"{c}:    " + "".join(f"{v:>3}" for v in r) + " \n" if any(r) else ""),
+}
+rng = random.Random(16)
+for name in list(forms) + ["utf16"]:
+    os.makedirs(f"{work}/f/{name}", exist_ok=True)
+for i in range(files):
+    table = [row[:] for row in rows]
+    for row in table[: i % 3]:
+        j = rng.randrange(len(row))
+        row[j] = (row[j] + 1 + rng.randrange(len(row))) % (len(row) + 1)
+    for name, write in forms.items():
+        with open(f"{work}/f/{name}/{i:05}.txt", "w", newline="") as f:
+            f.write(write(table))
+    with open(f"{work}/f/utf16/{i:05}.txt", "wb") as f:
+        f.write(forms["labels"](table).replace("\n", "\r\n").encode("utf-16"))
+    with open(f"{work}/f/bare{i:05}.txt", "w") as f:
+        f.write("".join(joined(r, " ") + "\n" for r in table))
+EOF
+"$exe" --check "$pat" f/bare*.txt | sed 's/^f\/bare//' >bare.lines || (($? == 1))
+printf '\n%-9s %10s %10s %8s\n' form "cat (s)" "--json (s)" "÷ cat"
+for dir in f/*/; do
+  form=$(basename "$dir")
+  (cd "$dir" && "$exe" --check "$pat" *.txt) >form.lines || (($? == 1))
+  cmp -s bare.lines form.lines || { echo "the $form tables check otherwise" >&2; exit 1; }
+  (
+    cd "$dir"
+    list=(*.txt)
+    if command -v hyperfine >/dev/null; then
+      hyperfine -N -w 1 -r "$runs" -i --output="$work/out" --export-json "$work/form.json" \
+        "cat ${list[*]}" "$exe --json --check $pat ${list[*]}" >/dev/null 2>&1
+      python3 -c 'import json, sys; print(*(r["mean"] for r in json.load(open(sys.argv[1]))["results"]))' \
+        "$work/form.json"
+    else
+      echo "$(seconds cat "${list[@]}") $(seconds "$exe" --json --check "$pat" "${list[@]}")"
+    fi
+  ) | awk -v n="$form" '{printf "%-9s %10.4f %10.4f ", n, $1, $2
+    if ($1 > 0) printf "%8.2f\n", $2 / $1; else printf "%8s\n", "-"}'
 done

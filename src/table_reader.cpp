@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 TableSource::TableSource(Take from, std::vector<char>& through) : buffer(through), taker(std::move(from)) {}
 
@@ -207,8 +208,8 @@ private:
     int error = 0;
     // UTF-16: its byte order, and its bytes not yet decoded.
     bool utf16 = false, bigEndian = false;
-    std::vector<char> raw;
-    std::size_t rawFrom = 0, rawTo = 0;
+    std::unique_ptr<char[]> raw;
+    std::size_t rawFrom = 0, rawTo = 0, rawSize = 0;
     bool rawEnded = false;
 
     bool lineStart = true, echo = false, any = false, done = false;
@@ -277,10 +278,10 @@ std::ptrdiff_t Reader::decoded(char* into, std::size_t room) {
             }
             return 0;
         }
-        std::memmove(raw.data(), raw.data() + rawFrom, rawTo - rawFrom);
+        std::memmove(raw.get(), raw.get() + rawFrom, rawTo - rawFrom);
         rawTo -= rawFrom;
         rawFrom = 0;
-        const std::ptrdiff_t got = source.take(raw.data() + rawTo, raw.size() - rawTo);
+        const std::ptrdiff_t got = source.take(raw.get() + rawTo, rawSize - rawTo);
         if (got < 0) return got;
         if (got == 0) rawEnded = true;
         rawTo += static_cast<std::size_t>(got);
@@ -346,9 +347,12 @@ bool Reader::start() {
     } else if (ahead(2) && (std::memcmp(pos, "\xFF\xFE", 2) == 0 || std::memcmp(pos, "\xFE\xFF", 2) == 0)) {
         utf16 = read_.utf16 = true;
         bigEndian = pos[0] == '\xFE';
-        raw.assign(pos + 2, end);  // the bytes after the mark, read already
-        rawTo = raw.size();
-        raw.resize(std::max(rawTo, source.buffer.size()));
+        // The bytes after the mark, read already, and room for more: not
+        // zeroed, and not the buffer's size, since a class's files are small.
+        rawTo = static_cast<std::size_t>(end - pos - 2);
+        rawSize = std::max<std::size_t>(rawTo, std::size_t{1} << 16);
+        raw.reset(new char[rawSize]);
+        std::memcpy(raw.get(), pos + 2, rawTo);
         pos = end = source.buffer.data();
     } else {
         // NULs at every other byte of the first four pairs, the others
