@@ -3,8 +3,10 @@
 # files: one process start, then per file an open, a read, the values parsed
 # and the table compared, where cat only copies the bytes. Times cat, --check
 # and --json --check on bare tables, --check on the same tables written as
-# labelled rows with comments and commas, and, with BEFORE=path/to/kmp-dfa,
-# that program's --check on the bare tables. Prints the mean wall time of
+# labelled rows with comments and commas, a class's outputs on the bare
+# tables (--csv, --summary, --feedback into a folder, and --check by a
+# roster that names them all), and, with BEFORE=path/to/kmp-dfa, that
+# program's --check on the bare tables (bench/README.md#class). Prints the mean wall time of
 # each over RUNS runs (hyperfine's; the median of date stamps without it)
 # and each over cat's; then, for every form a class hands tables in, cat of
 # the files in that form against --json --check of them. It judges nothing.
@@ -41,6 +43,11 @@ for i in range(files):
 EOF
 rm "$work/key"
 cd "$work"
+{
+  echo id,file
+  for f in s*.txt; do echo "${f%.txt},$f"; done
+} >roster.csv
+mkdir copies
 
 median() { sort -n | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
 
@@ -59,9 +66,15 @@ seconds() {
 
 shopt -s nullglob
 tables=(s*.txt) labelled=(l*.txt)
-names=(cat --check --json labelled)
+# cp of the files into a folder is the floor of --feedback, which reads a
+# file and writes one for each; both unlink a file of the last run before
+# they write it again.
+names=(cat --check --json labelled --csv --summary --feedback cp roster)
 commands=("cat ${tables[*]}" "$exe --check $pat ${tables[*]}" "$exe --json --check $pat ${tables[*]}"
-  "$exe --check $pat ${labelled[*]}")
+  "$exe --check $pat ${labelled[*]}" "$exe --check --csv $pat ${tables[*]}"
+  "$exe --check --summary $pat ${tables[*]}" "$exe --check --feedback $work/feedback $pat ${tables[*]}"
+  "cp --remove-destination -t $work/copies ${tables[*]}"
+  "$exe --check --roster roster.csv $pat")
 if [[ -n $before ]]; then
   names+=(before)
   commands+=("$before --check $pat ${tables[*]}")

@@ -498,6 +498,7 @@ const FileCheck& FileChecker::check(std::string_view pat, const std::string& pat
     last.report.letters = s.letters;
     last.report.score = reportScore(last.report, rule);
     last.read = last.report.cells != nullptr;
+    last.missing = !last.read && last.report.trouble == std::string("cannot read: ") + std::strerror(ENOENT);
     last.line.clear();
     (json ? appendJson : appendLine)(last.line, name, last.report);
     last.line.pop_back();  // its line end

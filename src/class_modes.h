@@ -68,13 +68,13 @@ int checkClass(const ClassOptions& o, bool json, FormAsked form, const std::vect
 
 // FileCheck: one file graded as --check grades it: its Report, the line
 // (or JSON object) --check writes on it without its line end, that line's
-// status, and whether the file was read at all (false: it could not be
-// opened or read, or is standard output).
+// status, whether the file was read at all (false: it could not be
+// opened or read, or is standard output), and whether it does not exist.
 struct FileCheck {
     Report report;
     std::string line;
     int status = 0;
-    bool read = false;
+    bool read = false, missing = false;  // missing: the file does not exist
 };
 
 // FileChecker: --check's grading of one file at a time, each against a

@@ -32,17 +32,15 @@ namespace {
 Marked mark(const Submission& s, FileChecker& checker, bool json) {
     Marked k;
     k.s = &s;
-    const std::uint64_t entries = static_cast<std::uint64_t>(distinctLetters(s.pattern).size()) * s.pattern.size();
-    k.score = troubleScore(entries);
     std::string name;
     nameInto(name, s.file);  // as the line shows it
     if (!s.trouble.empty()) {
         k.feedback = "** " + s.trouble;
-    } else if (struct stat st; s.hasId && s.path != "-" && stat(s.path.c_str(), &st) != 0 && errno == ENOENT) {
+    } else if (const FileCheck& c = checker.check(s.pattern, s.path, s.file, json); s.hasId && c.missing) {
         k.result = "missing";
         k.feedback = "missing";
     } else {
-        k.check = &checker.check(s.pattern, s.path, s.file, json);
+        k.check = &c;
         const Report& r = k.check->report;
         k.read = k.check->read;
         k.result = resultName(r.result);
@@ -59,6 +57,8 @@ Marked mark(const Submission& s, FileChecker& checker, bool json) {
             for (const EntryAt& at : r.roots) k.roots.push_back(at.row * columns + at.state);
         }
     }
+    if (!k.check)  // out of the entries of the table it should have been
+        k.score = troubleScore(static_cast<std::uint64_t>(distinctLetters(s.pattern).size()) * s.pattern.size());
     if (k.line.empty()) k.line = name + ": " + k.feedback;
     return k;
 }
@@ -160,20 +160,38 @@ std::vector<Submission> submissionsOf(const std::vector<std::string>& operands) 
 struct Feedback {
     std::string dir;
     int level = 3;
+    int folder = -1;  // the folder's descriptor, the files opened from it
     std::set<std::string> used;
     std::string failure;  // the words of its line after "** ", or empty
 
-    Feedback(const std::string& folder, int lvl) : dir(folder), level(lvl) {
+    Feedback(const std::string& name, int lvl) : dir(name), level(lvl) {
         if (dir.empty()) return;
         if (mkdir(dir.c_str(), 0777) != 0 && errno != EEXIST)
             failure = std::string("cannot make the folder: ") + std::strerror(errno);
-        if (dir.back() != '/') dir += '/';
+        else if ((folder = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) < 0)
+            failure = std::string("cannot open the folder: ") + std::strerror(errno);
+    }
+    Feedback(const Feedback&) = delete;
+    Feedback& operator=(const Feedback&) = delete;
+    ~Feedback() {
+        if (folder >= 0) close(folder);
+    }
+    // create opens name in the folder as a new file. A file of that name
+    // from an earlier run is unlinked first, not truncated: a file
+    // truncated and written again is flushed to disk at its close by ext4
+    // (auto_da_alloc), many times the cost.
+    int create(const std::string& name) const {
+        constexpr int flags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
+        int fd = openat(folder, name.c_str(), flags, 0666);
+        if (fd < 0 && errno == EEXIST && unlinkat(folder, name.c_str(), 0) == 0)
+            fd = openat(folder, name.c_str(), flags, 0666);
+        return fd;
     }
     // write writes k's feedback file.
     void write(const Marked& k) {
-        if (dir.empty() || !failure.empty()) return;
+        if (folder < 0 || !failure.empty()) return;
         const std::string name = feedbackName(*k.s, used), text = feedbackOf(k, level);
-        const int fd = open((dir + name).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        const int fd = create(name);
         std::size_t done = 0;
         while (fd >= 0 && done < text.size()) {
             const ssize_t put = ::write(fd, text.data() + done, text.size() - done);

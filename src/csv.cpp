@@ -4,6 +4,8 @@
 #include "shown.h"
 #include "utf8.h"
 
+#include <algorithm>
+
 namespace {
 
 bool unsafe(char32_t c) {
@@ -94,15 +96,31 @@ void safeText(std::string& to, std::string_view s) {
 }
 
 void csvField(std::string& to, std::string_view s) {
+    // Printable ASCII but for the backslash stands as it is: the common
+    // field is copied, not escaped a byte at a time.
     std::string safe;
-    safeText(safe, s);
-    const bool quote = safe.find_first_of(",\"") != std::string::npos ||
-                       (!safe.empty() && (safe.front() == ' ' || safe.back() == ' '));
+    std::string_view text = s;
+    if (std::any_of(s.begin(), s.end(),
+                    [](char c) { return !isPrintable(static_cast<unsigned char>(c)) || c == '\\'; })) {
+        safeText(safe, s);
+        text = safe;
+    }
+    const bool quote = text.find_first_of(",\"") != std::string_view::npos ||
+                       (!text.empty() && (text.front() == ' ' || text.back() == ' '));
     if (!quote) {
-        to += safe;
+        to += text;
         return;
     }
     to += '"';
-    for (const char c : safe) (to += c) += c == '"' ? "\"" : "";
+    for (std::size_t at = 0;;) {
+        const std::size_t q = text.find('"', at);
+        if (q == std::string_view::npos) {
+            to.append(text.substr(at));
+            break;
+        }
+        to.append(text.substr(at, q + 1 - at));
+        to += '"';
+        at = q + 1;
+    }
     to += '"';
 }
