@@ -128,7 +128,7 @@ Report gradeDfa(std::string_view pat, TableSource& source, Space& s, bool& atEnd
         const bool rowFit = read.trouble.kind == TableTrouble::Kind::rowLength;
         r.trouble = troubleText(read.trouble, s.letters, pat.size(),
                                 rowFit ? "" : fitClause(r.fit, s.letters, pat.size()), rowFit ? r.fit : Fit{});
-        r.sameAs = sameAsOfTrouble(pat, s.letters, read, s.cells);
+        nameFormOfTrouble(r, pat, s.letters, read, s.cells);
         return r;
     }
     Report r;

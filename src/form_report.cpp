@@ -132,6 +132,11 @@ std::optional<Report> formReport(std::string_view pat, std::string_view letters,
         }
         r.form = form;
         r.sameAs = namedForm(pat, letters, text, space);
+        if (const FormRow row = readFormRow(text, m); !r.sameAs && row.trouble.empty())
+            if (const std::optional<NearForm> near = nearestFailureForm(pat, letters, row.values.data(), m)) {
+                r.looksLike = near->form;
+                r.looksRight = near->right;
+            }
         return r;
     }
     if (whole(readDfa(text, letters, m, space))) {
@@ -158,12 +163,18 @@ Report formReportOf(std::string_view pat, std::string_view letters, TableForm fo
     return r;
 }
 
-std::optional<TableForm> sameAsOfTrouble(std::string_view pat, std::string_view letters, const TableRead& read,
-                                         const std::vector<std::int32_t>& cells) {
-    if (read.trouble.kind != TableTrouble::Kind::count || read.labelled) return std::nullopt;
+void nameFormOfTrouble(Report& r, std::string_view pat, std::string_view letters, const TableRead& read,
+                       const std::vector<std::int32_t>& cells) {
+    if (read.trouble.kind != TableTrouble::Kind::count || read.labelled) return;
     const std::uint64_t count = read.trouble.count;
-    if (count >= cells.size()) return std::nullopt;
-    return formOfValues(pat, letters, cells.data(), static_cast<std::size_t>(count));
+    if (count >= cells.size()) return;
+    const auto n = static_cast<std::size_t>(count);
+    r.sameAs = formOfValues(pat, letters, cells.data(), n);
+    if (r.sameAs) return;
+    if (const std::optional<NearForm> near = nearestFailureForm(pat, letters, cells.data(), n)) {
+        r.looksLike = near->form;
+        r.looksRight = near->right;
+    }
 }
 
 std::optional<TableForm> sameAsOfDfa(const TableView& table) {
@@ -190,6 +201,10 @@ std::string formLineSaid(const Report& r) {
 
 std::string formClause(const Report& r) {
     // A failure form's own clause names it already (formMistakeSaid).
+    if (r.looksLike)
+        return "; these " + std::to_string(r.pat.size()) + " values look like this pattern's " +
+               std::string(formTitle(*r.looksLike)) + ", " + std::to_string(r.looksRight) + " of them right (--form " +
+               std::string(formName(*r.looksLike)) + " grades them)";
     if (!r.sameAs || (isFailureForm(r.form) && r.result != TableResult::trouble)) return "";
     return "; " + sameFormSaid(*r.sameAs, formEntries(*r.sameAs, r.pat.size(), r.letters.size()));
 }

@@ -50,11 +50,12 @@ std::optional<Report> formReport(std::string_view pat, std::string_view letters,
 Report formReportOf(std::string_view pat, std::string_view letters, TableForm form,
                     const std::vector<std::int32_t>& values, FormSpace& space);
 
-// sameAsOfTrouble: the form whose right values are the count values a DFA
-// reader placed in cells (read: its TableRead of a count trouble), for a
-// count of a form's entries; none otherwise.
-std::optional<TableForm> sameAsOfTrouble(std::string_view pat, std::string_view letters, const TableRead& read,
-                                         const std::vector<std::int32_t>& cells);
+// nameFormOfTrouble names, in r, the form whose right values are the count
+// values a DFA reader placed in cells (read: its TableRead of a count
+// trouble), for a count of a form's entries (sameAs), or the failure form
+// they nearly are (looksLike).
+void nameFormOfTrouble(Report& r, std::string_view pat, std::string_view letters, const TableRead& read,
+                       const std::vector<std::int32_t>& cells);
 
 // sameAsOfDfa: the form other than the DFA whose right values are the
 // table's, read whole as the DFA: only a pattern of one letter has other

@@ -203,6 +203,20 @@ std::optional<TableForm> formOfValues(std::string_view pat, std::string_view let
     return std::nullopt;
 }
 
+std::optional<NearForm> nearestFailureForm(std::string_view pat, std::string_view letters, const std::int32_t* values,
+                                           std::size_t count) {
+    const std::size_t m = pat.size();
+    if (count != m || m < 2) return std::nullopt;
+    std::optional<NearForm> best;
+    for (const TableForm form : tableForms) {
+        if (!isFailureForm(form)) continue;
+        const std::size_t right = m - differences(answerKey(pat, letters, form), values);
+        if (right == m) return std::nullopt;  // exactly a form: formOfValues names it
+        if (2 * right > m && (!best || right > best->right)) best = NearForm{form, right};
+    }
+    return best;
+}
+
 std::optional<TableForm> closestForm(std::string_view pat, std::string_view letters, const std::int32_t* values,
                                      std::size_t count) {
     std::optional<TableForm> best;

@@ -158,6 +158,19 @@ FormCheck checkFailureForm(std::string_view pat, std::string_view letters, Table
 std::optional<TableForm> formOfValues(std::string_view pat, std::string_view letters, const std::int32_t* values,
                                       std::size_t count);
 
+// NearForm: a form, and how many of the values given are its right ones.
+struct NearForm {
+    TableForm form = TableForm::pi;
+    std::size_t right = 0;
+};
+
+// nearestFailureForm: for m values of a pattern of m >= 2 letters, the
+// failure form whose right values the most of them are (the first in the
+// order of tableForms on a tie), when more than half of them are, but not
+// all: values that nearly are a failure form. None otherwise.
+std::optional<NearForm> nearestFailureForm(std::string_view pat, std::string_view letters, const std::int32_t* values,
+                                           std::size_t count);
+
 // closestForm: the form a table of count values is graded in when --form
 // auto asks: among the forms of count entries, the one whose right values
 // the most of them are (the first in the order of tableForms on a tie);

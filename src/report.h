@@ -94,6 +94,11 @@ struct Report {
     TableForm form = TableForm::dfa;
     FormCheck formCheck;
     std::optional<TableForm> sameAs;
+    // looksLike: for a table in trouble whose count of values is a failure
+    // form's, the one its values are nearest, more than half of them right
+    // (looksRight of them), when they are no form's exactly.
+    std::optional<TableForm> looksLike;
+    std::size_t looksRight = 0;
 
     // The automaton of pat in the table's layout: A, or when the table is
     // the automaton, the table's own cells; null when it could not be had

@@ -102,7 +102,16 @@ TEST(FormLines, EachFormsLine) {
          "** 6 values, the table has 21; these 6 values are this pattern's failure function, \xCF\x80", 2},
         // The default form names a failure form handed in.
         {{}, "0 1 1 2 3 4", "** 6 values, the table has 18; these 6 values are this pattern's next, 1-based", 2},
-        {{}, "0 1 1 2 3 5", "** 6 values, the table has 18", 2},
+        {{},
+         "0 1 1 2 3 5",
+         "** 6 values, the table has 18; these 6 values look like this pattern's next, 1-based, 5 of them right "
+         "(--form next1 grades them)",
+         2},
+        {{}, "0 5 6 7 8 0", "** 6 values, the table has 18", 2},
+        {in(TableForm::dfaMatch), "0 0 1 2 2 0",
+         "** 6 values, the table has 21; these 6 values look like this pattern's failure function, \xCF\x80, 5 of "
+         "them right (--form pi grades them)",
+         2},
         // Guessed: each form read as what it is.
         {guessed, "0 0 1 2 3 0", "this pattern's failure function, \xCF\x80; " + automaton, 0},
         {guessed, "-1 0 -1 0 -1 3", "this pattern's nextval, 0-based; " + automaton, 0},

@@ -500,3 +500,41 @@ TEST(Forms, SearchByLinksWalksTheDfaTheLinksGive) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FormCheck, NearestFailureFormAgainstTheDefinitions) {
+    // Values near a form's, or anything: the form with the most right
+    // values by the definitions, when more than half but not all are.
+    std::mt19937 rng(30);
+    const TableForm failure[] = {TableForm::pi, TableForm::next, TableForm::next1, TableForm::nextval,
+                                 TableForm::nextval1};
+    int near = 0;
+    for (int round = 0; round < 20000; ++round) {
+        std::string pat;
+        for (std::size_t len = 1 + rng() % 8; pat.size() < len;) pat += "abc"[rng() % 3];
+        const std::size_t m = pat.size();
+        std::vector<std::int32_t> values = byDefinition(pat, failure[rng() % 5]);
+        for (auto& v : values)
+            if (rng() % 4 == 0) v = static_cast<std::int32_t>(rng() % (m + 2)) - 1;
+        std::optional<NearForm> want;
+        bool exact = false;
+        for (const TableForm f : failure) {
+            const std::vector<std::int32_t> key = byDefinition(pat, f);
+            std::size_t right = 0;
+            for (std::size_t e = 0; e < m; ++e) right += key[e] == values[e];
+            exact |= right == m;
+            if (2 * right > m && (!want || right > want->right)) want = NearForm{f, right};
+        }
+        if (exact || m < 2) want.reset();
+        const auto got = nearestFailureForm(pat, distinctLetters(pat), values.data(), m);
+        ASSERT_EQ(got.has_value(), want.has_value()) << pat;
+        if (!got) continue;
+        ++near;
+        ASSERT_EQ(got->form, want->form) << pat;
+        ASSERT_EQ(got->right, want->right) << pat;
+    }
+    EXPECT_GT(near, 1000);
+}
+
+}  // namespace
