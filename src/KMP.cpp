@@ -3,10 +3,10 @@
 
 #include "automaton.h"
 #include "cpu.h"
+#include "decimal.h"
 #include "pages.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
 
 std::string KMP::getDistinct(std::string_view str) { return distinctLetters(str); }
@@ -53,118 +53,6 @@ void KMP::enter(Input& in, Output& out) {
 }
 
 namespace {
-// decimal writes v in decimal at p and returns the end; it may write up to
-// 11 bytes past p whatever v's length. A matrix of a million states is three
-// million numbers of every length, and a branch per digit was wrong often
-// enough to dominate their writing. A value below 10^8 is made eight digits
-// at once: the halves of four digits side by side in one word, split into
-// pairs by a multiply (x * 10486 >> 20 is x / 100 below 10^4), then into
-// digits (x * 103 >> 10 is x / 10 below 100), the first digit in the lowest
-// byte; the leading zeros are then shifted out. Anything else goes through
-// std::to_chars (bench/README.md#w2). The price is a formatter of our own
-// beside the standard one, held to std::to_string by the matrix tests.
-char* decimal(char* p, std::int32_t v) {
-#if KMP_DFA_LITTLE_ENDIAN
-    if (v >= 0 && v < 100000000) {
-        const auto u = static_cast<std::uint64_t>(v);
-        const std::uint64_t halves = u / 10000 | (u % 10000) << 32;
-        const std::uint64_t hundreds = (halves * 10486 >> 20) & 0x0000007F0000007F;
-        const std::uint64_t pairs = (halves - hundreds * 100) << 16 | hundreds;
-        const std::uint64_t tens = (pairs * 103 >> 10) & 0x000F000F000F000F;
-        const std::uint64_t digits = (pairs - tens * 10) << 8 | tens;
-        // The zero bytes before the first digit; a zero keeps its one.
-        const int zeros = digits == 0 ? 7 : __builtin_ctzll(digits) / 8;
-        const std::uint64_t text = (digits | 0x3030303030303030) >> (8 * zeros);
-        std::memcpy(p, &text, 8);
-        return p + 8 - zeros;
-    }
-#endif
-    return std::to_chars(p, p + 11, v).ptr;
-}
-
-// Counter: the cell " j " of a state j, for j = 0, 1, 2, ... in turn. A
-// matrix of a million states has a million header cells and, in a table
-// near the automaton, a million "advance" cells (state j + 1 at state j);
-// each is the one before with its decimal string incremented in place,
-// which is nine times in ten one byte going up, where formatting the
-// integer is a chain of multiplies (bench/README.md#w2). The 16 bytes are
-// held as two words and changed a word at a time: a byte stored and then
-// read back as part of a wider load waits for the store to retire.
-class Counter {
-public:
-    explicit Counter(std::int32_t j) {
-        char text[16];
-        std::memset(text, ' ', sizeof text);
-        digits = static_cast<int>(std::to_chars(text + 1, text + 12, j).ptr - (text + 1));
-        std::memcpy(&low, text, 8);
-        std::memcpy(&high, text + 8, 8);
-        units(text);
-    }
-    // The cell's 16 bytes, as two words to store in turn, and its length.
-    std::uint64_t first() const { return low; }
-    std::uint64_t second() const { return high; }
-    int size() const { return digits + 2; }
-    // put writes the cell at p, and may write up to 16 bytes; returns its end.
-    char* put(char* p) const {
-        std::memcpy(p, &low, 8);
-        std::memcpy(p + 8, &high, 8);
-        return p + size();
-    }
-    // step moves to the next state: the last digit goes up, by one added
-    // to the word that holds it, while it is below nine (ups says how many
-    // more times), and otherwise carry does it.
-    void step() {
-        if (ups > 0) {
-            --ups;
-            low += lowUnit;
-            high += highUnit;
-            return;
-        }
-        carry();
-    }
-
-private:
-    // carry increments the digits a byte at a time: the nines at the end
-    // become zeros and the digit before them goes up, or, when all were
-    // nines, a 1 leads and a zero is added.
-    void carry() {
-        char text[16];
-        std::memcpy(text, &low, 8);
-        std::memcpy(text + 8, &high, 8);
-        char* d = text + digits;
-        while (*d == '9') *d-- = '0';
-        if (d != text) {
-            ++*d;
-        } else {
-            text[1] = '1';
-            text[digits + 1] = '0';
-            ++digits;
-        }
-        std::memcpy(&low, text, 8);
-        std::memcpy(&high, text + 8, 8);
-        units(text);
-    }
-
-    // units sets ups and the units added to the words from the digits in
-    // text: none where the bytes of a word are not in memory order.
-    void units(const char* text) {
-        ups = 0;
-#if KMP_DFA_LITTLE_ENDIAN
-        ups = '9' - text[digits];
-        const std::uint64_t unit = std::uint64_t{1} << (digits & 7) * 8;
-        lowUnit = digits < 8 ? unit : 0;
-        highUnit = digits < 8 ? 0 : unit;
-#endif
-    }
-
-    // A blank, the digits (at most 10), blanks, j >= 0: two words, not an
-    // array, so that they stay in registers.
-    std::uint64_t low = 0, high = 0;
-    int ups = 0;
-    std::uint64_t lowUnit = 0, highUnit = 0;
-    int digits = 1;
-};
-
 // Small: the cells " v " of the values 0..size-1, each padded to 16 bytes
 // and its length beside it: the restart entries of a table are mostly
 // small states, and a copy takes neither a multiply nor a branch on the
@@ -179,25 +67,28 @@ struct Small {
     Small() {
         for (std::int32_t v = 0; v < size; ++v) {
             char text[16];
-            std::memset(text, ' ', sizeof text);
-            lengths[v] = static_cast<unsigned char>(std::to_chars(text + 1, text + 5, v).ptr - text + 1);
+            text[0] = ' ';
+            char* digitsEnd = writeDecimal(text + 1, v);
+            std::memset(digitsEnd, ' ', static_cast<std::size_t>(text + sizeof text - digitsEnd));
+            lengths[v] = static_cast<unsigned char>(digitsEnd + 1 - text);
             std::memcpy(cells[v].words, text, sizeof text);
         }
     }
 };
 
-// formatted writes the cell " v " at p by decimal and returns its end. Not
+// formatted writes the cell " v " at p by writeDecimal and returns its end. Not
 // inlined: inlined into writeRow, whose cells rarely need it, it made the
 // common cells' code slower (bench/README.md#w2).
 [[gnu::noinline]] char* formatted(char* p, std::int32_t v) {
     *p++ = ' ';
-    p = decimal(p, v);
+    p = writeDecimal(p, v);
     *p++ = ' ';
     return p;
 }
 
-// Every cell is at most 16 bytes as written (Counter::put, a Small cell, or
-// a blank, decimal's 11 bytes and a blank), though 13 are kept.
+// Every cell is at most 16 bytes as written (DecimalCell::put, a Small
+// cell, or a blank, writeDecimal's 12 bytes and a blank), though 13 are
+// kept.
 constexpr std::size_t longestWrite = 16;
 constexpr std::int32_t batch = 1024;
 
@@ -206,7 +97,7 @@ constexpr std::int32_t batch = 1024;
 // small buffer) each through Output's own number writer, the plain path
 // that the matrix tests hold this one to.
 void writeHeader(Output& out, std::int32_t cols) {
-    Counter j(0);
+    DecimalCell j(0);
     for (std::int32_t at = 0; at < cols;) {
         const std::int32_t upto = cols - at < batch ? cols : at + batch;
         char* p = out.claim(batch * longestWrite);
@@ -220,13 +111,13 @@ void writeHeader(Output& out, std::int32_t cols) {
 }
 
 // writeRow writes the cells " v " of row[0..cols-1] as writeHeader does.
-// A cell that is the advance of its state (j + 1 at j) is the counter's, a
-// small one is copied from Small, any other is formatted by decimal. The
+// A cell that is the advance of its state (j + 1 at j) is a DecimalCell's,
+// a small one is copied from Small, any other is formatted by writeDecimal. The
 // choice between the first two is made without a branch: in a table over
 // two letters each state's advance is in one row or the other at random.
 void writeRow(Output& out, const std::int32_t* row, std::int32_t cols) {
     static const Small small;
-    Counter next(1);
+    DecimalCell next(1);
     for (std::int32_t j = 0; j < cols;) {
         const std::int32_t upto = cols - j < batch ? cols : j + batch;
         char* p = out.claim(batch * longestWrite);

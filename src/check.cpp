@@ -7,6 +7,7 @@
 // when the table did not come out whole. The line and the JSON object are
 // two writings of one Report, so that they cannot disagree.
 #include "automaton.h"
+#include "decimal.h"
 #include "class_modes.h"
 #include "form_report.h"
 #include "json.h"
@@ -61,7 +62,7 @@ std::string fitClause(const Fit& f, std::string_view letters, std::size_t m) {
     switch (f.kind) {
     case Fit::Kind::right:
         if (f.at == 0) return "";
-        return f.at == 1 ? ": the first is right" : ": the first " + std::to_string(f.at) + " are right";
+        return f.at == 1 ? ": the first is right" : ": the first " + decimal(f.at) + " are right";
     case Fit::Kind::missing:
         return ": a value is missing at " + valueAt(letters, m, f.at);
     case Fit::Kind::tooMany:
@@ -162,8 +163,8 @@ void appendRoots(std::string& to, const Report& r) {
     to += one ? "; root mistake " : "; root mistakes ";
     for (std::size_t n = 0; n < r.roots.size(); ++n)
         (to += n ? ", " : "") += letterShown(static_cast<unsigned char>(r.letters[r.roots[n].row])) + " at " +
-                                 std::to_string(r.roots[n].state);
-    to += " (the other " + (follow == 1 ? std::string("follows") : std::to_string(follow) + " follow") +
+                                 decimal(r.roots[n].state);
+    to += " (the other " + (follow == 1 ? std::string("follows") : decimal(follow) + " follow") +
           (one ? " from it)" : " from them)");
 }
 
@@ -218,11 +219,11 @@ void appendLine(std::string& to, std::string_view name, const Report& r) {
         break;
     case R::differs:
     case R::gaveUp: {
-        to += "differs in " + std::to_string(r.differing) + " of " + std::to_string(r.entries()) + " entries: ";
+        to += "differs in " + decimal(r.differing) + " of " + decimal(r.entries()) + " entries: ";
         const char* between = "";
         for (const ReportEntry& d : r.wrong) {
-            to += between + letterShown(d.letter) + " at " + std::to_string(d.state) + " is " +
-                  std::to_string(d.value) + ", should be " + std::to_string(d.should);
+            to += between + letterShown(d.letter) + " at " + decimal(d.state) + " is " +
+                  decimal(d.value) + ", should be " + decimal(d.should);
             between = "; ";
         }
         if (r.result == R::gaveUp) {
@@ -253,10 +254,10 @@ void appendJsonSlip(std::string& to, Slip::Kind kind, std::size_t at, const Repo
         to += "{\"kind\":\"state_by_state\"}";
         break;
     case Slip::Kind::oneTooMany:
-        to += "{\"kind\":\"one_too_many\",\"at\":" + std::to_string(at + 1) + "}";
+        to += "{\"kind\":\"one_too_many\",\"at\":" + decimal(at + 1) + "}";
         break;
     case Slip::Kind::oneMissing:
-        to += "{\"kind\":\"one_missing\",\"at\":" + std::to_string(at + 1) + "}";
+        to += "{\"kind\":\"one_missing\",\"at\":" + decimal(at + 1) + "}";
         break;
     }
 }
@@ -267,8 +268,8 @@ void appendJsonFormEntries(std::string& to, const Report& r) {
     const char* between = "";
     for (const FormEntry& e : r.formCheck.differing) {
         (to += between) += "{\"entry\":\"" + formEntryName(r.form, e.at) +
-                           "\",\"index\":" + std::to_string(e.at + firstIndex(r.form)) +
-                           ",\"value\":" + std::to_string(e.value) + ",\"should\":" + std::to_string(e.should) + "}";
+                           "\",\"index\":" + decimal(e.at + firstIndex(r.form)) +
+                           ",\"value\":" + decimal(e.value) + ",\"should\":" + decimal(e.should) + "}";
         between = ",";
     }
 }
@@ -279,9 +280,9 @@ void appendJson(std::string& to, std::string_view name, const Report& r) {
     to += "{\"file\":";
     jsonName(to, name);
     (to += ",\"result\":\"") += resultName(r.result);
-    to += "\",\"entries\":" + std::to_string(r.entries()) + ",\"right\":" + std::to_string(r.right) + ",\"score\":";
+    to += "\",\"entries\":" + decimal(r.entries()) + ",\"right\":" + decimal(r.right) + ",\"score\":";
     jsonNumber(to, r.score.value());
-    to += ",\"points\":" + std::to_string(r.score.points) + ",\"max\":" + std::to_string(r.score.max) +
+    to += ",\"points\":" + decimal(r.score.points) + ",\"max\":" + decimal(r.score.max) +
           ",\"differing\":[";
     const char* between = "";
     if (isFailureForm(r.form) && r.result != TableResult::trouble) appendJsonFormEntries(to, r);
@@ -289,8 +290,8 @@ void appendJson(std::string& to, std::string_view name, const Report& r) {
         (to += between) += "{\"letter\":";
         const char letter = static_cast<char>(d.letter);
         jsonLetters(to, std::string_view(&letter, 1));
-        to += ",\"state\":" + std::to_string(d.state) + ",\"value\":" + std::to_string(d.value) +
-              ",\"should\":" + std::to_string(d.should) + ",\"root\":" + (d.root ? "true" : "false") + "}";
+        to += ",\"state\":" + decimal(d.state) + ",\"value\":" + decimal(d.value) +
+              ",\"should\":" + decimal(d.should) + ",\"root\":" + (d.root ? "true" : "false") + "}";
         between = ",";
     }
     to += "],\"slip\":";

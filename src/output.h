@@ -13,8 +13,8 @@
 #define KMP_DFA_OUTPUT_H
 
 #include "bytes.h"
+#include "decimal.h"
 
-#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -64,8 +64,8 @@ public:
     template <class T,
               std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, char> && !std::is_same_v<T, bool>, int> = 0>
     Output& operator<<(T v) {
-        if (limit - pos < 24) return spill(v);
-        pos = std::to_chars(pos, limit, v).ptr;
+        if (static_cast<std::size_t>(limit - pos) < decimalRoom<T>) return spill(v);
+        pos = writeDecimal(pos, v);
         return *this;
     }
     Output& operator<<(Output& (*manipulator)(Output&)) { return manipulator(*this); }
@@ -98,9 +98,9 @@ public:
 private:
     template <class T>
     Output& spill(T v) {
-        char digits[24];
-        return *this << std::string_view(
-                   digits, static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, v).ptr - digits));
+        static_assert(decimalRoom<T> <= 24);
+        char digits[24];  // more than copyBytes's 16, which the compiler cannot tell the digits stay within
+        return *this << std::string_view(digits, static_cast<std::size_t>(writeDecimal(digits, v) - digits));
     }
     Output& put(std::string_view s);
     void writeAll(const char* s, std::size_t n);

@@ -23,6 +23,7 @@
 #include "verdict.h"
 
 #include "automaton.h"
+#include "decimal.h"
 #include "report.h"
 #include "rules.h"
 #include "shown.h"
@@ -175,17 +176,17 @@ Difference shortestDifference(const std::int32_t* A, const std::int32_t* M, std:
 }  // namespace
 
 std::string said(const Outcome& o) {
-    const std::string after = " after " + std::to_string(o.compares) + " compares";
-    return o.found ? "found at " + std::to_string(o.offset) + after : "no match" + after;
+    const std::string after = " after " + decimal(o.compares) + " compares";
+    return o.found ? "found at " + decimal(o.offset) + after : "no match" + after;
 }
 
 std::string saidPlainly(const Outcome& o, std::size_t m) {
     std::string s = said(o);
     if (o.found && o.offset < 0)
-        s += " (it reached state " + std::to_string(m) + " after only " + std::to_string(o.compares) +
+        s += " (it reached state " + decimal(m) + " after only " + decimal(o.compares) +
              (o.compares == 1 ? " letter)" : " letters)");
     else if (!o.found && !live(o.state, m))
-        s += " (it stopped at state " + std::to_string(o.state) + ", which is not a state)";
+        s += " (it stopped at state " + decimal(o.state) + ", which is not a state)";
     return s;
 }
 
@@ -307,8 +308,8 @@ Fit fitOf(const std::int32_t* values, std::size_t k, const std::vector<std::int3
 }
 
 std::string valueAt(std::string_view letters, std::size_t m, std::size_t e) {
-    return "value " + std::to_string(e + 1) + " (" + letterShown(static_cast<unsigned char>(letters[e / m])) +
-           " at state " + std::to_string(e % m) + ")";
+    return "value " + decimal(e + 1) + " (" + letterShown(static_cast<unsigned char>(letters[e / m])) +
+           " at state " + decimal(e % m) + ")";
 }
 
 namespace {
@@ -323,9 +324,9 @@ std::string fitSaid(std::string_view letters, std::size_t m, std::size_t k, cons
         return "";
     case Fit::Kind::right:
         if (k >= L) return "";
-        return "The " + std::to_string(k) + (k == 1 ? " value read is" : " values read are") +
+        return "The " + decimal(k) + (k == 1 ? " value read is" : " values read are") +
                " right so far; the next one is " + letterShown(static_cast<unsigned char>(letters[k / m])) +
-               " at state " + std::to_string(k % m) + ".";
+               " at state " + decimal(k % m) + ".";
     case Fit::Kind::missing:
         return "It looks like a value is missing at " + valueAt(letters, m, f.at) + shifted;
     case Fit::Kind::tooMany:
@@ -354,7 +355,7 @@ void shortfall(const TableView& table, std::size_t k, const std::string_view* re
     if (sentence.empty()) return;
     std::string lines = "  " + sentence + "\n";
     if (refused && k + 1 == L && !looksNumeric(*refused))
-        lines += "  " + quoted(*refused, shownToken) + " was read as value " + std::to_string(k + 1) + ".\n";
+        lines += "  " + quoted(*refused, shownToken) + " was read as value " + decimal(k + 1) + ".\n";
     text += lines;
 }
 
@@ -406,7 +407,7 @@ std::string slipLine(const Report& r) {
     }
     case Slip::Kind::stateByState:
         return looks + "the values were entered state by state; they go letter by letter, a row of " +
-               std::to_string(r.m()) + " values for each letter.";
+               decimal(r.m()) + " values for each letter.";
     case Slip::Kind::oneTooMany:
     case Slip::Kind::oneMissing:
         return "  " + fitSaid(uniqs, r.m(), r.entries(),
@@ -430,12 +431,12 @@ std::string reasonSaid(const ReportEntry& d) {
     case Rule::restart:
         break;
     }
-    return why + "as at restart state " + std::to_string(d.restart);
+    return why + "as at restart state " + decimal(d.restart);
 }
 
 std::string entryLine(const ReportEntry& d) {
-    return letterShown(d.letter) + " at state " + std::to_string(d.state) + ": " + std::to_string(d.value) +
-           ", should be " + std::to_string(d.should) + " (" + reasonSaid(d) + ")";
+    return letterShown(d.letter) + " at state " + decimal(d.state) + ": " + decimal(d.value) +
+           ", should be " + decimal(d.should) + " (" + reasonSaid(d) + ")";
 }
 
 namespace {
@@ -451,12 +452,12 @@ std::string rootsLine(const Report& r) {
     std::string which;
     for (std::size_t n = 0; n < named; ++n)
         (which += n ? ", " : "") += letterShown(static_cast<unsigned char>(r.letters[r.roots[n].row])) + " at state " +
-                                    std::to_string(r.roots[n].state);
-    if (roots > named) which += ", and " + std::to_string(roots - named) + " more";
+                                    decimal(r.roots[n].state);
+    if (roots > named) which += ", and " + decimal(roots - named) + " more";
     const bool one = roots == 1;
-    return "  " + std::to_string(roots) + " of these " + std::to_string(r.differing) + " entries " +
+    return "  " + decimal(roots) + " of these " + decimal(r.differing) + " entries " +
            (one ? "is a root mistake (" : "are root mistakes (") + which + "); the other " +
-           (follow == 1 ? std::string("follows") : std::to_string(follow) + " follow") + " from " +
+           (follow == 1 ? std::string("follows") : decimal(follow) + " follow") + " from " +
            (one ? "it." : "them.");
 }
 
@@ -471,9 +472,9 @@ std::vector<std::string> ending(const Report& r) {
                                       "  the automaton: " + saidPlainly(r.theAutomaton, r.m())};
     const Parting& p = r.part;
     if (p.i != 0)
-        lines.push_back("  They part at letter " + std::to_string(p.i) + " of the text, " +
-                        letterShown(static_cast<unsigned char>(r.letters[p.k])) + " at state " + std::to_string(p.j) +
-                        ": this matrix goes to " + std::to_string(p.v) + ", the automaton to " + std::to_string(p.t) +
+        lines.push_back("  They part at letter " + decimal(p.i) + " of the text, " +
+                        letterShown(static_cast<unsigned char>(r.letters[p.k])) + " at state " + decimal(p.j) +
+                        ": this matrix goes to " + decimal(p.v) + ", the automaton to " + decimal(p.t) +
                         ".");
     return lines;
 }
@@ -497,11 +498,11 @@ int verdict(const Report& r, std::string& text) {
     // The lines are made first: nothing is added before the memory for
     // them is had.
     std::vector<std::string> lines = {"The DFA matrix differs from the KMP automaton of " + std::string(r.pat) +
-                                      " in " + std::to_string(r.differing) + " of its " + std::to_string(r.entries()) +
+                                      " in " + decimal(r.differing) + " of its " + decimal(r.entries()) +
                                       " entries:"};
     if (std::string hint = slipLine(r); !hint.empty()) lines.push_back(std::move(hint));
     for (std::size_t n = 0; n < r.wrong.size() && n < shownEntries; ++n) lines.push_back("  " + entryLine(r.wrong[n]));
-    if (r.differing > shownEntries) lines.push_back("  and " + std::to_string(r.differing - shownEntries) + " more");
+    if (r.differing > shownEntries) lines.push_back("  and " + decimal(r.differing - shownEntries) + " more");
     if (std::string roots = rootsLine(r); !roots.empty()) lines.push_back(std::move(roots));
     for (std::string& line : ending(r)) lines.push_back(std::move(line));
     std::string all;
