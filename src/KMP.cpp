@@ -15,8 +15,8 @@ KMP::KMP(std::string pat, Input& in, Output& out) : dfa(std::move(pat)) { enter(
 
 void KMP::enter(Input& in, Output& out) {
     const std::string_view pat = dfa.pattern(), uniqs = dfa.letters();
-    const std::size_t um = pat.size(), letters = uniqs.size();
-    entered.expected = static_cast<std::int64_t>(letters * um);
+    const std::size_t um = pat.size(), letterCount = uniqs.size();
+    entered.expected = static_cast<std::int64_t>(letterCount * um);
 
     out << "Unique letters in pattern are: " << uniqs << eol;
     if (um > 0) dfa.row(uniqs.find(pat[0]))[0] = 1;  // a first guess, overwritten by the entry
@@ -27,7 +27,7 @@ void KMP::enter(Input& in, Output& out) {
     // first (pages.h), so that an entry that ends early leaves the rest of
     // the table untouched.
     constexpr std::size_t piece = (std::size_t{1} << 20) / sizeof(std::int32_t);
-    for (std::size_t k = 0; k < letters && entered.stop == Read::taken; ++k) {
+    for (std::size_t k = 0; k < letterCount && entered.stop == Read::taken; ++k) {
         std::int32_t* row = dfa.row(k);
         for (std::size_t j = 0; j < um;) {
             const std::size_t n = std::min(um - j, piece);

@@ -39,7 +39,10 @@ constexpr std::int64_t keepEvery = 64;
 
 // lanesFrom: walkFrom (table.h) with the same arguments and the same result,
 // walked in groups of laneCount lanes while a whole group of text is left.
+// One loop nest kept whole for speed, read by the invariants stated at the
+// top, so past the complexity bound that every other function keeps.
 template <class Next>
+// NOLINTNEXTLINE(readability-function-cognitive-complexity): the lane walk, kept whole (above)
 std::int64_t lanesFrom(std::int64_t i, std::int64_t n, std::uint32_t& j, std::uint32_t m, Next next) {
     constexpr int kept = static_cast<int>(laneLength / keepEvery);
     constexpr std::int64_t group = laneCount * laneLength;

@@ -119,12 +119,15 @@ private:
 using Result = Comparison::Result;
 struct Difference {
     Result result;
-    std::vector<std::size_t> text;  // letter numbers, when found
+    std::vector<std::size_t> text;  // letter numbers, when differs
 };
 
 // The pair search described at the top, over the automaton A and the matrix
-// M (letters x m each).
-Difference shortestDifference(const std::int32_t* A, const std::int32_t* M, std::size_t m, std::size_t letters) {
+// M (letterCount x m each): one loop nest kept whole for speed, read by the
+// invariants stated at the top, so past the complexity bound that every
+// other function keeps.
+// NOLINTNEXTLINE(readability-function-cognitive-complexity): the pair search, kept whole (above)
+Difference shortestDifference(const std::int32_t* A, const std::int32_t* M, std::size_t m, std::size_t letterCount) {
     const std::int64_t accept = static_cast<std::int64_t>(m);
     std::vector<Node> nodes;
     std::vector<unsigned char> via;  // the letter that reached each node
@@ -151,8 +154,8 @@ Difference shortestDifference(const std::int32_t* A, const std::int32_t* M, std:
     for (std::size_t q = 0; q < nodes.size(); ++q) {
         const Node at = nodes[q];
         if (at.b == stopped) return textTo(q, 0);
-        if ((steps += letters) > mostSteps) return {Result::gaveUp, {}};
-        for (std::size_t k = 0; k < letters; ++k) {
+        if ((steps += letterCount) > mostSteps) return {Result::gaveUp, {}};
+        for (std::size_t k = 0; k < letterCount; ++k) {
             const std::int32_t a = A[k * m + static_cast<std::size_t>(at.a)];
             const std::int32_t b = M[k * m + static_cast<std::size_t>(at.b)];
             if ((a == accept) != (b == accept)) return textTo(q, k);
@@ -213,11 +216,11 @@ Parting partingOf(const std::int32_t* A, const std::int32_t* M, std::size_t m, c
 // where pat[j] is its letter, so the first j where a row of M holds j + 1
 // names the one row of A it can be.
 std::vector<std::size_t> rowsOfA(const TableView& M, const std::int32_t* A) {
-    const std::size_t m = M.m(), letters = M.letters.size();
+    const std::size_t m = M.m(), letterCount = M.letters.size();
     const std::array<std::size_t, 256> row = letterRows(M.letters);
     std::vector<std::size_t> rows;
-    std::vector<bool> taken(letters, false);
-    for (std::size_t k = 0; k < letters; ++k) {
+    std::vector<bool> taken(letterCount, false);
+    for (std::size_t k = 0; k < letterCount; ++k) {
         const std::int32_t* Mk = M.cells + k * m;
         std::size_t j = 0;
         while (j < m && Mk[j] != static_cast<std::int32_t>(j + 1)) ++j;
@@ -232,9 +235,9 @@ std::vector<std::size_t> rowsOfA(const TableView& M, const std::int32_t* A) {
 
 // Whether M holds A's values in the order state by state.
 bool stateByState(const TableView& M, const std::int32_t* A) {
-    const std::size_t m = M.m(), letters = M.letters.size();
+    const std::size_t m = M.m(), letterCount = M.letters.size();
     for (std::size_t q = 0; q < M.entries(); ++q)
-        if (M.cells[q] != A[q % letters * m + q / letters]) return false;
+        if (M.cells[q] != A[q % letterCount * m + q / letterCount]) return false;
     return true;
 }
 
@@ -254,9 +257,9 @@ bool shiftedFrom(const TableView& M, const std::int32_t* A, std::size_t from, bo
 Slip slipOf(const TableView& M, const std::vector<std::int32_t>& A, std::uint64_t differing) {
     using Kind = Slip::Kind;
     Slip slip;
-    const std::size_t letters = M.letters.size();
+    const std::size_t letterCount = M.letters.size();
     if (differing < 2) return slip;
-    if (letters >= 2) {
+    if (letterCount >= 2) {
         slip.rows = rowsOfA(M, A.data());
         if (!slip.rows.empty()) {
             slip.kind = Kind::rowsPermuted;  // not the identity: entries differ
@@ -362,11 +365,11 @@ void shortfall(const TableView& table, std::size_t k, const std::string_view* re
 Comparison compare(const TableView& table) {
     Comparison c;
     if (isKmpAutomaton(table)) return c;
-    const std::size_t m = table.m(), letters = table.letters.size();
+    const std::size_t m = table.m(), letterCount = table.letters.size();
     c.A = kmpAutomaton(table.pat, table.letters, &c.restart);
     for (std::size_t e = 0; e < table.entries(); ++e) c.differing += table.cells[e] != c.A[e];
     c.slip = slipOf(table, c.A, c.differing);
-    Difference d = shortestDifference(c.A.data(), table.cells, m, letters);
+    Difference d = shortestDifference(c.A.data(), table.cells, m, letterCount);
     c.result = d.result;
     c.text = std::move(d.text);
     if (c.result == Result::differs) c.part = partingOf(c.A.data(), table.cells, m, c.text);
