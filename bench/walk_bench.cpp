@@ -32,13 +32,6 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
-// The cells of rows, one row per distinct letter, row after row.
-std::vector<std::int32_t> cellsOf(const std::vector<std::vector<std::int32_t>>& rows) {
-    std::vector<std::int32_t> cells;
-    for (const auto& row : rows) cells.insert(cells.end(), row.begin(), row.end());
-    return cells;
-}
-
 // walk times path over txt with the table of cells (pat's automaton when
 // there are none: the program's own, which a million states take no time
 // to build, where the tests' oracle would take hours).
@@ -153,10 +146,10 @@ void WrongTable(benchmark::State& state, Matcher::Path path) {
     std::mt19937 rng(6);
     std::string pat(m, 'a');
     for (char& c : pat) c = static_cast<char>('a' + rng() % 26);
-    auto rows = correctTable(pat);
-    std::int32_t& wrong = rows[pat.back() == distinctLetters(pat)[0] ? 1 : 0][m - 1];
+    std::vector<std::int32_t> cells = correctCells(pat);
+    std::int32_t& wrong = cells[(pat.back() == distinctLetters(pat)[0] ? 1 : 0) * m + m - 1];
     wrong = wrong == 0 ? 1 : 0;
-    walk(state, pat, azText(), path, cellsOf(rows));
+    walk(state, pat, azText(), path, std::move(cells));
 }
 
 BENCHMARK_CAPTURE(WrongTable, walk, Matcher::Path::walk)->Arg(64)->Arg(1000)->Unit(benchmark::kMillisecond);

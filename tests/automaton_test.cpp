@@ -16,7 +16,7 @@
 namespace {
 
 // Entry [c][j] straight from the definition (oracle.h), as cells.
-std::vector<std::int32_t> byDefinition(const std::string& pat) { return cellsOf(correctTable(pat)); }
+std::vector<std::int32_t> byDefinition(const std::string& pat) { return correctCells(pat); }
 
 // Calls f on every word over sigma of length 1 to maxLen.
 void forEachPattern(const std::string& sigma, std::size_t maxLen, const std::function<void(const std::string&)>& f) {

@@ -8,9 +8,11 @@
 #include "json.h"
 #include "json_parse.h"
 #include "modes.h"
+#include "scratch.h"
 #include "session.h"
 #include "shown.h"
 #include "table_reader.h"
+#include "tables.h"
 
 #include <gtest/gtest.h>
 
@@ -66,8 +68,6 @@ std::string lineOf(const std::string& pat, const std::string& bytes) {
     EXPECT_EQ(whole.out.find('\n'), whole.out.size() - 1) << whole.out;
     return whole.out.substr(3, whole.out.size() - 4);
 }
-
-std::vector<std::int32_t> automatonOf(const std::string& pat) { return kmpAutomaton(pat, distinctLetters(pat)); }
 
 // The rows of a table, each its values joined by between.
 std::vector<std::string> rowsOf(const std::vector<std::int32_t>& cells, std::size_t m, const std::string& between) {
@@ -493,14 +493,13 @@ TEST(Check, EveryByteIsEscapedInTheLines) {
 
 TEST(Check, EscapeSequencesReachTheTerminalEscaped) {
     // A file that holds ESC sequences, named with one, through the program.
-    const fs::path dir = fs::temp_directory_path() / ("kmp-dfa-check-" + std::to_string(getpid()));
-    fs::create_directories(dir);
+    const Scratch scratch;
+    const fs::path dir = scratch.dir;
     const std::string name = (dir / "\x1B]0;owned\x07.txt").string();
     std::ofstream(name, std::ios::binary) << "1 1 \x1B[2J\x1B[31mred\x1B[0m 2\n";
     ChildOptions opt;
     opt.args = {"--check", "ab", name};
     const ChildResult r = runChild("", opt);
-    fs::remove_all(dir);
     EXPECT_EQ(r.out.find('\x1B'), std::string::npos) << r.out;
     EXPECT_EQ(r.out, (dir / "\\x1B]0;owned\\x07.txt").string() +
                          ": ** value 3 is not a 32-bit integer: \"\\x1B[2J\\x1B[31mred\\x1B[0m\"\n");
@@ -584,8 +583,8 @@ TEST(Check, JsonPassesPythonsParser) {
     // Another parser's word on the same lines: every byte in a name, a word
     // and a pattern, each name given back by os.fsencode.
     if (std::system("python3 -c 'import json, os' 2>/dev/null") != 0) GTEST_SKIP() << "no python3";
-    const fs::path dir = fs::temp_directory_path() / ("kmp-dfa-json-" + std::to_string(getpid()));
-    fs::create_directories(dir);
+    const Scratch scratch;
+    const fs::path dir = scratch.dir;
     std::string lines, names;
     for (int b = 0; b < 256; ++b) {
         const std::string byte(1, static_cast<char>(b));
@@ -615,7 +614,6 @@ TEST(Check, JsonPassesPythonsParser) {
         "    assert letter == chr(k) and objs[3 * k + 2]['shortest'] == 2 * chr(k), (k, letter)\n";
     std::ofstream(dir / "check.py") << script;
     const int status = std::system(("python3 " + (dir / "check.py").string() + " " + dir.string()).c_str());
-    fs::remove_all(dir);
     EXPECT_EQ(status, 0);
 }
 
@@ -706,8 +704,8 @@ ChildResult kmpDfa(const std::vector<std::string>& args, const std::string& inpu
 }
 
 TEST(Check, JsonIsAnOptionOfCheckBeforeItsPattern) {
-    const fs::path dir = fs::temp_directory_path() / ("kmp-dfa-opt-" + std::to_string(getpid()));
-    fs::create_directories(dir);
+    const Scratch scratch;
+    const fs::path dir = scratch.dir;
     const std::string right = (dir / "right").string(), wrong = (dir / "wrong").string(),
                       trouble = (dir / "trouble").string();
     std::ofstream(right) << "1 1 0 2\n";
@@ -746,7 +744,6 @@ TEST(Check, JsonIsAnOptionOfCheckBeforeItsPattern) {
                   "kmp-dfa: --json goes with --check, before its PATTERN\n"
                   "Try 'kmp-dfa --help' for more information.\n");
     }
-    fs::remove_all(dir);
 }
 
 // Reads fd until text holds a whole first line or the deadline passes.
@@ -760,8 +757,8 @@ TEST(Check, NoLineWaitsBehindAFileThatBlocks) {
     // The first file's line must be out while the program waits on the
     // second: a FIFO with no writer yet, or standard input, a pipe with
     // nothing in it yet. The writer comes only once the line has been read.
-    const fs::path dir = fs::temp_directory_path() / ("kmp-dfa-fifo-" + std::to_string(getpid()));
-    fs::create_directories(dir);
+    const Scratch scratch;
+    const fs::path dir = scratch.dir;
     const std::string right = (dir / "right").string(), fifo = (dir / "fifo").string(), out = (dir / "out").string();
     std::ofstream(right) << "1 1 0 2\n";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
@@ -807,7 +804,6 @@ TEST(Check, NoLineWaitsBehindAFileThatBlocks) {
             EXPECT_EQ(toFile ? slurp(out) : seen + rest, rightLine + second) << toFile << standard;
         }
     }
-    fs::remove_all(dir);
 }
 
 }  // namespace
@@ -832,8 +828,8 @@ TEST(Check, TheDocumentedJqLineGivesEachFilesScore) {
     EXPECT_EQ(manual, command);
     EXPECT_EQ(readme.substr(readme.find("kmp-dfa")), command);
     if (std::system("jq --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no jq";
-    const fs::path dir = fs::temp_directory_path() / ("kmp-dfa-jq-" + std::to_string(getpid()));
-    fs::create_directories(dir);
+    const Scratch scratch;
+    const fs::path dir = scratch.dir;
     std::ofstream(dir / "s01.txt") << bare(automatonOf("aaabbaaaabbb"), 12);
     std::ofstream(dir / "s02.txt") << "b: 0 0 0 4 5 0 0 0 0 10 11 12\na: 1 2 3 3 1 6 7 8 9 3 1 6\n";
     std::ofstream(dir / "s03.txt") << "1 2 3\n";
@@ -846,7 +842,6 @@ TEST(Check, TheDocumentedJqLineGivesEachFilesScore) {
     // Trouble scores 0, whatever was read before it.
     EXPECT_EQ(slurp((dir / "scores").string()),
               "\"s01.txt\",1\n\"s02.txt\",0.9583333333333334\n\"s03.txt\",0\n\"s04.txt\",0.9583333333333334\n");
-    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "enter.h"
 #include "json_parse.h"
 #include "scratch.h"
+#include "tables.h"
 #include "session.h"
 #include "shown.h"
 
@@ -33,7 +34,6 @@ ChildResult kmpDfa(const std::vector<std::string>& args, const std::string& inpu
     return runChild(input, opt);
 }
 
-std::vector<std::int32_t> automatonOf(const std::string& pat) { return kmpAutomaton(pat, KMP::getDistinct(pat)); }
 
 const std::string hint = "Try 'kmp-dfa --help' for more information.\n";
 

@@ -4,8 +4,10 @@
 #include "automaton.h"
 #include "child.h"
 #include "enter.h"
+#include "scratch.h"
 #include "session.h"
 #include "streams.h"
+#include "tables.h"
 
 #include <gtest/gtest.h>
 
@@ -110,11 +112,8 @@ TEST(Extreme, ALongPatternsTableIsNotTouchedBeforeItsValues) {
     GTEST_SKIP() << "the sanitizers' shadow memory counts in the resident set";
 #endif
     constexpr std::size_t m = 4'000'000;
-    char path[] = "/tmp/kmp-dfa-pattern-XXXXXX";
-    const int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    close(fd);
-    std::ofstream(path, std::ios::binary) << std::string(m - 1, 'a') << "b\n";
+    const TempFile pattern(std::string(m - 1, 'a') + "b\n");
+    const std::string& path = pattern.path;
     SpawnOptions opts;
     opts.in = Stream::file(path, O_RDONLY);
     const Spawned child = spawn(opts);
@@ -128,7 +127,6 @@ TEST(Extreme, ALongPatternsTableIsNotTouchedBeforeItsValues) {
     int st = 0;
     rusage ru{};
     ASSERT_EQ(wait4(child.pid, &st, 0, &ru), child.pid);
-    std::remove(path);
     ASSERT_TRUE(WIFEXITED(st)) << "ended by signal " << WTERMSIG(st);
     EXPECT_EQ(WEXITSTATUS(st), 2);
     EXPECT_EQ(err, "");
@@ -209,7 +207,7 @@ TEST(Extreme, MillionsOfStatesOverHundredsOfMegabytes) {
     const std::uint64_t blocks = 200;
     PieceSource in;
     in.add(pat + "\n");
-    in.add(valuesOf(kmpAutomaton(pat, distinctLetters(pat))));  // too long for the oracle's brute force
+    in.add(valuesOf(automatonOf(pat)));  // too long for the oracle's brute force
     in.add(block, blocks);
     in.add(pat + "\n");
     expectReport(in, pat, blocks * block.size());

@@ -1,6 +1,7 @@
 // Streams that fail under the real executable: each must end the session in
 // order, with its one line, its status and no hang.
 #include "child.h"
+#include "scratch.h"
 
 #include <gtest/gtest.h>
 
@@ -26,13 +27,6 @@ struct Fault {
     std::string err;
     int status;  // -1 when a signal ends it
     int signal = 0;
-};
-
-// A file of the test's own, removed when it goes.
-struct TempFile {
-    std::string path = testing::TempDir() + "kmp-dfa-fault-XXXXXX";
-    TempFile() { close(mkstemp(path.data())); }
-    ~TempFile() { unlink(path.c_str()); }
 };
 
 const std::string worked = slurp(KMP_DFA_EXAMPLES "/worked.in");

@@ -10,6 +10,7 @@
 #include "child.h"
 #include "enter.h"
 #include "scratch.h"
+#include "tables.h"
 #include "screen.h"
 #include "shown.h"
 #include "table_files.h"
@@ -38,7 +39,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string keyOf(const std::string& pat) { return values(kmpAutomaton(pat, distinctLetters(pat)), pat.size()); }
+std::string keyOf(const std::string& pat) { return values(automatonOf(pat), pat.size()); }
 
 // sh -c script on plain pipes, its standard error apart.
 ChildResult shell(const std::string& script) {

@@ -4,13 +4,14 @@
 // a file of many short lines costs a few writes instead of one a line.
 #include "output.h"
 #include "input.h"
+#include "scratch.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cstdint>
-#include <cstdio>
 #include <functional>
 #include <memory>
 #include <streambuf>
@@ -24,13 +25,13 @@ namespace {
 // reader could see.
 class File {
 public:
-    File() : f(std::tmpfile()) {}
+    File() : descriptor(open(temp.path.c_str(), O_RDWR | O_CLOEXEC)) {}
     File(const File&) = delete;
     File& operator=(const File&) = delete;
     ~File() {
-        if (f) std::fclose(f);
+        if (descriptor >= 0) close(descriptor);
     }
-    int fd() const { return fileno(f); }
+    int fd() const { return descriptor; }
     std::uint64_t size() const {
         struct stat st {};
         return fstat(fd(), &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
@@ -43,7 +44,8 @@ public:
     }
 
 private:
-    std::FILE* f;
+    TempFile temp;
+    int descriptor;
 };
 
 // A stream buffer that counts the writes it is given.

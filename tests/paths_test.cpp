@@ -179,7 +179,7 @@ void automata(const Emit& emit) {
             repeat(nearMiss, 1 + rng() % 2000) + pat + nearMiss,      // and then there
             repeat(pat.substr(0, pat.size() - 1), 1 + rng() % 3000),  // the pattern's prefix, over and over
         };
-        Case c{"automaton", pat, cellsOf(correctTable(pat)), "", Case::Automaton::yes};
+        Case c{"automaton", pat, correctCells(pat), "", Case::Automaton::yes};
         for (const std::string& txt : texts) {
             c.txt = txt;
             emit(c);
@@ -210,7 +210,7 @@ void scanGivesUp(const Emit& emit) {
         {"ab", atTheCut},                                     // the scan gives up at the occurrence
     };
     for (const auto& e : cases) {
-        emit({"scan gives up", e.pat, cellsOf(correctTable(e.pat)), e.txt, Case::Automaton::yes});
+        emit({"scan gives up", e.pat, correctCells(e.pat), e.txt, Case::Automaton::yes});
         if (stopped()) return;
     }
 }

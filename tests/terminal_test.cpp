@@ -3,6 +3,7 @@
 // it has seen it, through a pty or through pipes, so a prompt left in a
 // buffer would stall it (for a few seconds, then fail).
 #include "child.h"
+#include "scratch.h"
 #include "screen.h"
 
 #include <gtest/gtest.h>
@@ -129,13 +130,10 @@ long writesOf(pid_t pid) {
 // answer in one write at exit). The writes are counted by the system, as
 // the child ends and before it is reaped.
 TEST(Terminal, OutputToATerminalIsWrittenLineByLineWhateverTheInput) {
-    char path[] = "/tmp/kmp-dfa-terminal-XXXXXX";
-    const int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    close(fd);
     std::string input = "ab\n1 1 0 2\n";
     for (int k = 0; k < 50; ++k) input += "xab\n";
-    std::ofstream(path, std::ios::binary) << input;
+    const TempFile file(input);
+    const std::string& path = file.path;
     SpawnOptions opts;
     opts.pty = true;
     opts.program = "/bin/sh";
@@ -151,7 +149,6 @@ TEST(Terminal, OutputToATerminalIsWrittenLineByLineWhateverTheInput) {
     const long writes = ended ? writesOf(child.pid) : -1;
     int st = 0;
     waitpid(child.pid, &st, 0);
-    std::remove(path);
     ASSERT_TRUE(ended);
     ASSERT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << screen;
     EXPECT_NE(screen.find("The DFA matrix is the KMP automaton of ab."), std::string::npos) << screen;

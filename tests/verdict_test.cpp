@@ -239,7 +239,7 @@ TEST(Verdict, RandomTablesAgainstBruteForce) {
 }
 
 // The automaton of pat as cells, the values row by row.
-std::vector<std::int32_t> automatonOf(const std::string& pat) { return cellsOf(correctTable(pat)); }
+std::vector<std::int32_t> automatonOf(const std::string& pat) { return correctCells(pat); }
 
 // The verdict's lines on pat's automaton typed as values.
 std::vector<std::string> verdictOn(const std::string& pat, const std::vector<std::int32_t>& values) {

@@ -41,6 +41,14 @@ inline std::vector<std::vector<std::int32_t>> correctTable(const std::string& pa
     return dfa;
 }
 
+// correctCells: correctTable's rows one after another, as a table's cells
+// are laid out (TableView).
+inline std::vector<std::int32_t> correctCells(const std::string& pat) {
+    std::vector<std::int32_t> cells;
+    for (const auto& row : correctTable(pat)) cells.insert(cells.end(), row.begin(), row.end());
+    return cells;
+}
+
 // tableInput: the same table as the user types it, its values row by row,
 // each followed by a blank, and a line end.
 inline std::string tableInput(const std::string& pat) {

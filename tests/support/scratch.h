@@ -1,5 +1,6 @@
-// Files made for one test in a directory of its own, and a table's values
-// as such a file holds them.
+// Files made for one test: a directory of its own (Scratch) or a single
+// file (TempFile), each removed with the object, and a table's values as
+// such a file holds them. Every test's temporary file is made here.
 #ifndef KMP_DFA_TESTS_SCRATCH_H
 #define KMP_DFA_TESTS_SCRATCH_H
 
@@ -31,6 +32,14 @@ public:
         return path;
     }
     std::string dir;
+};
+
+// TempFile: one file of the test's own, holding bytes, at path: the one
+// file of a Scratch, so that it is made and removed the same way.
+struct TempFile {
+    explicit TempFile(const std::string& bytes = "") : path(dir.put("file", bytes)) {}
+    Scratch dir;  // made before path, removed after it
+    std::string path;
 };
 
 // values: the cells of a table of m states as a file holds them, a row a
