@@ -7,8 +7,8 @@
 // when the table did not come out whole. The line and the JSON object are
 // two writings of one Report, so that they cannot disagree.
 #include "automaton.h"
-#include "decimal.h"
 #include "class_modes.h"
+#include "decimal.h"
 #include "form_report.h"
 #include "json.h"
 #include "modes.h"
@@ -162,8 +162,8 @@ void appendRoots(std::string& to, const Report& r) {
     const bool one = r.rootMistakes == 1;
     to += one ? "; root mistake " : "; root mistakes ";
     for (std::size_t n = 0; n < r.roots.size(); ++n)
-        (to += n ? ", " : "") += letterShown(static_cast<unsigned char>(r.letters[r.roots[n].row])) + " at " +
-                                 decimal(r.roots[n].state);
+        (to += n ? ", " : "") +=
+            letterShown(static_cast<unsigned char>(r.letters[r.roots[n].row])) + " at " + decimal(r.roots[n].state);
     to += " (the other " + (follow == 1 ? std::string("follows") : decimal(follow) + " follow") +
           (one ? " from it)" : " from them)");
 }
@@ -222,8 +222,8 @@ void appendLine(std::string& to, std::string_view name, const Report& r) {
         to += "differs in " + decimal(r.differing) + " of " + decimal(r.entries()) + " entries: ";
         const char* between = "";
         for (const ReportEntry& d : r.wrong) {
-            to += between + letterShown(d.letter) + " at " + decimal(d.state) + " is " +
-                  decimal(d.value) + ", should be " + decimal(d.should);
+            to += between + letterShown(d.letter) + " at " + decimal(d.state) + " is " + decimal(d.value) +
+                  ", should be " + decimal(d.should);
             between = "; ";
         }
         if (r.result == R::gaveUp) {
@@ -268,8 +268,8 @@ void appendJsonFormEntries(std::string& to, const Report& r) {
     const char* between = "";
     for (const FormEntry& e : r.formCheck.differing) {
         (to += between) += "{\"entry\":\"" + formEntryName(r.form, e.at) +
-                           "\",\"index\":" + decimal(e.at + firstIndex(r.form)) +
-                           ",\"value\":" + decimal(e.value) + ",\"should\":" + decimal(e.should) + "}";
+                           "\",\"index\":" + decimal(e.at + firstIndex(r.form)) + ",\"value\":" + decimal(e.value) +
+                           ",\"should\":" + decimal(e.should) + "}";
         between = ",";
     }
 }
@@ -282,16 +282,15 @@ void appendJson(std::string& to, std::string_view name, const Report& r) {
     (to += ",\"result\":\"") += resultName(r.result);
     to += "\",\"entries\":" + decimal(r.entries()) + ",\"right\":" + decimal(r.right) + ",\"score\":";
     jsonNumber(to, r.score.value());
-    to += ",\"points\":" + decimal(r.score.points) + ",\"max\":" + decimal(r.score.max) +
-          ",\"differing\":[";
+    to += ",\"points\":" + decimal(r.score.points) + ",\"max\":" + decimal(r.score.max) + ",\"differing\":[";
     const char* between = "";
     if (isFailureForm(r.form) && r.result != TableResult::trouble) appendJsonFormEntries(to, r);
     for (const ReportEntry& d : r.wrong) {
         (to += between) += "{\"letter\":";
         const char letter = static_cast<char>(d.letter);
         jsonLetters(to, std::string_view(&letter, 1));
-        to += ",\"state\":" + decimal(d.state) + ",\"value\":" + decimal(d.value) +
-              ",\"should\":" + decimal(d.should) + ",\"root\":" + (d.root ? "true" : "false") + "}";
+        to += ",\"state\":" + decimal(d.state) + ",\"value\":" + decimal(d.value) + ",\"should\":" + decimal(d.should) +
+              ",\"root\":" + (d.root ? "true" : "false") + "}";
         between = ",";
     }
     to += "],\"slip\":";
@@ -464,7 +463,18 @@ bool readTableFile(std::string_view pat, const std::string& name, std::vector<st
         return true;
     }
     if (r.form == TableForm::dfaMatch) {
-        cells.assign(r.cells, r.cells + s.letters.size() * pat.size());
+        // Rows of m + 1: the DFA's columns, and state m's as it was read
+        // (the right value where it is not listed wrong).
+        const std::size_t m = pat.size(), L = s.letters.size();
+        const auto restart = static_cast<std::size_t>(prefixFunction(pat)[m - 1]);
+        const std::vector<std::int32_t> A = kmpAutomaton(pat, s.letters);
+        cells.assign(L * (m + 1), 0);
+        for (std::size_t k = 0; k < L; ++k) {
+            for (std::size_t j = 0; j < m; ++j) cells[k * (m + 1) + j] = r.cells[k * m + j];
+            cells[k * (m + 1) + m] = A[k * m + restart];
+        }
+        for (const ReportEntry& d : r.wrong)
+            if (d.state == m) cells[d.index] = d.value;
         return true;
     }
     s.cells.pop_back();  // the room for a value past the table

@@ -6,6 +6,8 @@
 #include "shown.h"
 #include "table_files.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int trouble = status::trouble;
@@ -55,8 +57,36 @@ void drawEdges(const TableView& t, const std::vector<std::int32_t>& A, std::size
 // strays its stray targets (straysOf) and arcs room for drawEdges: all
 // that it needs is had before its first byte, so that a graph is written
 // whole or not at all.
+// MatchColumn: state m's column of a dfa-match table, and the automaton's
+// (its restart state's), a value per letter; empty for another form.
+struct MatchColumn {
+    std::vector<std::int32_t> cells, A;
+};
+
+// drawMatchEdges writes the edges out of state m, as drawEdges writes a
+// state's (edges.h), none of them the spine.
+void drawMatchEdges(const TableView& t, const MatchColumn& c, std::vector<Arc>& arcs, Output& out) {
+    const std::string_view one = t.pat.substr(0, 1);  // a table of one column: arcsOut reads its m from it
+    arcsOut({one, t.letters, c.cells.data()}, c.A.data(), 0, arcs);
+    for (std::size_t from = 0; from < arcs.size();) {
+        const Arc& head = arcs[from];
+        const std::size_t to = edgeEnd(arcs, from);
+        out << "  \"" << t.m() << "\" -> \"" << head.to << "\" [label=\"";
+        for (std::size_t a = from; a < to; ++a) {
+            if (a > from) out << ',';
+            writeLetter(static_cast<unsigned char>(t.letters[arcs[a].k]), out, true);
+        }
+        out << '"';
+        if (head.ink == Ink::wrong) out << ", color=red, fontcolor=red";
+        if (head.ink == Ink::automaton) out << ", style=dashed, color=darkgreen, fontcolor=darkgreen";
+        out << ", constraint=false];" << eol;
+        from = to;
+    }
+}
+
 void drawGraph(const TableView& t, const std::vector<std::int32_t>& A, const std::vector<std::int32_t>& strays,
-               std::vector<Arc>& arcs, Output& out, const std::vector<std::int32_t>& links = {}) {
+               std::vector<Arc>& arcs, Output& out, const std::vector<std::int32_t>& links = {},
+               const MatchColumn& match = {}) {
     const std::size_t m = t.m();
     // The title names the pattern as a line quotes a run of bytes
     // (shown.h), which no two patterns share: a letter's 0xHH would read
@@ -72,12 +102,39 @@ void drawGraph(const TableView& t, const std::vector<std::int32_t>& A, const std
     out << "  \"" << m << "\" [shape=doublecircle];" << eol;
     for (const std::int32_t s : strays) out << "  \"" << s << "\" [shape=box, color=red, fontcolor=red];" << eol;
     for (std::size_t j = 0; j < m; ++j) drawEdges(t, A, j, arcs, out);
+    if (!match.cells.empty()) drawMatchEdges(t, match, arcs, out);
     // The failure links the DFA was made from, beside its edges.
     for (std::size_t j = 0; j < links.size(); ++j)
         if (links[j] >= 0)
             out << "  \"" << j << "\" -> \"" << links[j]
                 << "\" [label=\"fail\", style=dashed, color=gray50, fontcolor=gray50, constraint=false];" << eol;
     out << "}" << eol;
+}
+
+// matchColumn takes state m's column out of cells, a dfa-match table read
+// as rows of m + 1, leaving the DFA's m columns, and gives it with the
+// automaton's column of the restart state pi[m - 1] beside it.
+MatchColumn matchColumn(std::string_view pat, std::string_view letters, const std::vector<std::int32_t>& A,
+                        std::vector<std::int32_t>& cells) {
+    const std::size_t m = pat.size(), L = letters.size();
+    const auto restart = static_cast<std::size_t>(prefixFunction(pat)[m - 1]);
+    MatchColumn c;
+    for (std::size_t k = 0; k < L; ++k) {
+        c.cells.push_back(cells[k * (m + 1) + m]);
+        c.A.push_back(A[k * m + restart]);
+        for (std::size_t j = 0; j < m; ++j) cells[k * m + j] = cells[k * (m + 1) + j];
+    }
+    cells.resize(L * m);
+    return c;
+}
+
+// addStrays adds the targets of column outside the states 0 to m to
+// strays, kept ascending and each once.
+void addStrays(const std::vector<std::int32_t>& column, std::size_t m, std::vector<std::int32_t>& strays) {
+    for (const std::int32_t v : column)
+        if (v < 0 || static_cast<std::size_t>(v) > m) strays.push_back(v);
+    std::sort(strays.begin(), strays.end());
+    strays.erase(std::unique(strays.begin(), strays.end()), strays.end());
 }
 
 // linkTrouble: why failure links give no DFA, after "** ": the first
@@ -123,15 +180,19 @@ int drawTable(std::string_view pat, const std::string& file, Output& out, FormAs
         if (!readTableFile(pat, file, cells, out, form, &read)) return trouble;
         if (isFailureForm(read) && !linkedTable(pat, letters, file, read, cells, links, out)) return trouble;
         if (!had([&] { A = kmpAutomaton(pat, letters); })) return noMemory(file, forAutomaton, out);
+        MatchColumn match;
+        if (read == TableForm::dfaMatch && !had([&] { match = matchColumn(pat, letters, A, cells); }))
+            return noMemory(file, forDrawing, out);
         const TableView t{pat, letters, cells.data()};
         std::vector<std::int32_t> strays;
         std::vector<Arc> arcs;
         if (!had([&] {
                 strays = straysOf(t);
+                addStrays(match.cells, pat.size(), strays);
                 arcs.reserve(2 * letters.size());
             }))
             return noMemory(file, forDrawing, out);
-        drawGraph(t, A, strays, arcs, out, links);
+        drawGraph(t, A, strays, arcs, out, links, match);
         return status::automaton;
     });
 }

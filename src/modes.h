@@ -131,7 +131,7 @@ int printAutomaton(std::string_view pat, Output& out, TableForm form = TableForm
 // the line checkTables would write on that file, and returns false.
 // With form, the table is read in that form, and read (when given) is set
 // to the form it was read in: for a failure form, cells gets its m values;
-// for dfa-match, its first m columns.
+// for dfa-match, its rows of m + 1.
 bool readTableFile(std::string_view pat, const std::string& name, std::vector<std::int32_t>& cells, Output& out,
                    FormAsked form = {}, TableForm* read = nullptr);
 

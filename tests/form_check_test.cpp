@@ -198,6 +198,18 @@ TEST(FormLines, DotDrawsTheDfaALinkGivesWithItsLinks) {
     EXPECT_EQ(right.out.find("color=red"), std::string::npos) << right.out;
     const ChildResult wrong = dotOf("0 0 1 2 2 0\n");
     EXPECT_NE(wrong.out.find("\"5\" -> \"3\" [label=\"a\", color=red"), std::string::npos) << wrong.out;
+    // dfa-match: state m's edges drawn against its restart state's column.
+    ChildOptions match;
+    match.args = {"--dot", "--form", "dfa-match", "ababac"};
+    const ChildResult m = runChild("1 1 3 1 5 1 9\n0 2 0 4 0 4 0\n0 0 0 0 0 6 6\n", match);
+    EXPECT_EQ(m.status, 0);
+    for (const std::string edge :
+         {"\"9\" [shape=box, color=red, fontcolor=red];",
+          "\"6\" -> \"9\" [label=\"a\", color=red, fontcolor=red, constraint=false];",
+          "\"6\" -> \"1\" [label=\"a\", style=dashed, color=darkgreen", "\"6\" -> \"6\" [label=\"c\", color=red",
+          "\"6\" -> \"0\" [label=\"c\", style=dashed"})
+        EXPECT_NE(m.out.find(edge), std::string::npos) << edge << "\n" << m.out;
+    EXPECT_EQ(m.out.find("\"5\" -> \"6\" [label=\"c\", color=red"), std::string::npos) << m.out;
     const ChildResult none = dotOf("0 0 1 2 5 0\n");
     EXPECT_EQ(none.out, "-: ** the failure links give no DFA: pi[4] is 5, not an earlier state\n");
     EXPECT_EQ(none.status, 2);
