@@ -9,8 +9,6 @@
 #include <algorithm>
 #include <cstring>
 
-std::string KMP::getDistinct(std::string_view str) { return distinctLetters(str); }
-
 KMP::KMP(std::string pat, Input& in, Output& out) : dfa(std::move(pat)) { enter(in, out); }
 
 void KMP::enter(Input& in, Output& out) {

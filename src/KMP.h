@@ -9,6 +9,7 @@
 #ifndef KMP_DFA_KMP_H
 #define KMP_DFA_KMP_H
 
+#include "automaton.h"
 #include "input.h"
 #include "matcher.h"
 #include "output.h"
@@ -30,9 +31,10 @@ public:
     // out cannot be written.
     KMP(std::string pat, Input& in, Output& out);
 
-    // getDistinct returns the distinct bytes of str, each once, in
+    // getDistinct: distinctLetters(str) (automaton.h), under the name the
+    // matcher's interface gives it: the distinct bytes of str, each once, in
     // ascending unsigned order.
-    static std::string getDistinct(std::string_view str);
+    static std::string getDistinct(std::string_view str) { return distinctLetters(str); }
 
     // printDFA prints the matrix title, the state header and rule for cols
     // states, and every row among the first rows with a nonzero entry.

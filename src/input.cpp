@@ -102,8 +102,6 @@ const char* wordEndSse2(const char* p, const char* end) {
         if (isSpace(*p)) return p;
     return end;
 }
-#else
-const char* wordEndSse2(const char* p, const char* end) { return wordEndPortable(p, end); }
 #endif
 
 Values valuesPortable(const char* p, const char* stop, std::int32_t* v, std::size_t k, std::size_t n) {
@@ -168,17 +166,7 @@ Values valuesSse2(const char* p, const char* stop, std::int32_t* v, std::size_t 
     }
     return valuesPortable(p, stop, v, k, n);
 }
-#else
-Values valuesSse2(const char* p, const char* stop, std::int32_t* v, std::size_t k, std::size_t n) {
-    return valuesPortable(p, stop, v, k, n);
-}
 #endif
-
-namespace {
-// wordEnd: the faster scan; wordEndSse2 is the portable one where there is
-// no SSE2.
-inline const char* wordEnd(const char* p, const char* end) { return wordEndSse2(p, end); }
-}  // namespace
 
 Word::~Word() { std::free(data_); }
 
@@ -355,7 +343,7 @@ Read Input::readValues(std::int32_t* v, std::size_t n, std::size_t& got) {
         // waited for the last one's stores (bench/README.md#w2). Nothing in
         // the run changes the state tested before it.
         if (!eachRead && !failed && !ended && errorCode == 0) {
-            const Values run = valuesSse2(pos, end, v, got, n);  // the portable run where there is no SSE2
+            const Values run = valuesRun(pos, end, v, got, n);
             const char* p = run.end;
             const std::size_t k = run.taken;
             pos += p - pos;

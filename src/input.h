@@ -22,6 +22,7 @@
 #define KMP_DFA_INPUT_H
 
 #include "bytes.h"
+#include "cpu.h"
 #include "output.h"
 #include "rules.h"
 
@@ -168,11 +169,20 @@ private:
 // with one a byte at a time. On x86-64, SSE2 tests 16 bytes at once: a byte
 // is whitespace when it is a blank or, less 9, at most 4 as an unsigned
 // byte (min(x, 4) == x), and the first one is the lowest bit of the mask;
-// a short word is then done in one test (bench/README.md#w3). Both are
-// always built, wordEndSse2 being the portable scan where there is no SSE2,
-// and the tests hold them to each other and to >>.
+// a short word is then done in one test (bench/README.md#w3). The portable
+// scan is always built, the SSE2 one on x86-64 only, and the tests hold them
+// to each other and to >>. wordEnd is the one the input takes.
 const char* wordEndPortable(const char* p, const char* end);
+#if KMP_DFA_X86
 const char* wordEndSse2(const char* p, const char* end);
+#endif
+inline const char* wordEnd(const char* p, const char* end) {
+#if KMP_DFA_X86
+    return wordEndSse2(p, end);
+#else
+    return wordEndPortable(p, end);
+#endif
+}
 
 // valuesPortable and valuesSse2: the run of common values from p, parsed into
 // v[k], v[k + 1], ... up to v[n - 1]: each one's blanks skipped, then a
@@ -185,15 +195,24 @@ const char* wordEndSse2(const char* p, const char* end);
 // parse. On x86-64, SSE2 finds a 64-byte block's blanks and digits at once,
 // and so every whole value that starts in it, which are then parsed side by
 // side (bench/README.md#w2); from a sign, a long value or any other byte on
-// the rest is left to the portable run. Both are always built,
-// valuesSse2 being the portable run where there is no SSE2, and the tests
-// hold them to each other and to readValue.
+// the rest is left to the portable run. The portable run is always built,
+// the SSE2 one on x86-64 only, and the tests hold them to each other and to
+// readValue. valuesRun is the one the input takes.
 struct Values {
     const char* end;
     std::size_t taken;
 };
 Values valuesPortable(const char* p, const char* stop, std::int32_t* v, std::size_t k, std::size_t n);
+#if KMP_DFA_X86
 Values valuesSse2(const char* p, const char* stop, std::int32_t* v, std::size_t k, std::size_t n);
+#endif
+inline Values valuesRun(const char* p, const char* stop, std::int32_t* v, std::size_t k, std::size_t n) {
+#if KMP_DFA_X86
+    return valuesSse2(p, stop, v, k, n);
+#else
+    return valuesPortable(p, stop, v, k, n);
+#endif
+}
 
 // flushing: the wait hook that writes out's pending output.
 inline Input::BeforeWait flushing(Output& out) {

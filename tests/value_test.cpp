@@ -115,7 +115,9 @@ TEST(Value, ManyValuesAgreeWithOneAtATime) {
 // and blanks: the same values, the same count and the same place to stop,
 // with room for every value or for fewer, and with stop anywhere.
 TEST(Value, Sse2RunAgreesWithThePortableOne) {
-    if (!KMP_DFA_X86) GTEST_SKIP() << "this build has only the portable paths: valuesSse2 is the portable run";
+#if !KMP_DFA_X86
+    GTEST_SKIP() << "this build has only the portable run";
+#else
     std::mt19937 rng(1226);
     const std::string atoms[] = {"0",       "7",        "42",      "999",  "1234", "65536",     "123456",
                                  "1234567", "12345678", "0000007", "-3",   "+9",   "-1234567",  "3-4",
@@ -139,6 +141,7 @@ TEST(Value, Sse2RunAgreesWithThePortableOne) {
         ASSERT_EQ(b.end - p, a.end - p) << round;
         ASSERT_EQ(vb, va) << round;
     }
+#endif
 }
 
 TEST(Value, RefusedTokenRunsFromWhereTheValueBegan) {
@@ -233,10 +236,13 @@ TEST(Value, PortableWordEndIsTheFirstBlank) {
 
 // The SSE2 scan is held to its portable twin.
 TEST(Value, Sse2WordEndAgreesWithThePortableOne) {
-    if (!KMP_DFA_X86) GTEST_SKIP() << "this build has only the portable paths: wordEndSse2 is the portable scan";
+#if !KMP_DFA_X86
+    GTEST_SKIP() << "this build has only the portable scan";
+#else
     wordEndCases([](const char* p, const char* end) {
         ASSERT_EQ(wordEndSse2(p, end) - p, wordEndPortable(p, end) - p) << std::string(p, end);
     });
+#endif
 }
 
 TEST(Value, WordCapacityStaysNearTheSize) {
