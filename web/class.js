@@ -1,0 +1,365 @@
+// class: the class view's one state and its wiring: a class's --json file is read in the browser and shown as a shaded grid, a histogram of scores and the list of submissions.
+//
+// state below is the view's only state. The handlers (a file opened or
+// dropped, the pattern typed, a cell chosen) change it and call show(),
+// which draws every part from it; the grid reports its focus back here.
+// The pattern's letters and automaton are the core's (core.js); every
+// count is class-data's sum of the JSON's own fields.
+import * as core from './core.js';
+import { ClassGrid } from './class-grid.js';
+import {
+  aggregate,
+  bins,
+  commonestCells,
+  legendOf,
+  levelOf,
+  nameShown,
+  patternsOf,
+  readClass,
+  scoreOf,
+} from './class-data.js';
+import { glyph, gridCap, linkFragment, wordOf } from './values.js';
+
+const $ = (id) => document.getElementById(id);
+
+const state = {
+  fileName: '', // the file opened, or ''
+  read: null, // readClass of its text, or null
+  failure: '', // why the file could not be read, or ''
+  pattern: '', // the pattern as typed
+  table: null, // {pattern, letters, heads, m, automaton}, the core's, or null
+  trouble: '', // why the pattern has no table, or ''
+  counts: null, // aggregate of the class over table, or null
+  at: 0, // the grid's cell in the Tab order
+  chosen: -1, // the cell whose wrong submissions the list shows, or -1
+};
+
+const grid = new ClassGrid($('class-grid'), $('class-tip'), {
+  onFocus: (e) => (state.at = e),
+  onChoose: (e) => {
+    state.chosen = state.chosen === e ? -1 : e;
+    grid.choose(state.chosen);
+    showList();
+  },
+});
+
+// openText: the text of a file named name, as the class.
+function openText(name, text) {
+  state.fileName = name;
+  state.failure = '';
+  state.read = readClass(text);
+  const patterns = patternsOf(state.read.submissions);
+  // The pattern is the file's where it names one (a roster's column, or
+  // its summary), the commonest first; else the one typed.
+  const named = patterns.length ? patterns[0][0] : state.read.summary?.pattern;
+  if (typeof named === 'string' && !patterns.some(([p]) => p === state.pattern)) {
+    state.pattern = named;
+    $('class-pattern').value = named;
+  }
+  recount();
+  show();
+}
+
+// openFile: a File from the input or a drop.
+async function openFile(file) {
+  try {
+    openText(file.name, await file.text());
+  } catch (e) {
+    state.fileName = file.name;
+    state.read = null;
+    state.failure = `${file.name} could not be read: ${e && e.message ? e.message : e}`;
+    recount();
+    show();
+  }
+}
+
+// recount: the pattern's table from the core, and the class counted on it.
+function recount() {
+  state.table = null;
+  state.counts = null;
+  state.trouble = '';
+  state.chosen = -1;
+  state.at = 0;
+  if (state.pattern === '') return;
+  const read = wordOf(state.pattern);
+  if (read.trouble) {
+    state.trouble = read.trouble;
+    return;
+  }
+  const pat = read.bytes, m = pat.length;
+  const bytes = core.letters(pat);
+  // The automaton, from the core's check of any table of the right size.
+  const automaton = core.check(pat, new Int32Array(bytes.length * m)).automaton;
+  state.table = {
+    pattern: state.pattern,
+    letters: Array.from(bytes, (b) => String.fromCharCode(b)),
+    glyphs: Array.from(bytes, glyph),
+    heads: Array.from(pat, (b, j) => ({ number: j, letter: glyph(b) })),
+    m,
+    automaton,
+  };
+  if (state.read) state.counts = aggregate(state.read.submissions, state.table);
+}
+
+// cellName: entry e as the view names it: "b at state 2".
+function cellName(e) {
+  const t = state.table;
+  return `${t.glyphs[Math.floor(e / t.m)]} at state ${e % t.m}`;
+}
+
+const plural = (n, one, many = one + 's') => `${n} ${n === 1 ? one : many}`;
+
+// show: every part of the view, from state.
+function show() {
+  showMessage();
+  showGrid();
+  showHistogram();
+  showList();
+}
+
+function showMessage() {
+  const notes = [];
+  let message = '';
+  const read = state.read;
+  if (state.failure) message = state.failure;
+  else if (!read) message = 'No class is open yet.';
+  else if (!read.submissions.length) message = `${state.fileName} holds no submission of kmp-dfa --json --check.`;
+  else if (state.trouble) message = state.trouble;
+  else if (!state.table) message = `${state.fileName}: ${plural(read.submissions.length, 'submission')}. Type the pattern they were graded against.`;
+  else {
+    const rows = state.counts.rows;
+    const count = (kind) => rows.filter((r) => r.kind === kind).length;
+    const missing = rows.filter((r) => r.s.result === 'missing').length;
+    const parts = [`${plural(state.counts.tables, 'table')} read whole`];
+    if (count('trouble') - missing) parts.push(`${count('trouble') - missing} with trouble`);
+    if (missing) parts.push(`${missing} missing`);
+    if (count('form')) parts.push(`${count('form')} in another form`);
+    if (count('unfit')) parts.push(`${count('unfit')} not of this table`);
+    message = `${state.fileName}: ${plural(rows.length, 'submission')} of ${state.pattern}: ${parts.join(', ')}.`;
+    const unfit = rows.filter((r) => r.kind === 'unfit');
+    if (unfit.length) {
+      notes.push(
+        `${plural(unfit.length, 'submission does', 'submissions do')} not fit the table of ${state.pattern}, so the grid leaves ${unfit.length === 1 ? 'it' : 'them'} out: ` +
+          unfit
+            .slice(0, 3)
+            .map((r) => `${nameShown(r.s.file)}: ${r.why}`)
+            .join('; ') +
+          (unfit.length > 3 ? `; and ${unfit.length - 3} more` : '') +
+          '. Is the pattern the one they were graded against?'
+      );
+    }
+    const forms = [...new Set(rows.filter((r) => r.kind === 'form').map((r) => r.s.form))];
+    if (forms.length) notes.push(`Tables in the ${forms.join(', ')} form are listed, but the grid is the DFA's.`);
+  }
+  if (read) {
+    const patterns = patternsOf(read.submissions);
+    if (patterns.length > 1)
+      notes.push(
+        `The file grades ${plural(patterns.length, 'pattern')}: the view shows one at a time (${patterns
+          .slice(0, 5)
+          .map(([p, n]) => `${p}, ${n}`)
+          .join('; ')}${patterns.length > 5 ? '; …' : ''}). Choose it in Pattern.`
+      );
+    for (const u of read.unread.slice(0, 3)) notes.push(`Line ${u.line} is left out: ${u.why}.`);
+    if (read.unread.length > 3) notes.push(`And ${plural(read.unread.length - 3, 'more line')} left out.`);
+  }
+  $('class-message').textContent = message;
+  $('class-notes').replaceChildren(
+    ...notes.map((n) => {
+      const li = document.createElement('li');
+      li.textContent = n;
+      return li;
+    })
+  );
+  const list = $('class-patterns');
+  list.replaceChildren(
+    ...(read ? patternsOf(read.submissions) : []).map(([p]) => {
+      const o = document.createElement('option');
+      o.value = p;
+      return o;
+    })
+  );
+}
+
+function showGrid() {
+  const c = state.counts, t = state.table;
+  const cells = t ? t.letters.length * t.m : 0;
+  $('grid-section').hidden = !c;
+  if (!c) {
+    grid.clear();
+    return;
+  }
+  const tables = c.tables;
+  const top = commonestCells(c.cells, 3);
+  let commonest;
+  if (!tables) commonest = 'No table of this pattern was read whole: the grid has nothing to shade.';
+  else if (!top.length) commonest = `Every one of the ${plural(tables, 'table')} read whole is the automaton.`;
+  else
+    commonest =
+      'Most often wrong: ' + top.map((e, n) => `${cellName(e)} (${c.cells[e].wrong}${n ? '' : ` of ${tables}`})`).join(', ') + '.';
+  $('class-commonest').textContent = commonest;
+  if (cells > gridCap) {
+    grid.clear();
+    $('class-commonest').textContent += ` The table has ${cells} entries, past the grid's ${gridCap}.`;
+    $('class-legend').hidden = true;
+    return;
+  }
+  $('class-legend').hidden = false;
+  const shown = c.cells.map((cell, e) => {
+    const sentence = cellSentence(cell, e, tables, c.rootsKnown);
+    return { text: cell.wrong ? String(cell.wrong) : '', name: sentence, tip: sentence, level: levelOf(cell.wrong, tables), wrong: cell.wrong };
+  });
+  grid.draw(t.heads, t.glyphs, shown, Math.min(state.at, cells - 1), state.chosen);
+  $('class-legend-text').textContent =
+    `An entry's shade and number are how many of the ${plural(tables, 'table')} read whole have it wrong; ` +
+    'hover over it or move to it for its commonest wrong value.';
+  $('class-legend-keys').replaceChildren(
+    ...legendOf(tables).map(({ level, from, to }) => {
+      const li = document.createElement('li');
+      const swatch = document.createElement('span');
+      swatch.className = `swatch level-${level}`;
+      swatch.setAttribute('aria-hidden', 'true');
+      const words = level === 0 ? 'none wrong' : from === to ? `${from} wrong` : `${from} to ${to} wrong`;
+      li.dataset.level = String(level);
+      li.append(swatch, ` ${words}`);
+      return li;
+    })
+  );
+}
+
+// cellSentence: what entry e says of itself, for the tip and the screen reader.
+function cellSentence(cell, e, tables, rootsKnown) {
+  let s = `${cellName(e)}: `;
+  s += cell.wrong ? `${cell.wrong} of ${plural(tables, 'table')} wrong` : `none of ${plural(tables, 'table')} wrong`;
+  if (cell.commonest) s += `, most often as ${cell.commonest.value} (${plural(cell.commonest.times, 'time')})`;
+  if (rootsKnown && cell.wrong) s += `, ${cell.roots} of them a root mistake`;
+  return `${s}; the automaton's value is ${cell.should}.`;
+}
+
+function showHistogram() {
+  const c = state.counts;
+  $('histogram-section').hidden = !c;
+  if (!c) return;
+  const { bars, scored } = c.histogram;
+  const svg = $('class-histogram');
+  const W = 440, H = 190, left = 8, bottom = 38, top = 20, slot = (W - 2 * left) / bins;
+  const most = Math.max(1, ...bars);
+  const ns = 'http://www.w3.org/2000/svg';
+  const make = (name, attrs, text) => {
+    const el = document.createElementNS(ns, name);
+    for (const [k, v] of Object.entries(attrs)) el.setAttribute(k, String(v));
+    if (text !== undefined) el.textContent = text;
+    return el;
+  };
+  const label = (k) => (k === bins - 1 ? '1' : (k / 10).toFixed(1));
+  const parts = [make('line', { x1: left, x2: W - left, y1: H - bottom, y2: H - bottom, class: 'axis' })];
+  bars.forEach((n, k) => {
+    const h = ((H - bottom - top) * n) / most, x = left + k * slot;
+    parts.push(
+      make('rect', { x: x + 3, y: H - bottom - h, width: slot - 6, height: h, class: k === bins - 1 ? 'bar full' : 'bar', 'data-bin': k, 'data-count': n }),
+      make('text', { x: x + slot / 2, y: H - bottom - h - 4, class: 'count' }, String(n)),
+      make('text', { x: x + slot / 2, y: H - bottom + 18, class: 'tick' }, label(k))
+    );
+  });
+  parts.push(make('text', { x: W / 2, y: H - 2, class: 'tick' }, 'score'));
+  svg.setAttribute('viewBox', `0 0 ${W} ${H}`);
+  svg.replaceChildren(...parts);
+  const said = bars.map((n, k) => `${k === bins - 1 ? '1, full marks' : `${label(k)} to ${label(k + 1)}`}: ${n}`).join('; ');
+  svg.setAttribute('aria-label', `Scores of ${plural(scored, 'submission')}, in tenths: ${said}.`);
+  const noScore = c.rows.some((r) => r.bin !== null && typeof r.s.score !== 'number' && !Number.isInteger(r.s.points));
+  $('class-histogram-caption').textContent =
+    `The scores of ${plural(scored, 'submission')} in tenths: each bar from its number up to the next, the last full marks` +
+    (noScore ? '; where the file gives no score, right entries over entries.' : '.');
+}
+
+function showList() {
+  const c = state.counts;
+  $('list-section').hidden = !c;
+  if (!c) return;
+  const chosen = state.chosen;
+  const rows = chosen < 0 ? c.rows : c.rows.filter((r) => r.wrong.includes(chosen));
+  $('class-filter').textContent =
+    chosen < 0
+      ? `Every submission of ${state.pattern}: ${rows.length}.`
+      : `The ${plural(rows.length, 'submission')} wrong at ${cellName(chosen)}, of ${c.rows.length}.`;
+  $('class-show-all').hidden = chosen < 0;
+  const body = $('class-list').tBodies[0];
+  body.replaceChildren(...rows.map(listRow));
+}
+
+// listRow: the list's row of one submission.
+function listRow(r) {
+  const s = r.s;
+  const tr = document.createElement('tr');
+  tr.dataset.line = String(s.line);
+  const name = (typeof s.id === 'string' ? `${nameShown(s.id)}: ` : '') + nameShown(s.file);
+  const th = document.createElement('th');
+  th.scope = 'row';
+  th.textContent = name;
+  let result = s.result.replace('_', ' ');
+  if (s.result === 'trouble' && typeof s.trouble === 'string') result += `: ${s.trouble}`;
+  if (r.why) result += ` (${r.why})`;
+  const score = scoreOf(s);
+  const cells = [result, score === null || s.result === 'missing' ? '–' : String(Math.round(score * 10000) / 10000), r.kind === 'table' ? String(r.wrong.length) : '–'];
+  tr.append(th, ...cells.map((text) => {
+    const td = document.createElement('td');
+    td.textContent = text;
+    return td;
+  }));
+  const td = document.createElement('td');
+  if (r.texts) {
+    const a = document.createElement('a');
+    a.href = 'index.html#' + linkFragment(state.pattern, r.texts);
+    a.target = '_blank';
+    a.rel = 'noopener';
+    a.textContent = 'Open in the checker';
+    a.setAttribute('aria-label', `Open in the checker: ${name}`);
+    td.append(a);
+  } else td.textContent = 'no table read';
+  tr.append(td);
+  return tr;
+}
+
+$('class-file').addEventListener('change', (ev) => {
+  const file = ev.target.files?.[0];
+  if (file) openFile(file);
+});
+$('class-pattern').addEventListener('input', (ev) => {
+  state.pattern = ev.target.value;
+  recount();
+  show();
+});
+$('class-show-all').addEventListener('click', () => {
+  state.chosen = -1;
+  grid.choose(-1);
+  showList();
+});
+// A file dropped anywhere on the page is opened; the drop zone shows that
+// it would be.
+const hasFiles = (ev) => [...(ev.dataTransfer?.types ?? [])].includes('Files');
+document.addEventListener('dragover', (ev) => {
+  if (!hasFiles(ev)) return;
+  ev.preventDefault();
+  ev.dataTransfer.dropEffect = 'copy';
+  $('drop').classList.add('dragging');
+});
+document.addEventListener('dragleave', (ev) => {
+  if (ev.relatedTarget === null) $('drop').classList.remove('dragging');
+});
+document.addEventListener('drop', (ev) => {
+  $('drop').classList.remove('dragging');
+  const file = ev.dataTransfer?.files?.[0];
+  if (!file) return;
+  ev.preventDefault();
+  openFile(file);
+});
+
+try {
+  await core.ready();
+  $('class-file').disabled = false;
+  $('class-pattern').disabled = false;
+  show();
+  document.body.dataset.ready = 'yes';
+} catch (e) {
+  $('class-message').textContent = `The checker's core could not be loaded: ${e && e.message ? e.message : e}.`;
+}

@@ -1,0 +1,409 @@
+// class: the class view driven in chromium on classes graded by the real kmp-dfa --json --check, held to counts made here from the tables written and their automaton's definition.
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { base, close, consoleProgram, consoleVerdict, haveConsole, launch, root } from './helpers.mjs';
+
+const require = createRequire(import.meta.url);
+const artefacts = process.env.KMP_ARTEFACTS ?? join(root, 'build-wasm', 'artefacts');
+let browser;
+let dir;
+
+before(async () => {
+  browser = await launch();
+  dir = mkdtempSync(join(tmpdir(), 'kmp-class-'));
+});
+after(async () => {
+  await close();
+  rmSync(dir, { recursive: true, force: true });
+});
+
+// automatonOf: the KMP automaton of pat by its definition: entry (c, j) is
+// the length of the longest prefix of pat that ends the text pat[0..j) + c,
+// row by row over the distinct letters ascending.
+function automatonOf(pat) {
+  const letters = [...new Set(pat)].sort();
+  const m = pat.length, cells = [];
+  for (const c of letters) {
+    for (let j = 0; j < m; ++j) {
+      const read = pat.slice(0, j) + c;
+      let k = Math.min(m, read.length);
+      while (k > 0 && !read.endsWith(pat.slice(0, k))) --k;
+      cells.push(k);
+    }
+  }
+  return { letters, m, cells };
+}
+
+// random: a small seeded generator (mulberry32), so that a class is the
+// same on every run.
+function random(seed) {
+  let a = seed >>> 0;
+  return () => {
+    a = (a + 0x6d2b79f5) >>> 0;
+    let t = a;
+    t = Math.imul(t ^ (t >>> 15), t | 1);
+    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
+    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+  };
+}
+
+// makeClass: n students' files for pat in a folder of their own: each a
+// table (the values as read, row by row) written bare or as labelled rows,
+// wrong as students are wrong (one misconception shared by many, random
+// slips, rows swapped), and a few that cannot be read whole. Returns
+// {folder, files (names in it), tables (a table or null per file: what it
+// holds when read whole), and the automaton's letters, m and cells}.
+function makeClass(name, pat, n, seed) {
+  const rnd = random(seed);
+  const { letters, m, cells } = automatonOf(pat);
+  const folder = join(dir, name);
+  mkdirSync(folder, { recursive: true });
+  const files = [], tables = [];
+  const shared = cells.findIndex((v, e) => e >= m && v === 0 && e % m === 0); // the second row's state 0
+  for (let s = 0; s < n; ++s) {
+    const file = `s${String(s + 1).padStart(2, '0')}.txt`;
+    let table = [...cells], text = null;
+    const kind = rnd();
+    if (s % 11 === 7) {
+      text = cells.slice(1).join(' ') + '\n'; // a value missing
+      table = null;
+    } else if (s % 13 === 5) {
+      text = cells.slice(0, 3).join(' ') + ' x ' + cells.slice(4).join(' ') + '\n'; // a word
+      table = null;
+    } else if (kind < 0.15) {
+      // right
+    } else if (kind < 0.3 && letters.length > 1) {
+      // the rows typed in another order: read as typed
+      table = [...cells.slice(m, 2 * m), ...cells.slice(0, m), ...cells.slice(2 * m)];
+    } else {
+      if (kind < 0.7) table[shared] = 1;
+      const slips = Math.floor(rnd() * 4);
+      for (let i = 0; i < slips; ++i) table[Math.floor(rnd() * table.length)] = Math.floor(rnd() * (m + 1));
+    }
+    if (text === null) {
+      if (rnd() < 0.5) text = table.join(' ') + '\n';
+      else text = letters.map((c, k) => `${c}: ${table.slice(k * m, k * m + m).join(' ')}`).reverse().join('\n') + '\n';
+    }
+    writeFileSync(join(folder, file), text);
+    files.push(file);
+    tables.push(table);
+  }
+  return { folder, files, tables, letters, m, cells };
+}
+
+// run: kmp-dfa with args; its standard output (the status 0, 1 and 2 of a
+// class are all a run that wrote its lines).
+function run(args, cwd = dir) {
+  const r = spawnSync(consoleProgram, args, { cwd, encoding: 'latin1', maxBuffer: 1 << 26 });
+  return { out: r.stdout, status: r.status, err: r.stderr };
+}
+
+// expected: what the grid should show, counted here from the tables the
+// class wrote and the definition of the automaton: per entry, how many of
+// the tables read whole differ there, and the commonest value they hold
+// there instead (the smallest of a tie).
+function expected(klass) {
+  const { cells } = klass;
+  const whole = klass.tables.filter((t) => t !== null);
+  const wrong = cells.map(() => 0), values = cells.map(() => new Map());
+  for (const t of whole) {
+    t.forEach((v, e) => {
+      if (v === cells[e]) return;
+      ++wrong[e];
+      values[e].set(v, (values[e].get(v) ?? 0) + 1);
+    });
+  }
+  const commonest = values.map((vs) => [...vs].sort((a, b) => b[1] - a[1] || a[0] - b[0])[0] ?? null);
+  return { tables: whole.length, wrong, commonest };
+}
+
+// fromJson: the same per-entry counts from the JSON's differing lists.
+function fromJson(lines, letters, m) {
+  const wrong = new Array(letters.length * m).fill(0);
+  let tables = 0;
+  for (const o of lines) {
+    if (o.summary === true || o.result === 'trouble' || o.result === 'missing') continue;
+    ++tables;
+    for (const d of o.differing) ++wrong[letters.indexOf(d.letter) * m + d.state];
+  }
+  return { tables, wrong };
+}
+
+// barOf: the histogram's bar of a line: the number of tenths k/10 (k from
+// 1 to 10) that its score reaches, by its points over max where it has
+// them, else its score, else right over entries.
+function barOf(o) {
+  let reach;
+  if (Number.isInteger(o.points) && o.max > 0) reach = (k) => k * o.max <= 10 * o.points;
+  else if (typeof o.score === 'number') reach = (k) => k / 10 <= o.score + 1e-12;
+  else reach = (k) => k * o.entries <= 10 * o.right;
+  let bar = 0;
+  for (let k = 1; k <= 10; ++k) if (reach(k)) bar = k;
+  return bar;
+}
+
+// openClass: a fresh page of the class view, watched for errors as the
+// checker's tests watch theirs.
+async function openClass(viewport = { width: 1280, height: 900 }) {
+  const context = await browser.newContext({ viewport });
+  const page = await context.newPage();
+  const problems = [];
+  page.on('console', (m) => {
+    if (m.type() === 'error' || m.type() === 'warning') problems.push(`console ${m.type()}: ${m.text()}`);
+  });
+  page.on('pageerror', (e) => problems.push(`uncaught: ${e.message}`));
+  page.on('requestfailed', (r) => problems.push(`request failed: ${r.url()} ${r.failure()?.errorText}`));
+  page.on('response', (r) => {
+    if (r.status() >= 400) problems.push(`response ${r.status()}: ${r.url()}`);
+  });
+  await page.goto(new URL('class.html', base).href);
+  await page.waitForSelector('body[data-ready="yes"]');
+  return {
+    page,
+    context,
+    async check() {
+      assert.deepEqual(problems, [], 'no console error, uncaught exception or failed request');
+      await context.close();
+    },
+  };
+}
+
+// load: the text given to the view's file input, as a file named name.
+async function load(page, name, text) {
+  await page.setInputFiles('#class-file', { name, mimeType: 'application/json', buffer: Buffer.from(text, 'latin1') });
+  await page.waitForFunction((n) => document.getElementById('class-message').textContent.startsWith(n + ':'), name);
+}
+
+// axe: axe-core run on the page as it stands: no violation.
+async function axe(page, what) {
+  await page.addScriptTag({ path: require.resolve('axe-core/axe.min.js') });
+  const result = await page.evaluate(() => window.axe.run(document));
+  const said = result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+  assert.deepEqual(said, [], `axe-core finds no violation ${what}`);
+}
+
+// shown: what the grid shows per entry: its count, shade and name.
+async function gridShown(page) {
+  return page.$$eval('#class-grid td[role="gridcell"]', (tds) =>
+    tds.map((td) => ({ e: Number(td.dataset.e), wrong: Number(td.dataset.wrong), text: td.textContent, level: td.className, name: td.getAttribute('aria-label'), tab: td.tabIndex }))
+  );
+}
+
+const pat = 'aaabbaaaabbb';
+const skip = haveConsole ? false : 'needs build/kmp-dfa (or $KMP_DFA)';
+
+describe('the class view, on a class graded by kmp-dfa --json --check', { skip }, () => {
+  let klass, json, lines;
+  before(() => {
+    klass = makeClass('one', pat, 34, 7);
+    const r = run(['--json', '--check', pat, ...klass.files], klass.folder);
+    assert.equal(r.status, 2, 'some files have trouble');
+    json = r.out;
+    lines = json.trim().split('\n').map((l) => JSON.parse(l));
+    assert.equal(lines.length, klass.files.length);
+  });
+
+  test('each entry is shaded by how many got it wrong: the counts of the tables written and of the JSON', async () => {
+    const want = expected(klass), fromLines = fromJson(lines, klass.letters, klass.m);
+    // The class is worth the test: a shared mistake, and entries of several counts.
+    assert.ok(Math.max(...want.wrong) >= 10 && new Set(want.wrong).size >= 4, `a varied class: ${want.wrong}`);
+    assert.deepEqual(fromLines, { tables: want.tables, wrong: want.wrong }, "the JSON's differing lists count what the tables hold");
+    const { page, check } = await openClass();
+    await page.fill('#class-pattern', pat);
+    await load(page, 'class.jsonl', json);
+    const cells = await gridShown(page);
+    assert.equal(cells.length, want.wrong.length);
+    for (const c of cells) {
+      const e = c.e, w = want.wrong[e];
+      const level = w === 0 ? 0 : Math.ceil((5 * w) / want.tables - 1e-9);
+      assert.equal(c.wrong, w, `entry ${e}'s count`);
+      assert.equal(c.text, w ? String(w) : '', `entry ${e}'s number`);
+      assert.equal(c.level, `level-${level}`, `entry ${e}'s shade`);
+      const letter = klass.letters[Math.floor(e / klass.m)], j = e % klass.m;
+      assert.ok(c.name.startsWith(`${letter} at state ${j}: ${w ? w : 'none'} of ${want.tables} tables wrong`), c.name);
+      const most = want.commonest[e];
+      if (most) assert.ok(c.name.includes(`most often as ${most[0]} (${most[1]} time${most[1] === 1 ? '' : 's'})`), c.name);
+      else assert.ok(!c.name.includes('most often'), c.name);
+      assert.ok(c.name.endsWith(`the automaton's value is ${klass.cells[e]}.`), c.name);
+    }
+    // The legend has a key for each shade the grid can show.
+    const keys = await page.$$eval('#class-legend-keys li', (lis) => lis.map((li) => li.dataset.level));
+    assert.deepEqual(keys, ['0', '1', '2', '3', '4', '5']);
+    const top = want.wrong.indexOf(Math.max(...want.wrong));
+    assert.match(await page.locator('#class-commonest').textContent(), new RegExp(`^Most often wrong: ${klass.letters[Math.floor(top / klass.m)]} at state ${top % klass.m} \\(${want.wrong[top]} of ${want.tables}\\)`));
+    await check();
+  });
+
+  test('the histogram counts the scores in tenths, full marks apart', async () => {
+    const bars = new Array(11).fill(0);
+    for (const o of lines) ++bars[barOf(o)];
+    assert.ok(bars[10] > 0 && bars.filter((n) => n > 0).length >= 3, `a spread of scores: ${bars}`);
+    const { page, check } = await openClass();
+    await page.fill('#class-pattern', pat);
+    await load(page, 'class.jsonl', json);
+    const shown = await page.$$eval('#class-histogram rect.bar', (rs) => rs.map((r) => Number(r.dataset.count)));
+    assert.deepEqual(shown, bars);
+    assert.match(await page.locator('#class-histogram').getAttribute('aria-label'), new RegExp(`1, full marks: ${bars[10]}\\.$`));
+    await check();
+  });
+
+  test('each submission opens its own table in the checker, which gives the console its verdict', async () => {
+    const { page, context, check } = await openClass();
+    await page.fill('#class-pattern', pat);
+    await load(page, 'class.jsonl', json);
+    const rows = await page.$$eval('#class-list tbody tr', (trs) =>
+      trs.map((tr) => ({ name: tr.querySelector('th').textContent, href: tr.querySelector('a')?.getAttribute('href') ?? null }))
+    );
+    assert.equal(rows.length, klass.files.length);
+    const checker = await context.newPage();
+    let opened = 0;
+    rows.forEach((r, s) => {
+      assert.equal(r.name, klass.files[s]);
+      assert.equal(r.href === null, klass.tables[s] === null, `${r.name}: a link exactly when its table was read whole`);
+    });
+    for (const [s, r] of rows.entries()) {
+      if (r.href === null) continue;
+      const [, p, v] = /^index\.html#p=([^&]*)&v=(.*)$/.exec(r.href);
+      assert.equal(decodeURIComponent(p), pat);
+      assert.deepEqual(v.split(',').map(decodeURIComponent), klass.tables[s].map(String), `${r.name}: the link holds its table`);
+      if (opened++ >= 6) continue; // the checker's own tests hold it to the console; a few links are enough here
+      await checker.goto(new URL(r.href, base).href);
+      await checker.waitForSelector('body[data-ready="yes"]');
+      await checker.waitForFunction(() => !window.kmpPage.busy && document.getElementById('verdict').textContent !== '');
+      assert.equal(await checker.locator('#verdict').textContent(), consoleVerdict(pat, klass.tables[s].map(String)));
+    }
+    await check();
+  });
+
+  test('the grid is one Tab stop, moved through by arrows, Home and End; Enter lists who got an entry wrong', async () => {
+    const { page, check } = await openClass();
+    await page.fill('#class-pattern', pat);
+    await load(page, 'class.jsonl', json);
+    const m = klass.m, last = 2 * m - 1;
+    const focused = () => page.evaluate(() => (document.activeElement.dataset.e === undefined ? null : Number(document.activeElement.dataset.e)));
+    await page.focus('#class-pattern');
+    await page.keyboard.press('Tab');
+    assert.equal(await focused(), 0, 'Tab from the pattern goes to the grid');
+    const moves = [
+      ['ArrowLeft', 0], ['ArrowUp', 0], ['ArrowRight', 1], ['ArrowDown', m + 1], ['ArrowDown', m + 1],
+      ['End', last], ['ArrowRight', last], ['Home', m], ['ArrowUp', 0], ['Control+End', last], ['Control+Home', 0], ['ArrowRight', 1],
+    ];
+    for (const [key, at] of moves) {
+      await page.keyboard.press(key);
+      assert.equal(await focused(), at, `${key} goes to ${at}`);
+      assert.equal(await page.locator('#class-grid [tabindex="0"]').count(), 1, 'one cell in the Tab order');
+      assert.equal(await page.locator('#class-grid td[tabindex="0"]').getAttribute('data-e'), String(at));
+      assert.equal(await page.locator('#class-tip').isVisible(), true, 'the tip shows on focus');
+      assert.equal(await page.locator('#class-tip').textContent(), await page.locator(`#class-grid td[data-e="${at}"]`).getAttribute('aria-label'));
+    }
+    // Enter on the entry the shared mistake is at lists those wrong there.
+    const want = expected(klass);
+    const e = want.wrong.indexOf(Math.max(...want.wrong));
+    await page.locator(`#class-grid td[data-e="${e}"]`).focus();
+    await page.keyboard.press('Enter');
+    assert.equal(await page.locator(`#class-grid td[data-e="${e}"]`).getAttribute('aria-selected'), 'true');
+    const names = await page.$$eval('#class-list tbody th', (ths) => ths.map((th) => th.textContent));
+    const wrongThere = klass.files.filter((f, s) => klass.tables[s] && klass.tables[s][e] !== klass.cells[e]);
+    assert.deepEqual(names, wrongThere);
+    await axe(page, 'with an entry chosen and its tip shown');
+    // Tab leaves the grid, Shift+Tab comes back to the same cell.
+    await page.keyboard.press('Tab');
+    assert.equal(await focused(), null);
+    await page.keyboard.press('Shift+Tab');
+    assert.equal(await focused(), e);
+    await page.keyboard.press('Enter');
+    assert.equal(await page.locator('#class-list tbody tr').count(), klass.files.length, 'Enter again shows them all');
+    // The pointer shows the same tip.
+    await page.locator(`#class-grid td[data-e="${m + 2}"]`).hover();
+    assert.equal(await page.locator('#class-tip').textContent(), await page.locator(`#class-grid td[data-e="${m + 2}"]`).getAttribute('aria-label'));
+    await check();
+  });
+
+  test('a file dropped on the page opens as the file input does', async () => {
+    const { page, check } = await openClass();
+    await page.fill('#class-pattern', pat);
+    await page.evaluate((text) => {
+      const dt = new DataTransfer();
+      dt.items.add(new File([text], 'dropped.jsonl', { type: 'application/json' }));
+      document.querySelector('h1').dispatchEvent(new DragEvent('drop', { dataTransfer: dt, bubbles: true, cancelable: true }));
+    }, json);
+    await page.waitForFunction(() => document.getElementById('class-message').textContent.startsWith('dropped.jsonl:'));
+    const cells = await gridShown(page);
+    assert.deepEqual(cells.map((c) => c.wrong), expected(klass).wrong);
+    await check();
+  });
+
+  test('at 390 px and at 1280 px nothing is cut off, and axe-core finds no violation; screenshots', async () => {
+    mkdirSync(artefacts, { recursive: true });
+    for (const width of [390, 1280]) {
+      const { page, check } = await openClass({ width, height: 900 });
+      await axe(page, `on the empty view at ${width} px`);
+      await page.fill('#class-pattern', pat);
+      await load(page, 'class.jsonl', json);
+      const sideways = await page.evaluate(() => document.documentElement.scrollWidth - document.documentElement.clientWidth);
+      assert.equal(sideways, 0, `the document does not scroll sideways at ${width} px`);
+      const box = await page.locator('#class-grid td[data-e="0"]').boundingBox();
+      assert.ok(box.height >= 44, `an entry is at least 44 px high (${box.height})`);
+      await page.locator('#class-grid td[data-e="0"]').focus();
+      await axe(page, `on a class at ${width} px`);
+      await page.screenshot({ path: join(artefacts, `class-view-${width}.png`), fullPage: true });
+      await check();
+    }
+  });
+});
+
+describe('the class view, on a roster of two patterns with a summary', { skip }, () => {
+  test('the commonest pattern is shown first, the other one chosen by its name; missing files and foreign lines are named', async () => {
+    const one = makeClass('roster-a', pat, 9, 3), two = makeClass('roster-b', 'ababac', 4, 5);
+    const roster = ['id,file,pattern'];
+    one.files.forEach((f, s) => roster.push(`a${s},${join(one.folder, f)},${pat}`));
+    two.files.forEach((f, s) => roster.push(`b${s},${join(two.folder, f)},ababac`));
+    roster.push(`gone,${join(dir, 'no-such-file.txt')},ababac`);
+    writeFileSync(join(dir, 'roster.csv'), roster.join('\n') + '\n');
+    let r = run(['--json', '--summary', '--check', '--roster', join(dir, 'roster.csv')]);
+    let out = r.out;
+    if (!/"summary":true/.test(out)) {
+      // A kmp-dfa without --summary: its lines, and a summary line as it writes one.
+      r = run(['--json', '--check', '--roster', join(dir, 'roster.csv')]);
+      out = r.out + '{"summary":true,"submissions":14}\n';
+    }
+    out += 'not a line of kmp-dfa\n';
+    const { page, check } = await openClass();
+    await load(page, 'roster.jsonl', out);
+    assert.equal(await page.locator('#class-pattern').inputValue(), pat, 'the commonest pattern');
+    assert.equal(await page.locator('#class-list tbody tr').count(), 9);
+    assert.deepEqual((await gridShown(page)).map((c) => c.wrong), expected(one).wrong);
+    const notes = await page.locator('#class-notes').textContent();
+    assert.match(notes, /The file grades 2 patterns/);
+    assert.match(notes, /Line \d+ is left out: not JSON\./);
+    await page.fill('#class-pattern', 'ababac');
+    assert.match(await page.locator('#class-message').textContent(), /^roster\.jsonl: 5 submissions of ababac: .*1 missing/);
+    assert.deepEqual((await gridShown(page)).map((c) => c.wrong), expected(two).wrong);
+    assert.equal(await page.locator('#class-list tbody tr').count(), 5);
+    assert.equal(await page.locator('#class-list tbody tr:last-child th').textContent(), `gone: ${join(dir, 'no-such-file.txt')}`);
+    await axe(page, 'on a roster');
+    await check();
+  });
+
+  test('a pattern that is not the one graded leaves the tables out and says so', async () => {
+    const klass = makeClass('wrong-pattern', 'abab', 5, 9);
+    const { out } = run(['--json', '--check', 'abab', ...klass.files], klass.folder);
+    const { page, check } = await openClass();
+    await page.fill('#class-pattern', 'abba');
+    await load(page, 'c.jsonl', out);
+    // A table tells the two patterns apart where it is wrong at an entry
+    // whose right value is not the same in both.
+    const other = automatonOf('abba').cells;
+    const differ = klass.tables.filter((t) => t && t.some((v, e) => v !== klass.cells[e] && klass.cells[e] !== other[e])).length;
+    assert.ok(differ > 0);
+    assert.match(await page.locator('#class-notes').textContent(), new RegExp(`^${differ} submissions? do(es)? not fit the table of abba`));
+    await page.fill('#class-pattern', 'abab');
+    assert.equal(await page.locator('#class-notes li').count(), 0);
+    await check();
+  });
+});

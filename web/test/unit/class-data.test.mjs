@@ -1,0 +1,300 @@
+// class-data: the class view's reading and counting of --json lines, without a browser, held to models written here from the tables themselves.
+import assert from 'node:assert/strict';
+import { describe, test } from 'node:test';
+import {
+  aggregate,
+  binOf,
+  bins,
+  commonestCells,
+  legendOf,
+  levelOf,
+  levels,
+  nameShown,
+  patternsOf,
+  readClass,
+  scoreOf,
+} from '../../class-data.js';
+
+// automatonOf: the KMP automaton of pat by its definition (the longest
+// prefix of pat ending pat[0..j) + c), as the view's table: letters, m,
+// automaton.
+function tableOf(pat) {
+  const letters = [...new Set(pat)].sort();
+  const m = pat.length, automaton = [];
+  for (const c of letters)
+    for (let j = 0; j < m; ++j) {
+      const read = pat.slice(0, j) + c;
+      let k = Math.min(m, read.length);
+      while (k > 0 && !read.endsWith(pat.slice(0, k))) --k;
+      automaton.push(k);
+    }
+  return { pattern: pat, letters, m, automaton };
+}
+
+function random(seed) {
+  let a = seed >>> 0;
+  return () => {
+    a = (a + 0x6d2b79f5) >>> 0;
+    let t = a;
+    t = Math.imul(t ^ (t >>> 15), t | 1);
+    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
+    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+  };
+}
+
+// lineOf: the JSON object --check writes for a table read whole: its
+// differing entries letters ascending, then states, as the manual has it.
+function lineOf(file, table, t, extra = {}) {
+  const differing = [];
+  table.forEach((v, e) => {
+    if (v !== t.automaton[e]) differing.push({ letter: t.letters[Math.floor(e / t.m)], state: e % t.m, value: v, should: t.automaton[e] });
+  });
+  const entries = table.length;
+  return {
+    file,
+    result: differing.length ? 'differs' : 'automaton',
+    entries,
+    right: entries - differing.length,
+    differing,
+    slip: null,
+    shortest: differing.length ? 'x' : null,
+    trouble: null,
+    ...extra,
+  };
+}
+
+describe('readClass', () => {
+  test('each line is a submission, the summary, or left out with its reason', () => {
+    const text = [
+      '{"file":"a.txt","result":"automaton","entries":2,"right":2,"differing":[]}',
+      '',
+      '   ',
+      'not json',
+      '[1,2]',
+      '"a string"',
+      '{"file":"b.txt"}',
+      '{"file":"c.txt","result":"trouble","entries":2,"right":0,"trouble":"cannot read"}',
+      '{"summary":true,"submissions":2}',
+    ].join('\r\n');
+    const r = readClass(text + '\n');
+    assert.deepEqual(
+      r.submissions.map((s) => [s.file, s.line, s.differing]),
+      [
+        ['a.txt', 1, []],
+        ['c.txt', 8, []],
+      ]
+    );
+    assert.deepEqual(r.summary, { summary: true, submissions: 2 });
+    assert.deepEqual(
+      r.unread.map((u) => [u.line, u.why]),
+      [
+        [4, 'not JSON'],
+        [5, 'not a JSON object'],
+        [6, 'not a JSON object'],
+        [7, 'no "file" and "result": not a line of kmp-dfa --json --check'],
+      ]
+    );
+  });
+
+  test("a name's bytes that are not UTF-8 come through as the JSON's lone surrogates", () => {
+    const r = readClass('{"file":"\\udcffx\\u00eb","result":"automaton","entries":1,"right":1,"differing":[]}');
+    assert.equal(r.submissions[0].file, '\udcffx\u00eb');
+    assert.equal(nameShown(r.submissions[0].file), '\\xFFxë');
+  });
+});
+
+describe('patternsOf', () => {
+  test('commonest first, then in code point order; a line with no pattern counts for none', () => {
+    const subs = [{ pattern: 'b' }, { pattern: 'ab' }, { pattern: 'b' }, { pattern: 'aa' }, {}, { pattern: 'ab' }, { pattern: 'c' }];
+    assert.deepEqual(patternsOf(subs), [
+      ['ab', 2],
+      ['b', 2],
+      ['aa', 1],
+      ['c', 1],
+    ]);
+  });
+});
+
+describe('binOf and scoreOf', () => {
+  // [the line's fields, its bar, its score]
+  const cases = [
+    [{ points: 3, max: 10 }, 3, 0.3],
+    [{ points: 29, max: 30 }, 9, 29 / 30],
+    [{ points: 30, max: 30 }, 10, 1],
+    [{ points: 0, max: 30 }, 0, 0],
+    [{ points: 7, max: 70, score: 0.1 }, 1, 0.1],
+    [{ score: 0.3 }, 3, 0.3],
+    [{ score: 0.7 }, 7, 0.7],
+    [{ score: 0.6999 }, 6, 0.6999],
+    [{ score: 1 }, 10, 1],
+    [{ right: 23, entries: 24 }, 9, 23 / 24],
+    [{ right: 12, entries: 120 }, 1, 0.1],
+    [{ right: 0, entries: 0 }, null, null],
+    [{ points: 1, max: 0, right: 1, entries: 2 }, 5, 0.5],
+    [{}, null, null],
+  ];
+  for (const [s, bar, score] of cases) {
+    test(JSON.stringify(s), () => {
+      assert.equal(binOf(s), bar);
+      assert.equal(scoreOf(s), score);
+    });
+  }
+  test('every fraction of up to 60 entries is in the bar of the tenths it reaches', () => {
+    for (let max = 1; max <= 60; ++max)
+      for (let points = 0; points <= max; ++points) {
+        let reached = 0;
+        for (let k = 1; k <= 10; ++k) if (k * max <= 10 * points) reached = k;
+        assert.equal(binOf({ points, max }), reached, `${points}/${max}`);
+        assert.equal(binOf({ right: points, entries: max }), reached, `${points}/${max} right`);
+        const score = Math.round((points / max) * 10000) / 10000; // as --json rounds it
+        if (Math.abs(score * max - points) < 1e-9 || Math.round(score * 10) === score * 10)
+          assert.equal(binOf({ score }), reached, `score ${score}`);
+      }
+  });
+});
+
+describe('levelOf and legendOf', () => {
+  test('each count is in the shade its fifth of the tables gives, and the legend covers every count once', () => {
+    for (let tables = 1; tables <= 40; ++tables) {
+      const seen = new Map();
+      for (const { level, from, to } of legendOf(tables)) for (let c = from; c <= to; ++c) seen.set(c, level);
+      assert.equal(seen.size, tables + 1, `${tables}: 0 to ${tables}, each once`);
+      for (let wrong = 0; wrong <= tables; ++wrong) {
+        // The smallest level whose fifths reach the count.
+        let want = 0;
+        if (wrong > 0) for (want = 1; want * tables < levels * wrong; ++want);
+        assert.equal(levelOf(wrong, tables), want, `${wrong} of ${tables}`);
+        assert.equal(seen.get(wrong), want, `the legend's key for ${wrong} of ${tables}`);
+      }
+    }
+    assert.equal(levelOf(0, 0), 0);
+  });
+});
+
+describe('aggregate', () => {
+  test('random classes: the counts, the commonest values, the links and the bars are the tables’ own', () => {
+    for (const [pat, seed] of [
+      ['ababac', 1],
+      ['aaabbaaaabbb', 2],
+      ['a', 3],
+      ['abcabd', 4],
+      ['xyxyz', 5],
+    ]) {
+      const rnd = random(seed), t = tableOf(pat);
+      const subs = [], tables = [];
+      for (let s = 0; s < 60; ++s) {
+        const table = [...t.automaton];
+        const n = Math.floor(rnd() * 5);
+        for (let i = 0; i < n; ++i) table[Math.floor(rnd() * table.length)] = Math.floor(rnd() * 3);
+        const line = lineOf(`s${s}`, table, t);
+        const kind = rnd();
+        if (kind < 0.1) {
+          subs.push({ ...line, result: 'trouble', differing: [], trouble: 'a word' });
+          tables.push(null);
+        } else if (kind < 0.15) {
+          subs.push({ ...line, result: 'missing', differing: [] });
+          tables.push(null);
+        } else if (kind < 0.2) {
+          subs.push({ ...line, pattern: pat + 'q' }); // another pattern's: not in this view
+          tables.push(null);
+        } else {
+          // With a roster's pattern, the root marks and a score, or without.
+          if (kind < 0.5) line.pattern = pat;
+          if (kind < 0.6) for (const d of line.differing) d.root = rnd() < 0.5;
+          if (kind > 0.8) Object.assign(line, { score: Math.round((line.right / line.entries) * 10000) / 10000, points: line.right, max: line.entries });
+          subs.push(line);
+          tables.push(table);
+        }
+      }
+      const c = aggregate(subs, t);
+      const mine = subs.filter((s) => s.pattern === undefined || s.pattern === pat);
+      assert.equal(c.rows.length, mine.length);
+      const whole = tables.filter((x) => x);
+      assert.equal(c.tables, whole.length);
+      t.automaton.forEach((right, e) => {
+        const wrongValues = whole.map((x) => x[e]).filter((v) => v !== right);
+        assert.equal(c.cells[e].wrong, wrongValues.length, `${pat} entry ${e}`);
+        assert.equal(c.cells[e].should, right);
+        const times = new Map();
+        for (const v of wrongValues) times.set(v, (times.get(v) ?? 0) + 1);
+        const best = [...times].sort((a, b) => b[1] - a[1] || a[0] - b[0])[0];
+        assert.deepEqual(c.cells[e].commonest, best ? { value: best[0], times: best[1] } : null, `${pat} entry ${e}'s commonest`);
+        const roots = subs.filter((s, i) => tables[i] && s.differing.some((d) => d.root === true && t.letters.indexOf(d.letter) * t.m + d.state === e));
+        assert.equal(c.cells[e].roots, roots.length);
+      });
+      let n = 0;
+      for (const [i, s] of subs.entries()) {
+        if (s.pattern !== undefined && s.pattern !== pat) continue;
+        const r = c.rows[n++];
+        assert.equal(r.s, s);
+        assert.deepEqual(r.texts, tables[i] ? tables[i].map(String) : null, 'the link holds the table');
+        assert.equal(r.kind, tables[i] ? 'table' : 'trouble');
+        if (tables[i]) assert.deepEqual(r.wrong, tables[i].flatMap((v, e) => (v === t.automaton[e] ? [] : [e])));
+      }
+      const bars = new Array(bins).fill(0);
+      for (const s of mine) {
+        if (s.result === 'missing') continue;
+        let reached = 0;
+        for (let k = 1; k <= 10; ++k) if (k * s.entries <= 10 * s.right) reached = k;
+        ++bars[reached];
+      }
+      assert.deepEqual(c.histogram.bars, bars, pat);
+      assert.equal(c.histogram.scored, mine.filter((s) => s.result !== 'missing').length);
+      assert.equal(c.rootsKnown, subs.some((s) => s.differing.some((d) => typeof d.root === 'boolean')));
+    }
+  });
+
+  test('a line that does not fit the pattern is left out of the grid, and says why', () => {
+    const t = tableOf('abab'); // a: 1 1 3 1, b: 0 2 0 4
+    const ok = lineOf('ok', [1, 1, 3, 1, 0, 0, 0, 4], t);
+    const cases = [
+      [{ entries: 10 }, 'its table has 10 entries, this pattern\'s 8'],
+      [{ differing: [{ letter: 'c', state: 1, value: 0, should: 2 }] }, 'it names a letter this pattern has not ("c")'],
+      [{ differing: [{ letter: 'b', state: 4, value: 0, should: 2 }] }, 'it names a state this pattern\'s table has not (4)'],
+      [{ differing: [{ letter: 'b', state: 1, value: 0, should: 3 }] }, "its right value at b at state 1 is 3, this pattern's 2"],
+      [{ differing: [{ letter: 'b', state: 1 }] }, 'an entry of it has no value'],
+      [{ differing: [{ letter: 'b', state: 1, value: 0, should: 2 }, { letter: 'b', state: 1, value: 0, should: 2 }], right: 6 }, 'it names an entry twice'],
+      [{ right: 8 }, 'its 8 right and 1 differing entries are not its 8'],
+    ];
+    for (const [change, why] of cases) {
+      const c = aggregate([ok, { ...ok, file: 'bad', ...change }], t);
+      assert.deepEqual(
+        c.rows.map((r) => [r.kind, r.why]),
+        [
+          ['table', ''],
+          ['unfit', why],
+        ]
+      );
+      assert.equal(c.tables, 1);
+      assert.deepEqual(c.cells.map((x) => x.wrong), [0, 0, 0, 0, 0, 1, 0, 0], 'only the table that fits is counted');
+    }
+    const form = aggregate([{ ...ok, form: 'pi', entries: 4, differing: [{ entry: 'pi[1]', index: 1, value: 1, should: 0 }] }], t);
+    assert.deepEqual(form.rows.map((r) => [r.kind, r.why, r.texts]), [['form', "in the pi form, not the DFA's", null]]);
+    assert.equal(aggregate([{ ...ok, form: 'dfa' }], t).rows[0].kind, 'table');
+    assert.equal(aggregate([{ ...ok, result: 'some_new_result' }], t).rows[0].kind, 'trouble');
+  });
+});
+
+describe('commonestCells', () => {
+  test('most first, a tie in table order, none of 0, at most n', () => {
+    const cells = [0, 3, 1, 3, 0, 5].map((wrong) => ({ wrong }));
+    assert.deepEqual(commonestCells(cells, 3), [5, 1, 3]);
+    assert.deepEqual(commonestCells(cells, 10), [5, 1, 3, 2]);
+    assert.deepEqual(commonestCells([{ wrong: 0 }], 3), []);
+  });
+});
+
+describe('nameShown', () => {
+  const cases = [
+    ['s01.txt', 's01.txt'],
+    ['Zoë Ångström.txt', 'Zoë Ångström.txt'],
+    ['\udc80\udcff', '\\x80\\xFF'],
+    ['a\u0007b\u007f', 'a\\x07b\\x7F'],
+    ['\u0085', '\\xC2\\x85'],
+    ['x\u202ey', 'x\\xE2\\x80\\xAEy'],
+    ['\u2066\u200f', '\\xE2\\x81\\xA6\\xE2\\x80\\x8F'],
+    ['\u{1F600}.txt', '\u{1F600}.txt'],
+    ['\ud800', '\uFFFD'],
+  ];
+  for (const [name, shown] of cases) test(JSON.stringify(name), () => assert.equal(nameShown(name), shown));
+});
