@@ -197,6 +197,18 @@ async function gridShown(page) {
 const pat = 'aaabbaaaabbb';
 const skip = haveConsole ? false : 'needs build/kmp-dfa (or $KMP_DFA)';
 
+test('the checker links to the class view, which starts empty and says so', async () => {
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  await page.goto(base);
+  await page.getByRole('link', { name: 'the class view' }).click();
+  await page.waitForSelector('body[data-ready="yes"]');
+  assert.equal(new URL(page.url()).pathname, '/class.html');
+  assert.equal(await page.locator('#class-message').textContent(), 'No class is open yet.');
+  assert.equal(await page.locator('#grid-section').isHidden(), true);
+  await context.close();
+});
+
 describe('the class view, on a class graded by kmp-dfa --json --check', { skip }, () => {
   let klass, json, lines;
   before(() => {

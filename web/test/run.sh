@@ -25,6 +25,8 @@ for _ in $(seq 100); do
 done
 
 export KMP_PAGE_URL="http://127.0.0.1:$port/"
+# The tests' artefacts (the screenshots) go here, or to $KMP_ARTEFACTS.
+export KMP_ARTEFACTS=${KMP_ARTEFACTS:-$root/build-wasm/artefacts}
 reporters=(--test-reporter=spec --test-reporter-destination=stdout)
 if [[ -n $junit && $junit != --measure ]]; then
   mkdir -p "$(dirname "$junit")"
