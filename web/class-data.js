@@ -119,71 +119,76 @@ export function legendOf(tables) {
 // - rootsKnown: whether the JSON marks its differing entries root or not.
 export function aggregate(submissions, table) {
   const { pattern, letters, m, automaton } = table;
-  const entries = letters.length * m;
-  const row = new Map(letters.map((c, k) => [c, k]));
-  const cells = Array.from({ length: entries }, (_, e) => ({
-    wrong: 0,
-    roots: 0,
-    values: new Map(),
-    commonest: null,
-    should: automaton[e],
-  }));
+  const at = new Map(letters.map((c, k) => [c, k]));
+  const cells = Array.from(automaton, (should) => ({ wrong: 0, roots: 0, values: new Map(), commonest: null, should }));
   const rows = [];
-  const bars = new Array(bins).fill(0);
-  let tables = 0, scored = 0, rootsKnown = false;
+  const histogram = { bars: new Array(bins).fill(0), scored: 0 };
+  const sum = { tables: 0, rootsKnown: false };
   for (const s of submissions) {
     if (typeof s.pattern === 'string' && s.pattern !== pattern) continue;
-    const r = { s, kind: 'table', why: '', wrong: [], texts: null, bin: s.result === 'missing' ? null : binOf(s) };
-    if (r.bin !== null) {
-      ++bars[r.bin];
-      ++scored;
-    }
+    const r = rowOf(s, at, m, automaton);
     rows.push(r);
-    if (!readWhole.has(s.result)) {
-      r.kind = 'trouble';
-      continue;
+    if (r.bin !== null) {
+      ++histogram.bars[r.bin];
+      ++histogram.scored;
     }
-    if (typeof s.form === 'string' && s.form !== 'dfa') {
-      r.kind = 'form';
-      r.why = `in the ${s.form} form, not the DFA's`;
-      continue;
-    }
-    r.why = unfit(s, row, m, entries, automaton);
-    if (r.why) {
-      r.kind = 'unfit';
-      continue;
-    }
-    ++tables;
-    const texts = Array.from(automaton, String);
-    for (const d of s.differing) {
-      const e = row.get(d.letter) * m + d.state;
-      const cell = cells[e];
-      r.wrong.push(e);
-      ++cell.wrong;
-      cell.values.set(d.value, (cell.values.get(d.value) ?? 0) + 1);
-      if (typeof d.root === 'boolean') {
-        rootsKnown = true;
-        if (d.root) ++cell.roots;
-      }
-      texts[e] = String(d.value);
-    }
-    r.wrong.sort((a, b) => a - b);
-    r.texts = texts;
+    if (r.kind === 'table') tally(r, at, m, cells, sum);
   }
-  for (const cell of cells) {
-    for (const [value, times] of cell.values) {
-      const best = cell.commonest;
-      if (!best || times > best.times || (times === best.times && value < best.value)) cell.commonest = { value, times };
-    }
+  for (const cell of cells) cell.commonest = commonestOf(cell.values);
+  return { rows, cells, tables: sum.tables, histogram, rootsKnown: sum.rootsKnown };
+}
+
+// rowOf: the list's row of submission s, as aggregate describes it, its
+// wrong cells and texts yet to be filled for a table.
+function rowOf(s, at, m, automaton) {
+  const r = { s, kind: 'table', why: '', wrong: [], texts: null, bin: s.result === 'missing' ? null : binOf(s) };
+  if (!readWhole.has(s.result)) r.kind = 'trouble';
+  else if (typeof s.form === 'string' && s.form !== 'dfa') {
+    r.kind = 'form';
+    r.why = `in the ${s.form} form, not the DFA's`;
+  } else {
+    r.why = unfit(s, at, m, automaton);
+    if (r.why) r.kind = 'unfit';
   }
-  return { rows, cells, tables, histogram: { bars, scored }, rootsKnown };
+  return r;
+}
+
+// tally: adds row r, a table read whole, to the cells and to sum: its
+// wrong cells, their values and root marks; its table's texts for the link.
+function tally(r, at, m, cells, sum) {
+  ++sum.tables;
+  const texts = Array.from(cells, (c) => String(c.should));
+  for (const d of r.s.differing) {
+    const e = at.get(d.letter) * m + d.state;
+    const cell = cells[e];
+    r.wrong.push(e);
+    ++cell.wrong;
+    cell.values.set(d.value, (cell.values.get(d.value) ?? 0) + 1);
+    if (typeof d.root === 'boolean') {
+      sum.rootsKnown = true;
+      if (d.root) ++cell.roots;
+    }
+    texts[e] = String(d.value);
+  }
+  r.wrong.sort((a, b) => a - b);
+  r.texts = texts;
+}
+
+// commonestOf: the most frequent of values (a Map of value to how often),
+// the smallest of a tie: {value, times}, or null for none.
+function commonestOf(values) {
+  let best = null;
+  for (const [value, times] of values)
+    if (!best || times > best.times || (times === best.times && value < best.value)) best = { value, times };
+  return best;
 }
 
 // unfit: why submission s (read whole) is not a table of this pattern, or
 // '' when it is: its entries' count, a differing entry's letter or state
 // outside the table, its right value not the automaton's, an entry twice,
 // or right and differing that do not add up to entries.
-function unfit(s, row, m, entries, automaton) {
+function unfit(s, row, m, automaton) {
+  const entries = automaton.length;
   if (s.entries !== entries) return `its table has ${s.entries} entries, this pattern's ${entries}`;
   const seen = new Set();
   for (const d of s.differing) {
@@ -215,23 +220,37 @@ export function commonestCells(cells, n) {
 // nameShown: a file name or id from the JSON as the page shows it: each
 // byte that was not valid UTF-8 (a lone surrogate U+DC80 to U+DCFF, as the
 // JSON writes it) as \xHH, and each control character or bidirectional
-// control as the \xHH of its UTF-8 bytes, as --check's line shows a name.
+// control as the \xHH of its UTF-8 bytes, as --check's line shows a name;
+// a lone surrogate of no byte as U+FFFD.
 export function nameShown(name) {
   let out = '';
-  for (let i = 0; i < name.length; ++i) {
-    const u = name.charCodeAt(i);
-    const hi = u >= 0xd800 && u <= 0xdbff && i + 1 < name.length ? name.charCodeAt(i + 1) : 0;
-    if (hi >= 0xdc00 && hi <= 0xdfff) {
-      out += name[i] + name[i + 1];
-      ++i;
-    } else if (u >= 0xdc80 && u <= 0xdcff) out += hex(u - 0xdc00);
-    else if (u >= 0xd800 && u <= 0xdfff) out += '\uFFFD';
-    else if (u < 0x20 || u === 0x7f) out += hex(u);
-    else if ((u >= 0x80 && u <= 0x9f) || u === 0x200e || u === 0x200f || (u >= 0x202a && u <= 0x202e) || (u >= 0x2066 && u <= 0x2069))
-      out += [...new TextEncoder().encode(name[i])].map(hex).join('');
-    else out += name[i];
-  }
+  for (const c of name) out += charShown(c);
   return out;
+}
+
+// The characters a name shows as the \xHH of their UTF-8 bytes: [from, to].
+const escapedChars = [
+  [0x00, 0x1f],
+  [0x7f, 0x9f],
+  [0x200e, 0x200f],
+  [0x202a, 0x202e],
+  [0x2066, 0x2069],
+];
+
+// charShown: one character of a name (a code point, or a lone surrogate).
+function charShown(c) {
+  const u = c.codePointAt(0);
+  if (u >= 0xdc80 && u <= 0xdcff) return hex(u - 0xdc00);
+  if (u >= 0xd800 && u <= 0xdfff) return '\uFFFD';
+  if (escapedChars.some(([from, to]) => u >= from && u <= to)) return utf8(u).map(hex).join('');
+  return c;
+}
+
+// utf8: the UTF-8 bytes of a code point below U+10000.
+function utf8(u) {
+  if (u < 0x80) return [u];
+  if (u < 0x800) return [0xc0 | (u >> 6), 0x80 | (u & 0x3f)];
+  return [0xe0 | (u >> 12), 0x80 | ((u >> 6) & 0x3f), 0x80 | (u & 0x3f)];
 }
 
 function hex(b) {

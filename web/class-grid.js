@@ -137,27 +137,16 @@ export class ClassGrid {
   key(ev) {
     const e = this.cellOf(ev.target);
     if (e < 0 || ev.altKey || ev.metaKey) return;
-    const m = this.m, k = Math.floor(e / m), j = e % m, last = this.cells.length - 1;
-    let to = -1;
-    if (ev.ctrlKey && ev.key === 'Home') to = 0;
-    else if (ev.ctrlKey && ev.key === 'End') to = last;
-    else if (ev.ctrlKey) return;
-    else if (ev.key === 'ArrowUp') to = k > 0 ? e - m : e;
-    else if (ev.key === 'ArrowDown') to = k + 1 < this.rows ? e + m : e;
-    else if (ev.key === 'ArrowLeft') to = j > 0 ? e - 1 : e;
-    else if (ev.key === 'ArrowRight') to = j + 1 < m ? e + 1 : e;
-    else if (ev.key === 'Home') to = k * m;
-    else if (ev.key === 'End') to = k * m + m - 1;
-    else if (ev.key === 'Enter' || ev.key === ' ') {
+    if (ev.key === 'Enter' || ev.key === ' ') {
       ev.preventDefault();
       this.onChoose(e);
-      return;
-    } else if (ev.key === 'Escape') {
-      this.hideTip();
-      return;
-    } else return;
-    ev.preventDefault();
-    if (to !== e) this.focus(to);
+    } else if (ev.key === 'Escape') this.hideTip();
+    else {
+      const to = cellAfter(ev.key, ev.ctrlKey, e, this.m, this.rows);
+      if (to < 0) return;
+      ev.preventDefault();
+      if (to !== e) this.focus(to);
+    }
   }
 
   // showTip: the tip of cell e beside it.
@@ -177,4 +166,30 @@ export class ClassGrid {
   hideTip() {
     this.tip.hidden = true;
   }
+}
+
+// The moves of the grid's keys, from cell k, j of a grid of rows x m: the
+// cell they go to, or where they stop at an edge (no wrapping). With Ctrl,
+// Home and End go to the grid's first and last cells.
+const moves = {
+  ArrowUp: (k, j) => [Math.max(0, k - 1), j],
+  ArrowDown: (k, j, m, rows) => [Math.min(rows - 1, k + 1), j],
+  ArrowLeft: (k, j) => [k, Math.max(0, j - 1)],
+  ArrowRight: (k, j, m) => [k, Math.min(m - 1, j + 1)],
+  Home: (k) => [k, 0],
+  End: (k, j, m) => [k, m - 1],
+};
+const ctrlMoves = {
+  Home: () => [0, 0],
+  End: (k, j, m, rows) => [rows - 1, m - 1],
+};
+
+// cellAfter: the cell that key (with Ctrl when ctrl) moves the focus to
+// from cell e of a grid of rows x m, row by row; -1 for a key that moves
+// nothing.
+export function cellAfter(key, ctrl, e, m, rows) {
+  const table = ctrl ? ctrlMoves : moves;
+  if (!Object.hasOwn(table, key)) return -1;
+  const [k, j] = table[key](Math.floor(e / m), e % m, m, rows);
+  return k * m + j;
 }

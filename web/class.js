@@ -118,52 +118,8 @@ function show() {
 }
 
 function showMessage() {
-  const notes = [];
-  let message = '';
-  const read = state.read;
-  if (state.failure) message = state.failure;
-  else if (!read) message = 'No class is open yet.';
-  else if (!read.submissions.length) message = `${state.fileName} holds no submission of kmp-dfa --json --check.`;
-  else if (state.trouble) message = state.trouble;
-  else if (!state.table) message = `${state.fileName}: ${plural(read.submissions.length, 'submission')}. Type the pattern they were graded against.`;
-  else {
-    const rows = state.counts.rows;
-    const count = (kind) => rows.filter((r) => r.kind === kind).length;
-    const missing = rows.filter((r) => r.s.result === 'missing').length;
-    const parts = [`${plural(state.counts.tables, 'table')} read whole`];
-    if (count('trouble') - missing) parts.push(`${count('trouble') - missing} with trouble`);
-    if (missing) parts.push(`${missing} missing`);
-    if (count('form')) parts.push(`${count('form')} in another form`);
-    if (count('unfit')) parts.push(`${count('unfit')} not of this table`);
-    message = `${state.fileName}: ${plural(rows.length, 'submission')} of ${state.pattern}: ${parts.join(', ')}.`;
-    const unfit = rows.filter((r) => r.kind === 'unfit');
-    if (unfit.length) {
-      notes.push(
-        `${plural(unfit.length, 'submission does', 'submissions do')} not fit the table of ${state.pattern}, so the grid leaves ${unfit.length === 1 ? 'it' : 'them'} out: ` +
-          unfit
-            .slice(0, 3)
-            .map((r) => `${nameShown(r.s.file)}: ${r.why}`)
-            .join('; ') +
-          (unfit.length > 3 ? `; and ${unfit.length - 3} more` : '') +
-          '. Is the pattern the one they were graded against?'
-      );
-    }
-    const forms = [...new Set(rows.filter((r) => r.kind === 'form').map((r) => r.s.form))];
-    if (forms.length) notes.push(`Tables in the ${forms.join(', ')} form are listed, but the grid is the DFA's.`);
-  }
-  if (read) {
-    const patterns = patternsOf(read.submissions);
-    if (patterns.length > 1)
-      notes.push(
-        `The file grades ${plural(patterns.length, 'pattern')}: the view shows one at a time (${patterns
-          .slice(0, 5)
-          .map(([p, n]) => `${p}, ${n}`)
-          .join('; ')}${patterns.length > 5 ? '; …' : ''}). Choose it in Pattern.`
-      );
-    for (const u of read.unread.slice(0, 3)) notes.push(`Line ${u.line} is left out: ${u.why}.`);
-    if (read.unread.length > 3) notes.push(`And ${plural(read.unread.length - 3, 'more line')} left out.`);
-  }
-  $('class-message').textContent = message;
+  $('class-message').textContent = messageOf();
+  const notes = [...notesOfRows(), ...notesOfFile()];
   $('class-notes').replaceChildren(
     ...notes.map((n) => {
       const li = document.createElement('li');
@@ -171,14 +127,67 @@ function showMessage() {
       return li;
     })
   );
-  const list = $('class-patterns');
-  list.replaceChildren(
-    ...(read ? patternsOf(read.submissions) : []).map(([p]) => {
+  $('class-patterns').replaceChildren(
+    ...(state.read ? patternsOf(state.read.submissions) : []).map(([p]) => {
       const o = document.createElement('option');
       o.value = p;
       return o;
     })
   );
+}
+
+// messageOf: the status line: what is open, or why nothing is shown.
+function messageOf() {
+  const read = state.read;
+  if (state.failure) return state.failure;
+  if (!read) return 'No class is open yet.';
+  if (!read.submissions.length) return `${state.fileName} holds no submission of kmp-dfa --json --check.`;
+  if (state.trouble) return state.trouble;
+  if (!state.table) return `${state.fileName}: ${plural(read.submissions.length, 'submission')}. Type the pattern they were graded against.`;
+  const rows = state.counts.rows;
+  const count = (kind) => rows.filter((r) => r.kind === kind).length;
+  const missing = rows.filter((r) => r.s.result === 'missing').length;
+  const parts = [`${plural(state.counts.tables, 'table')} read whole`];
+  if (count('trouble') - missing) parts.push(`${count('trouble') - missing} with trouble`);
+  if (missing) parts.push(`${missing} missing`);
+  if (count('form')) parts.push(`${count('form')} in another form`);
+  if (count('unfit')) parts.push(`${count('unfit')} not of this table`);
+  return `${state.fileName}: ${plural(rows.length, 'submission')} of ${state.pattern}: ${parts.join(', ')}.`;
+}
+
+// notesOfRows: what the rows left out of the grid have to say.
+function notesOfRows() {
+  if (!state.counts) return [];
+  const notes = [];
+  const rows = state.counts.rows;
+  const unfit = rows.filter((r) => r.kind === 'unfit');
+  if (unfit.length) {
+    const named = unfit.slice(0, 3).map((r) => `${nameShown(r.s.file)}: ${r.why}`);
+    if (unfit.length > 3) named.push(`and ${unfit.length - 3} more`);
+    notes.push(
+      `${plural(unfit.length, 'submission does', 'submissions do')} not fit the table of ${state.pattern}, so the grid leaves ` +
+        `${unfit.length === 1 ? 'it' : 'them'} out: ${named.join('; ')}. Is the pattern the one they were graded against?`
+    );
+  }
+  const forms = [...new Set(rows.filter((r) => r.kind === 'form').map((r) => r.s.form))];
+  if (forms.length) notes.push(`Tables in the ${forms.join(', ')} form are listed, but the grid is the DFA's.`);
+  return notes;
+}
+
+// notesOfFile: what the file has to say: its patterns, the lines left out.
+function notesOfFile() {
+  const read = state.read;
+  if (!read) return [];
+  const notes = [];
+  const patterns = patternsOf(read.submissions);
+  if (patterns.length > 1) {
+    const some = patterns.slice(0, 5).map(([p, n]) => `${p}, ${n}`);
+    if (patterns.length > 5) some.push('…');
+    notes.push(`The file grades ${plural(patterns.length, 'pattern')}: the view shows one at a time (${some.join('; ')}). Choose it in Pattern.`);
+  }
+  for (const u of read.unread.slice(0, 3)) notes.push(`Line ${u.line} is left out: ${u.why}.`);
+  if (read.unread.length > 3) notes.push(`And ${plural(read.unread.length - 3, 'more line')} left out.`);
+  return notes;
 }
 
 function showGrid() {

@@ -340,9 +340,9 @@ describe('the class view, on a class graded by kmp-dfa --json --check', { skip }
     const { page, check } = await openClass();
     await page.fill('#class-pattern', pat);
     await page.evaluate((text) => {
-      const dt = new DataTransfer();
-      dt.items.add(new File([text], 'dropped.jsonl', { type: 'application/json' }));
-      document.querySelector('h1').dispatchEvent(new DragEvent('drop', { dataTransfer: dt, bubbles: true, cancelable: true }));
+      const dt = new window.DataTransfer();
+      dt.items.add(new window.File([text], 'dropped.jsonl', { type: 'application/json' }));
+      document.querySelector('h1').dispatchEvent(new window.DragEvent('drop', { dataTransfer: dt, bubbles: true, cancelable: true }));
     }, json);
     await page.waitForFunction(() => document.getElementById('class-message').textContent.startsWith('dropped.jsonl:'));
     const cells = await gridShown(page);

@@ -5,3 +5,4 @@ import './grid.mjs';
 import './picture.mjs';
 import './report.mjs';
 import './forms.mjs';
+import './class-data.mjs';
