@@ -14,6 +14,7 @@
 // two walks of it part.
 #include "automaton.h"
 #include "dialogue.h"
+#include "forms.h"
 #include "json_parse.h"
 #include "modes.h"
 #include "oracle.h"
@@ -27,6 +28,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ios>
+#include <iterator>
 #include <sstream>
 #include <streambuf>
 #include <string>
@@ -90,15 +92,16 @@ std::string firstWord(const std::string& input) {
 }
 
 // checkOnce: the line, or with json the object, of --check's reader on
-// file, handed over piece bytes a read, and its status.
-std::pair<std::string, int> checkOnce(const std::string& pat, const std::string& file, bool json, std::size_t piece) {
+// file, handed over piece bytes a read, in form, and its status.
+std::pair<std::string, int> checkOnce(const std::string& pat, const std::string& file, bool json, std::size_t piece,
+                                      FormAsked form = {}) {
     std::ostringstream written;
     int status;
     {
         Output out(*written.rdbuf());
         std::vector<char> buffer;
         TableSource input(file, buffer, piece);
-        status = checkInput(pat, "-", input, out, json);
+        status = checkInput(pat, "-", input, out, json, form);
         out.flush();
     }
     return {written.str(), status};
@@ -146,6 +149,18 @@ int checkReader(const std::uint8_t* data, std::size_t size) {
             v["trouble"]->isNull() && v["right"]->integer() + static_cast<std::int64_t>(v["differing"]->items.size()) ==
                                           v["entries"]->integer(),
             "right and differing add up to the entries");
+
+    // The file in another form (forms.h), or its form guessed: one whole
+    // line that names the file, trouble exactly with status 2, however the
+    // file is cut.
+    const unsigned formByte = data[1] >> 4;
+    const FormAsked form{tableForms[formByte % std::size(tableForms)], formByte % 8 == 7};
+    const auto [formLine, formStatus] = checkOnce(pat, file, false, SIZE_MAX, form);
+    check(formLine.rfind("-: ", 0) == 0 && formLine.find('\n') == formLine.size() - 1,
+          "a form's line is one whole line that names the file");
+    check((formStatus == 2) == (formLine.rfind("-: ** ", 0) == 0), "a form's status 2 exactly with trouble");
+    check(checkOnce(pat, file, false, 1 + (data[1] >> 3), form) == std::make_pair(formLine, formStatus),
+          "a form's reads cut alike");
 
     if (status == 2) return 0;
     // The values the reader took, bare, are a table the dialogue reads too.
