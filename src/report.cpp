@@ -97,17 +97,65 @@ Report reportOf(const TableView& table, Comparison c, std::size_t listed) {
     return r;
 }
 
+namespace {
+
+// rowSlipOf: whether the trouble is a labelled row one value short or over,
+// which is fitted as bare values are.
+bool rowSlipOf(const TableView& table, const TableTrouble& t) {
+    const std::size_t m = table.m();
+    return t.kind == TableTrouble::Kind::rowLength && t.row < table.letters.size() &&
+           (t.count + 1 == m || t.count == m + 1);
+}
+
+// rightOf: the entries that read placed and that are A's.
+std::uint64_t rightOf(const TableView& table, const TableRead& read, const std::int32_t* A) {
+    const std::size_t m = table.m();
+    std::uint64_t right = 0;
+    if (read.labelled) {
+        for (std::size_t k = 0; k < read.rows.size(); ++k)
+            if (read.rows[k])
+                for (std::size_t e = k * m; e < (k + 1) * m; ++e) right += table.cells[e] == A[e];
+    } else {
+        for (std::size_t e = 0; e < read.placed; ++e) right += table.cells[e] == A[e];
+    }
+    return right;
+}
+
+// rowFit: the fit of the row of trouble t, one value short or over, to A's
+// row, as an entry of the table; none when it fits neither way.
+Fit rowFit(const TableView& table, const TableTrouble& t, const std::vector<std::int32_t>& A) {
+    const std::size_t m = table.m();
+    const auto from = static_cast<std::ptrdiff_t>(t.row * m);
+    std::vector<std::int32_t> values(table.cells + from, table.cells + from + static_cast<std::ptrdiff_t>(m)),
+        row(A.begin() + from, A.begin() + from + static_cast<std::ptrdiff_t>(m));
+    values.resize(static_cast<std::size_t>(t.count));
+    if (t.count > m) values.back() = t.extra;
+    Fit f = fitOf(values.data(), values.size(), row);
+    // Every value right but the row's last: that last one is missing, or
+    // one too many.
+    if (f.kind == Fit::Kind::right && f.at + 1 >= m) f.kind = t.count < m ? Fit::Kind::missing : Fit::Kind::tooMany;
+    if (f.kind == Fit::Kind::missing || f.kind == Fit::Kind::tooMany) return {f.kind, t.row * m + std::min(f.at, m)};
+    return {};
+}
+
+// countFit: the fit of k bare values to A. One value past the table is
+// kept: more than one over cannot be one too many.
+Fit countFit(const TableView& table, std::uint64_t k, const std::vector<std::int32_t>& A) {
+    const std::size_t L = table.entries();
+    const Fit f = fitOf(table.cells, static_cast<std::size_t>(std::min<std::uint64_t>(k, L + 1)), A);
+    return f.kind == Fit::Kind::tooMany && k > L + 1 ? Fit{} : f;
+}
+
+}  // namespace
+
 Report troubleReport(const TableView& table, const TableRead& read) {
     Report r;
     r.pat = table.pat;
     r.letters = table.letters;
     r.cells = table.cells;
     r.troubleKind = read.trouble.kind;
-    const std::size_t m = table.m(), L = table.entries();
-    // A labelled row one value short or over is fitted as bare values are.
     const TableTrouble& t = read.trouble;
-    const bool rowSlip = t.kind == TableTrouble::Kind::rowLength && t.row < table.letters.size() &&
-                         (t.count + 1 == m || t.count == m + 1);
+    const bool rowSlip = rowSlipOf(table, t);
     const bool placed =
         read.placed > 0 || rowSlip || std::find(read.rows.begin(), read.rows.end(), true) != read.rows.end();
     if (!placed) return r;
@@ -116,34 +164,9 @@ Report troubleReport(const TableView& table, const TableRead& read) {
     } catch (const std::bad_alloc&) {
         return r;
     }
-    const std::int32_t* A = r.A.data();
-    if (read.labelled) {
-        for (std::size_t k = 0; k < read.rows.size(); ++k)
-            if (read.rows[k])
-                for (std::size_t e = k * m; e < (k + 1) * m; ++e) r.right += table.cells[e] == A[e];
-    } else {
-        for (std::size_t e = 0; e < read.placed; ++e) r.right += table.cells[e] == A[e];
-    }
-    if (rowSlip) {
-        const auto from = static_cast<std::ptrdiff_t>(t.row * m);
-        std::vector<std::int32_t> values(table.cells + from, table.cells + from + static_cast<std::ptrdiff_t>(m)),
-            row(r.A.begin() + from, r.A.begin() + from + static_cast<std::ptrdiff_t>(m));
-        values.resize(static_cast<std::size_t>(t.count));
-        if (t.count > m) values.back() = t.extra;
-        Fit f = fitOf(values.data(), values.size(), row);
-        // Every value right but the row's last: that last one is missing,
-        // or one too many.
-        if (f.kind == Fit::Kind::right && f.at + 1 >= m) f.kind = t.count < m ? Fit::Kind::missing : Fit::Kind::tooMany;
-        if (f.kind == Fit::Kind::missing || f.kind == Fit::Kind::tooMany)
-            r.fit = {f.kind, t.row * m + std::min(f.at, m)};
-    }
-    if (read.trouble.kind == TableTrouble::Kind::count) {
-        // One value past the table is kept: more than one over cannot be
-        // one too many.
-        const std::uint64_t k = read.trouble.count;
-        r.fit = fitOf(table.cells, static_cast<std::size_t>(std::min<std::uint64_t>(k, L + 1)), r.A);
-        if (r.fit.kind == Fit::Kind::tooMany && k > L + 1) r.fit = {};
-    }
+    r.right = rightOf(table, read, r.A.data());
+    if (rowSlip) r.fit = rowFit(table, t, r.A);
+    if (t.kind == TableTrouble::Kind::count) r.fit = countFit(table, t.count, r.A);
     return r;
 }
 
