@@ -149,6 +149,13 @@ int checkReader(const std::uint8_t* data, std::size_t size) {
             v["trouble"]->isNull() && v["right"]->integer() + static_cast<std::int64_t>(v["differing"]->items.size()) ==
                                           v["entries"]->integer(),
             "right and differing add up to the entries");
+    // The score: out of the entries; all of them for the automaton, none
+    // for trouble, and by follow-through never below the right ones.
+    const std::int64_t points = v["points"]->integer(), most = v["max"]->integer();
+    check(most == v["entries"]->integer() && points >= 0 && points <= most, "the points are out of the entries");
+    check((r != "automaton" || points == most) && (status != 2 || points == 0),
+          "the automaton scores every entry, trouble none");
+    if (status == 1) check(points >= v["right"]->integer() && points < most, "follow-through credits the right ones");
 
     // The file in another form (forms.h), or its form guessed: one whole
     // line that names the file, trouble exactly with status 2, however the
