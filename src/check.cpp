@@ -34,6 +34,10 @@ int statusOf(TableResult r) {
     return r == R::automaton ? isAutomaton : r == R::trouble ? status::trouble : status::differs;
 }
 
+// The status of a report: a table that is the automaton only with its
+// states numbered from 1 is not the automaton as written.
+int statusOf(const Report& r) { return r.fromOne ? status::differs : statusOf(r.result); }
+
 // The table a file is checked into, the buffer it is read through and the
 // line made on it: one of each serves every file, the tables being all of
 // one size.
@@ -116,6 +120,25 @@ Report gradeInForm(std::string_view pat, TableSource& source, Space& s, bool& at
     return r;
 }
 
+// gradeFromOne grades the table t, whose values are all 1 to m + 1 and
+// whose report is r, as numbered from 1 (every value one less) when it
+// checks better that way: fewer entries differ. Else t and r stay.
+void gradeFromOne(const TableView& t, Space& s, Report& r) {
+    const std::size_t L = t.entries();
+    for (std::size_t e = 0; e < L; ++e) --s.cells[e];
+    Report shifted;
+    // A renumbered table searches as the automaton does: only the automaton
+    // itself is better.
+    if (had([&] { shifted = reportOf(t, compare(t)); }) &&
+        (shifted.result == TableResult::automaton ||
+         (r.result != TableResult::renumbered && shifted.differing < r.differing))) {
+        r = std::move(shifted);
+        r.fromOne = true;
+        return;
+    }
+    for (std::size_t e = 0; e < L; ++e) ++s.cells[e];
+}
+
 // gradeDfa reads the DFA from source and reports on it; atEnd says
 // whether the source was read to its end. Without compareWhole a table
 // read whole is not compared: its result is automaton, meaning only that
@@ -137,7 +160,9 @@ Report gradeDfa(std::string_view pat, TableSource& source, Space& s, bool& atEnd
         r.result = TableResult::automaton;
     else if (!had([&] { r = reportOf(t, compare(t)); }))
         r.trouble = "not enough memory to compare the table with the KMP automaton";
-    else if (r.result != TableResult::automaton)
+    else if (r.result != TableResult::automaton && read.convention == TableConvention::fromOne)
+        gradeFromOne(t, s, r);
+    if (compareWhole && r.result != TableResult::automaton && r.result != TableResult::trouble && !r.fromOne)
         r.sameAs = sameAsOfDfa(t);
     r.absent = std::move(read.absent);
     return r;
@@ -189,6 +214,7 @@ void appendClauses(std::string& to, const Report& r) {
         break;
     }
     to += formClause(r);
+    if (r.fromOne) to += "; the states look numbered from 1";
     if (!r.absent.empty()) {
         to += r.absent.size() == 1 ? "; row " : "; rows ";
         for (std::size_t k = 0; k < r.absent.size(); ++k)
@@ -362,7 +388,7 @@ int report(std::string_view name, std::string_view pat, Space& s, Report& r, boo
         return status::trouble;
     }
     out << std::string_view(s.line.data(), s.line.size() - 1) << eol;
-    return statusOf(r.result);
+    return statusOf(r);
 }
 
 // troubleOnly: the report of a file that is only trouble.
@@ -513,7 +539,7 @@ const FileCheck& FileChecker::check(std::string_view pat, const std::string& pat
     last.line.clear();
     (json ? appendJson : appendLine)(last.line, name, last.report);
     last.line.pop_back();  // its line end
-    last.status = statusOf(last.report.result);
+    last.status = statusOf(last.report);
     return last;
 }
 

@@ -170,7 +170,18 @@ Report troubleReport(const TableView& table, const TableRead& read) {
     return r;
 }
 
+namespace {
+Score scoreAsRead(const Report& r, ScoreRule rule);
+}  // namespace
+
 Score reportScore(const Report& r, ScoreRule rule) {
+    // A table graded by a convention costs one entry, as a slip does.
+    const Score s = scoreAsRead(r, rule);
+    return r.fromOne && rule != ScoreRule::strict ? lessOne(s) : s;
+}
+
+namespace {
+Score scoreAsRead(const Report& r, ScoreRule rule) {
     const std::uint64_t entries = r.entries();
     if (r.result == TableResult::trouble) return troubleScore(entries);
     if (isFailureForm(r.form)) return formScore(r.formCheck, rule);
@@ -179,3 +190,4 @@ Score reportScore(const Report& r, ScoreRule rule) {
     if (r.slip.kind != Slip::Kind::none) return lessOne({entries, entries});
     return {entries - r.rootMistakes, entries};
 }
+}  // namespace

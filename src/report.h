@@ -139,6 +139,11 @@ struct Report {
     // The rows that an echo left out, read as all 0: their letters.
     std::string absent;
 
+    // Whether the table's states looked numbered from 1 (TableConvention):
+    // its values were each made one less, and it is graded so, since it
+    // checked better that way.
+    bool fromOne = false;
+
     // When result is differs: the first of the shortest texts the two
     // search differently, as bytes, what each search of it reports, and the
     // step where their walks part.

@@ -189,6 +189,13 @@ private:
     void labelOther();
     void finishRow();
     void endLine();
+    // countLine counts a line of bare values for wideRows.
+    void countLine() {
+        if (const std::uint64_t n = bare - lineFrom; n > 0) {
+            ++valueLines;
+            wideRows = wideRows && n == m + 1;
+        }
+    }
     void troubleWith(Kind kind) { read_.trouble.kind = kind; }
     bool stopped() const { return read_.trouble.kind != Kind::none; }
     void endOfInput();
@@ -214,16 +221,18 @@ private:
 
     bool lineStart = true, echo = false, any = false, done = false;
     bool session = false, titleSeen = false, markdown = false, commas = false, tabs = false;
-    std::uint64_t lines = 0;     // the lines that held a word
-    std::int16_t row = noRow;    // the labelled row being read
-    std::uint64_t inRow = 0;     // its values so far
-    std::int32_t rowExtra = 0;   // its value past m
-    std::uint64_t bare = 0;      // bare values so far
-    std::uint64_t lineFrom = 0;  // bare values before this line
-    std::uint64_t ordered = 0;   // the first bare values that are their own index
-    bool header = false;         // the first line's values 0 to m - 1 were taken for a header
-    std::size_t lastRow = 0;     // the row labelled last (letters.size() for other)
-    bool otherRead = false;      // the row other was read whole
+    std::uint64_t lines = 0;       // the lines that held a word
+    std::int16_t row = noRow;      // the labelled row being read
+    std::uint64_t inRow = 0;       // its values so far
+    std::int32_t rowExtra = 0;     // its value past m
+    std::uint64_t bare = 0;        // bare values so far
+    std::uint64_t lineFrom = 0;    // bare values before this line
+    std::uint64_t ordered = 0;     // the first bare values that are their own index
+    bool header = false;           // the first line's values 0 to m - 1 were taken for a header
+    std::size_t lastRow = 0;       // the row labelled last (letters.size() for other)
+    bool otherRead = false;        // the row other was read whole
+    std::uint64_t valueLines = 0;  // the lines that held bare values
+    bool wideRows = true;          // each of them m + 1 values
     TableRead read_;
 };
 
@@ -434,6 +443,7 @@ void Reader::labelOther() {
 
 void Reader::endLine() {
     finishRow();
+    countLine();
     // The first line of values, 0 to m - 1: a header, unless the count
     // says otherwise at the end.
     if (!header && !read_.labelled && lineFrom == 0 && bare == m && ordered >= m && m > 0) {
@@ -492,7 +502,9 @@ void Reader::endOfInput() {
             header = false;
         }
         if (bare != L) {
+            countLine();  // the last line, when no line end closed it
             t.count = bare;
+            t.wideRows = wideRows && valueLines == letters.size() && bare == L + letters.size();
             troubleWith(Kind::count);
         }
         return;
@@ -695,6 +707,14 @@ TableRead Reader::read() {
         takeWord(c, first);
     }
     if (!stopped()) endOfInput();
+    if (!stopped()) {
+        // Values 1 to m + 1, and one of them m + 1, which no state is.
+        const auto from = cells.begin(), to = from + static_cast<std::ptrdiff_t>(L);
+        const auto past = static_cast<std::int32_t>(std::min<std::uint64_t>(m + 1, INT32_MAX));
+        if (L > 0 && std::all_of(from, to, [&](std::int32_t v) { return v >= 1 && v <= past; }) &&
+            std::find(from, to, past) != to)
+            read_.convention = TableConvention::fromOne;
+    }
     read_.placed = read_.labelled ? 0 : std::min<std::uint64_t>(bare, L);
     read_.atEnd = ended && !done;
     if (session) read_.layout = TableLayout::session;
@@ -757,6 +777,10 @@ std::string troubleText(const TableTrouble& t, std::string_view letters, std::si
     case Kind::count:
         said = std::to_string(t.count) + (t.count == 1 ? " value" : " values") + ", the table has " +
                std::to_string(N) + std::string(fitClause);
+        if (t.wideRows)
+            said += "; that is " + std::to_string(letters.size()) + (letters.size() == 1 ? " letter" : " letters") +
+                    " x " + std::to_string(m + 1) + " states, a column for state " + std::to_string(m) +
+                    " too (--form dfa-match grades it)";
         break;
     case Kind::refused:
         said = "value " + std::to_string(t.count) + (t.inRow ? " of row " + row : "") +

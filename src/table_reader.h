@@ -98,6 +98,12 @@ private:
 // nothing but values and labels.
 enum class TableLayout { none, echo, session, csv, tsv, markdown, latex };
 
+// TableConvention: a convention other than the program's that a table read
+// whole may follow, for the grader to weigh: fromOne when every value is 1
+// to m + 1 and one of them m + 1, which no state is, as a table whose
+// states are numbered from 1 has them.
+enum class TableConvention { none, fromOne };
+
 // TableTrouble: why a table was not read whole, in the terms its line gives.
 struct TableTrouble {
     enum class Kind {
@@ -124,6 +130,7 @@ struct TableTrouble {
     std::string token;  // at most shownToken + 1 bytes of it
     int error = 0;
     std::int32_t extra = 0;
+    bool wideRows = false;                   // of count: a line of m + 1 values for each letter
     TableLayout layout = TableLayout::none;  // the layout seen, as TableRead's
 };
 
@@ -144,6 +151,8 @@ struct TableRead {
     // The layout the file's words showed, and whether it was UTF-16.
     TableLayout layout = TableLayout::none;
     bool utf16 = false;
+    // Of a table read whole, the convention its values may follow.
+    TableConvention convention = TableConvention::none;
 };
 
 // readTable reads the table of a pattern of m states over letters (its
@@ -158,7 +167,9 @@ TableRead readTable(TableSource& source, std::string_view letters, std::size_t m
 
 // troubleText: the words of trouble's line after "** ", tokens quoted and
 // letters shown as the program's lines show them (shown.h), for a table of
-// m states over letters. fitClause, when not empty, follows the count. A
+// m states over letters. fitClause, when not empty, follows the count; a
+// count of letters x (m + 1) in a line of m + 1 for each letter says so, as
+// a table with a column for state m has it. A
 // row's length placed by rowFit (its at a value of that row: row x m + j)
 // is "row b: a value is missing at state j" or "row b: one value too many
 // at state j". A trouble in a layout (TableTrouble::layout) other than none

@@ -139,13 +139,7 @@ TEST(Cli, Arguments) {
         {{"--check", "ab", "-"}, ab, 0, "-: the KMP automaton\n", false, "", false},
         // Standard input twice: read to its end the first time, and still
         // open (not closed with the file) the second.
-        {{"--check", "ab", "-", "-"},
-         ab,
-         2,
-         "-: the KMP automaton\n-: ** empty\n",
-         false,
-         "",
-         false},
+        {{"--check", "ab", "-", "-"}, ab, 2, "-: the KMP automaton\n-: ** empty\n", false, "", false},
         {{"--ch", "ab"}, ab, 0, "-: the KMP automaton\n", false, "", false},
         {{"--check", "ab"},
          "1 1 0 0\n",
@@ -684,10 +678,27 @@ TEST(Cli, CheckAgreesWithTheDialoguesVerdict) {
         for (const std::string& table : tables) {
             std::string line;
             ASSERT_TRUE(std::getline(lines, line)) << pat;
-            const Said dialogue = dialogueSays(pat, table);
-            const Said check = checkSays(pat, line, dialogue.status);
+            // A table whose states look numbered from 1 is checked as its
+            // values one less, which the dialogue is given instead.
+            const std::string fromOne = "; the states look numbered from 1";
+            const std::size_t shiftedAt = line.find(fromOne);
+            std::string asChecked = table;
+            if (shiftedAt != std::string::npos) {
+                std::istringstream in(table);
+                std::vector<std::int32_t> less;
+                for (std::int32_t v; in >> v;) less.push_back(v - 1);
+                for (const std::int32_t v : less) EXPECT_GE(v, 0) << pat << ": " << table;
+                EXPECT_NE(std::find(less.begin(), less.end(), static_cast<std::int32_t>(pat.size())), less.end())
+                    << "no value was m + 1: " << table;
+                asChecked = values(less, pat.size());
+                line.erase(shiftedAt, fromOne.size());
+            }
+            const Said dialogue = dialogueSays(pat, asChecked);
+            // The automaton so read is not the automaton as written: status 1.
+            const int status = dialogue.status == 0 && shiftedAt != std::string::npos ? 1 : dialogue.status;
+            const Said check = checkSays(pat, line, status);
             const std::string where = pat + ": " + table;
-            worst = std::max(worst, dialogue.status);
+            worst = std::max(worst, status);
             EXPECT_EQ(check.head, dialogue.head) << where;
             EXPECT_EQ(check.ending, dialogue.ending) << where;
             EXPECT_EQ(check.slip, dialogue.slip) << where;

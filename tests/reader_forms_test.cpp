@@ -269,4 +269,88 @@ TEST(ReaderForms, ARowSlipIsPlacedAtEveryState) {
     }
 }
 
+// The status and the line after "f: " of --check, and its JSON score.
+struct Graded {
+    std::string line;
+    int status;
+    std::string score;
+};
+
+Graded gradedOf(const std::string& pat, const std::string& bytes) {
+    Graded g;
+    for (const bool json : {false, true}) {
+        std::ostringstream written;
+        int status;
+        {
+            Output out(*written.rdbuf());
+            std::vector<char> buffer;
+            TableSource source(bytes, buffer);
+            status = checkInput(pat, "f", source, out, json);
+            out.flush();
+        }
+        const std::string s = written.str();
+        if (json) {
+            const std::size_t at = s.find("\"score\":") + 8;
+            g.score = s.substr(at, s.find(',', at) - at);
+        } else {
+            g.line = s.substr(3, s.size() - 4);
+            g.status = status;
+        }
+    }
+    return g;
+}
+
+TEST(ReaderForms, StatesNumberedFromOneAreGradedOneLess) {
+    // A table each of whose values is one more, so that some value is
+    // m + 1, which no state is: graded as the table one less, the line
+    // saying so, its status 1 and its score one entry less; the reader's
+    // convention says it. The model: the line of the table one less, with
+    // the clause before the root mistakes' (the last clause) when there is
+    // one.
+    std::mt19937 rng(7);
+    const std::string clause = "; the states look numbered from 1";
+    for (const std::string pat : {"ababac", "aab", "a", "abcabd"}) {
+        const std::string letters = distinctLetters(pat);
+        const std::size_t m = pat.size(), N = letters.size() * m;
+        for (int round = 0; round < 30; ++round) {
+            std::vector<std::int32_t> cells = kmpAutomaton(pat, letters);
+            for (int k = 0; k < round % 3; ++k) cells[rng() % N] = static_cast<std::int32_t>(rng() % (m + 1));
+            std::vector<std::int32_t> more = cells;
+            for (auto& v : more) ++v;
+            const std::string written = forms[0].write(letters, m, more);
+            if (std::find(more.begin(), more.end(), static_cast<std::int32_t>(m + 1)) == more.end()) continue;
+            EXPECT_EQ(readBytes(pat, written).read.convention, TableConvention::fromOne) << written;
+            const Graded asRead = gradedOf(pat, forms[0].write(letters, m, cells)), g = gradedOf(pat, written);
+            std::string expected = asRead.line;
+            const std::size_t roots = expected.rfind("; root mistake");
+            expected.insert(roots == std::string::npos ? expected.size() : roots, clause);
+            EXPECT_EQ(g.line, expected) << written;
+            EXPECT_EQ(g.status, 1) << written;
+            if (asRead.status == 0) {
+                std::ostringstream less;
+                less << static_cast<double>(N - 1) / static_cast<double>(N);
+                EXPECT_EQ(g.score.substr(0, 6), less.str().substr(0, 6)) << written;
+            }
+        }
+    }
+    // Without a value m + 1 the values are the states they say.
+    const std::string ones = "1 1 3 1 5 1\n1 2 1 4 1 4\n1 1 1 1 1 6\n";
+    EXPECT_EQ(readBytes("ababac", ones).read.convention, TableConvention::none);
+    EXPECT_EQ(gradedOf("ababac", ones).line.find(clause), std::string::npos);
+    // Nor when the table one less checks no better.
+    EXPECT_EQ(readBytes("ab", "1 3 1 1\n").read.convention, TableConvention::fromOne);
+    const Graded worse = gradedOf("ab", "1 3 1 1\n");  // 3 entries differ either way
+    EXPECT_EQ(worse.line.find(clause), std::string::npos) << worse.line;
+}
+
+TEST(ReaderForms, ACountOfRowsWithAColumnForStateMIsNamed) {
+    const std::string pat = "ababac";
+    EXPECT_EQ(lineOf(pat, "1 1 3 1 5 1 1\n0 2 0 4 0 4 0\n0 0 0 0 0 6 0"),
+              "** 21 values, the table has 18; that is 3 letters x 7 states, a column for state 6 too (--form "
+              "dfa-match grades it)");
+    // Not when the lines do not hold it.
+    EXPECT_EQ(lineOf(pat, "1 1 3 1 5 1 1 0 2 0 4 0 4 0 0 0 0 0 0 6 0\n"), "** 21 values, the table has 18");
+    EXPECT_EQ(lineOf(pat, "1 1 3 1 5 1 1\n0 2 0 4 0 4 0\n0 0 0 0 0 6\n0\n"), "** 21 values, the table has 18");
+}
+
 }  // namespace
