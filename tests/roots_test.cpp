@@ -314,6 +314,21 @@ TEST(Roots, TheVerdictAndTheReportSayTheModelsRoots) {
     EXPECT_GT(slips, 10);
 }
 
+TEST(Roots, TheVerdictNamesTenRootMistakes) {
+    // The table of zeros of abcdefghijkl: a at 0 and every match entry are
+    // root mistakes, twelve of them; a at 1 to 11 copy a at 0 by the
+    // restart state 0, and follow from it.
+    const std::string pat = "abcdefghijkl", letters = distinctLetters(pat);
+    const std::vector<std::int32_t> zeros(letters.size() * pat.size(), 0);
+    std::string text;
+    verdict({pat, letters, zeros.data()}, text);
+    EXPECT_NE(text.find("\n  and 13 more\n  12 of these 23 entries are root mistakes (a at state 0, b at state 1, c at "
+                        "state 2, d at state 3, e at state 4, f at state 5, g at state 6, h at state 7, i at state 8, "
+                        "j at state 9, and 2 more); the other 11 follow from them.\n"),
+              std::string::npos)
+        << text;
+}
+
 TEST(Roots, TheAutomatonHasNone) {
     for (const std::string pat : {"a", "ababac", "aaabbaaaabbb"}) {
         const std::string letters = distinctLetters(pat);
