@@ -105,7 +105,8 @@ export function legendOf(tables) {
 // rootsKnown}:
 // - rows: one per submission of this pattern, in the file's order: {s,
 //   kind, why, wrong (its wrong cells, ascending), texts (its table's
-//   values as strings, for a link to the checker, or null), bin};
+//   values as strings, for a link to the checker, or null), bin (its
+//   histogram bar: one without a score is in bar 0, as it scores 0)};
 //   kind is 'table' (read whole and counted in the grid), 'trouble'
 //   (not read whole: trouble, missing or a result unknown here), 'form'
 //   (in a form other than the DFA) or 'unfit' (its entries are not this
@@ -114,8 +115,8 @@ export function legendOf(tables) {
 //   often), commonest ({value, times} or null: the most frequent wrong
 //   value, the smallest of a tie), should (the automaton's value)};
 // - tables: how many rows are 'table';
-// - histogram: bars (bins counts of the rows with a score, missing ones
-//   left out), scored (their number);
+// - histogram: bars (bins counts of the rows, a missing one at 0 as
+//   --summary's tenths count it), scored (their number, every row's);
 // - rootsKnown: whether the JSON marks its differing entries root or not.
 export function aggregate(submissions, table) {
   const { pattern, letters, m, automaton } = table;
@@ -128,10 +129,8 @@ export function aggregate(submissions, table) {
     if (typeof s.pattern === 'string' && s.pattern !== pattern) continue;
     const r = rowOf(s, at, m, automaton);
     rows.push(r);
-    if (r.bin !== null) {
-      ++histogram.bars[r.bin];
-      ++histogram.scored;
-    }
+    ++histogram.bars[r.bin];
+    ++histogram.scored;
     if (r.kind === 'table') tally(r, at, m, cells, sum);
   }
   for (const cell of cells) cell.commonest = commonestOf(cell.values);
@@ -141,7 +140,7 @@ export function aggregate(submissions, table) {
 // rowOf: the list's row of submission s, as aggregate describes it, its
 // wrong cells and texts yet to be filled for a table.
 function rowOf(s, at, m, automaton) {
-  const r = { s, kind: 'table', why: '', wrong: [], texts: null, bin: s.result === 'missing' ? null : binOf(s) };
+  const r = { s, kind: 'table', why: '', wrong: [], texts: null, bin: binOf(s) ?? 0 };
   if (!readWhole.has(s.result)) r.kind = 'trouble';
   else if (typeof s.form === 'string' && s.form !== 'dfa') {
     r.kind = 'form';
@@ -204,6 +203,20 @@ function unfit(s, row, m, automaton) {
   if (Number.isInteger(s.right) && s.right + s.differing.length !== entries)
     return `its ${s.right} right and ${s.differing.length} differing entries are not its ${entries}`;
   return '';
+}
+
+// reasonsOf: the reasons --summary gives for the entries it lists as the
+// commonest wrong (its "wrong" list), for the table of aggregate: a Map of
+// entry to reason, empty without a summary. An item of another pattern, or
+// of a letter or state not in the table, is passed over.
+export function reasonsOf(summary, table) {
+  const reasons = new Map();
+  const { pattern, letters, m } = table;
+  const ours = (w) => w !== null && typeof w === 'object' && (typeof w.pattern !== 'string' || w.pattern === pattern);
+  const inTable = (w) => letters.includes(w.letter) && Number.isInteger(w.state) && w.state >= 0 && w.state < m;
+  for (const w of Array.isArray(summary?.wrong) ? summary.wrong : [])
+    if (ours(w) && inTable(w) && typeof w.reason === 'string') reasons.set(letters.indexOf(w.letter) * m + w.state, w.reason);
+  return reasons;
 }
 
 // commonestCells: the cells most often wrong, most first (then in table

@@ -11,6 +11,7 @@ import {
   aggregate,
   bins,
   commonestCells,
+  reasonsOf,
   legendOf,
   levelOf,
   nameShown,
@@ -214,8 +215,9 @@ function showGrid() {
     return;
   }
   $('class-legend').hidden = false;
+  const reasons = reasonsOf(state.read.summary, t);
   const shown = c.cells.map((cell, e) => {
-    const sentence = cellSentence(cell, e, tables, c.rootsKnown);
+    const sentence = cellSentence(cell, e, tables, c.rootsKnown, reasons.get(e));
     return { text: cell.wrong ? String(cell.wrong) : '', name: sentence, tip: sentence, level: levelOf(cell.wrong, tables), wrong: cell.wrong };
   });
   grid.draw(t.heads, t.glyphs, shown, Math.min(state.at, cells - 1), state.chosen);
@@ -236,13 +238,14 @@ function showGrid() {
   );
 }
 
-// cellSentence: what entry e says of itself, for the tip and the screen reader.
-function cellSentence(cell, e, tables, rootsKnown) {
+// cellSentence: what entry e says of itself, for the tip and the screen
+// reader; with the reason --summary gives for it, if it does.
+function cellSentence(cell, e, tables, rootsKnown, reason) {
   let s = `${cellName(e)}: `;
   s += cell.wrong ? `${cell.wrong} of ${plural(tables, 'table')} wrong` : `none of ${plural(tables, 'table')} wrong`;
   if (cell.commonest) s += `, most often as ${cell.commonest.value} (${plural(cell.commonest.times, 'time')})`;
   if (rootsKnown && cell.wrong) s += `, ${cell.roots} of them a root mistake`;
-  return `${s}; the automaton's value is ${cell.should}.`;
+  return `${s}; the automaton's value is ${cell.should}${reason ? `: ${reason}` : ''}.`;
 }
 
 function showHistogram() {

@@ -336,6 +336,34 @@ describe('the class view, on a class graded by kmp-dfa --json --check', { skip }
     await check();
   });
 
+  test("with --summary: the histogram is its tenths, and its commonest wrong entries have the view's counts and their reasons in the tips", async () => {
+    const r = run(['--json', '--summary', '--check', pat, ...klass.files], klass.folder);
+    const all = r.out.trim().split('\n').map((l) => JSON.parse(l));
+    const summary = all.pop();
+    assert.equal(summary.summary, true, 'the last line is the summary');
+    assert.deepEqual(all, lines, 'the lines before it are the lines without --summary');
+    assert.ok(summary.wrong.length >= 5);
+    const { page, check } = await openClass();
+    await page.fill('#class-pattern', pat);
+    await load(page, 'summary.jsonl', r.out);
+    assert.match(await page.locator('#class-message').textContent(), new RegExp(`^summary\\.jsonl: ${lines.length} submissions of ${pat}:`));
+    const bars = await page.$$eval('#class-histogram rect.bar', (rs) => rs.map((x) => Number(x.dataset.count)));
+    assert.deepEqual(bars, summary.tenths);
+    const want = expected(klass);
+    const cells = await gridShown(page);
+    for (const w of summary.wrong) {
+      const e = klass.letters.indexOf(w.letter) * klass.m + w.state;
+      assert.equal(cells[e].wrong, w.count, `${w.letter} at ${w.state}: the count`);
+      assert.ok(cells[e].name.includes(` (${w.value_count} time${w.value_count === 1 ? '' : 's'})`), cells[e].name);
+      const ties = want.commonest[e] && [...new Set(klass.tables.filter((t) => t && t[e] !== klass.cells[e]).map((t) => t[e]))].filter(
+        (v) => klass.tables.filter((t) => t && t[e] === v).length === w.value_count
+      ).length;
+      if (ties === 1) assert.ok(cells[e].name.includes(`most often as ${w.value} (`), cells[e].name);
+      assert.ok(cells[e].name.endsWith(`the automaton's value is ${w.should}: ${w.reason}.`), cells[e].name);
+    }
+    await check();
+  });
+
   test('a file dropped on the page opens as the file input does', async () => {
     const { page, check } = await openClass();
     await page.fill('#class-pattern', pat);

@@ -12,6 +12,7 @@ import {
   nameShown,
   patternsOf,
   readClass,
+  reasonsOf,
   scoreOf,
 } from '../../class-data.js';
 import { cellAfter } from '../../class-grid.js';
@@ -193,7 +194,7 @@ describe('aggregate', () => {
           subs.push({ ...line, result: 'trouble', differing: [], trouble: 'a word' });
           tables.push(null);
         } else if (kind < 0.15) {
-          subs.push({ ...line, result: 'missing', differing: [] });
+          subs.push({ ...line, result: 'missing', right: 0, differing: [] });
           tables.push(null);
         } else if (kind < 0.2) {
           subs.push({ ...line, pattern: pat + 'q' }); // another pattern's: not in this view
@@ -234,13 +235,12 @@ describe('aggregate', () => {
       }
       const bars = new Array(bins).fill(0);
       for (const s of mine) {
-        if (s.result === 'missing') continue;
         let reached = 0;
         for (let k = 1; k <= 10; ++k) if (k * s.entries <= 10 * s.right) reached = k;
         ++bars[reached];
       }
       assert.deepEqual(c.histogram.bars, bars, pat);
-      assert.equal(c.histogram.scored, mine.filter((s) => s.result !== 'missing').length);
+      assert.equal(c.histogram.scored, mine.length, 'every submission, a missing one at 0');
       assert.equal(c.rootsKnown, subs.some((s) => s.differing.some((d) => typeof d.root === 'boolean')));
     }
   });
@@ -326,5 +326,29 @@ describe("the class grid's keys", () => {
             assert.equal(cellAfter(ctrl ? key.slice(8) : key, ctrl, e, m, rows), to, `${key} from ${e} in ${rows} x ${m}`);
           }
         }
+  });
+});
+
+describe('reasonsOf', () => {
+  test("--summary's reasons by entry, for this pattern's table only", () => {
+    const t = tableOf('abab');
+    const summary = {
+      summary: true,
+      wrong: [
+        { pattern: 'abab', letter: 'b', state: 0, count: 3, reason: 'why b 0' },
+        { letter: 'a', state: 3, count: 2, reason: 'why a 3' },
+        { pattern: 'abba', letter: 'a', state: 1, count: 2, reason: 'another pattern' },
+        { pattern: 'abab', letter: 'c', state: 1, count: 1, reason: 'no such letter' },
+        { pattern: 'abab', letter: 'a', state: 4, count: 1, reason: 'no such state' },
+        { pattern: 'abab', letter: 'b', state: 2, count: 1 },
+        null,
+      ],
+    };
+    assert.deepEqual([...reasonsOf(summary, t)], [
+      [4, 'why b 0'],
+      [3, 'why a 3'],
+    ]);
+    assert.deepEqual([...reasonsOf(null, t)], []);
+    assert.deepEqual([...reasonsOf({ summary: true }, t)], []);
   });
 });
