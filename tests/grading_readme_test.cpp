@@ -62,7 +62,7 @@ std::size_t longestBorder(const std::string& s) {
 
 TEST(GradingAClass, TheReadmesStepsDoWhatTheySay) {
     const std::vector<std::string> steps = blocks();
-    ASSERT_EQ(steps.size(), 6u);
+    ASSERT_EQ(steps.size(), 7u);
     Scratch s;
     std::string ids;
     for (int i = 1; i <= 30; ++i) ids += (i < 10 ? "s0" : "s") + std::to_string(i) + "\n";
@@ -148,6 +148,20 @@ TEST(GradingAClass, TheReadmesStepsDoWhatTheySay) {
     EXPECT_EQ(canvas.records[0][0], "SIS User ID");
     EXPECT_EQ(canvas.records[0][4], "KMP table");
     for (std::size_t k = 1; k <= 30; ++k) EXPECT_EQ(canvas.records[k], grades.records[k]);
+
+    // 7. The grading as JSON with its summary, for the page's class view
+    // (which the browser tests open): a line per student, then the summary.
+    EXPECT_EQ(runBlock(steps[6], s.dir, s.dir), 1) << slurp(s.dir + "/step.log");
+    std::istringstream json(slurp(s.dir + "/class.jsonl"));
+    std::vector<std::string> objects;
+    for (std::string line; std::getline(json, line);) objects.push_back(line);
+    ASSERT_EQ(objects.size(), 31u);
+    for (std::size_t k = 1; k <= 30; ++k)
+        EXPECT_EQ(objects[k - 1].rfind(
+                      "{\"id\":\"" + patterns.records[k][0] + "\",\"pattern\":\"" + patterns.records[k][1] + "\",", 0),
+                  0u)
+            << objects[k - 1];
+    EXPECT_EQ(objects[30].rfind("{\"summary\":true,", 0), 0u) << objects[30];
 
     // 6. The Gradescope zip, made in the source tree.
     if (std::system("command -v zip >/dev/null && command -v unzip >/dev/null && command -v git >/dev/null") != 0 ||

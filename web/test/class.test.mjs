@@ -1,10 +1,10 @@
 // class: the class view driven in chromium on classes graded by the real kmp-dfa --json --check, held to counts made here from the tables written and their automaton's definition.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { dirname, join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { base, close, consoleProgram, consoleVerdict, haveConsole, launch, root } from './helpers.mjs';
 
@@ -394,6 +394,39 @@ describe('the class view, on a class graded by kmp-dfa --json --check', { skip }
       await page.screenshot({ path: join(artefacts, `class-view-${width}.png`), fullPage: true });
       await check();
     }
+  });
+});
+
+// readmeStep: the command block of step n of the README's "Grading a class".
+function readmeStep(n) {
+  const section = readFileSync(join(root, 'README.md'), 'utf8').split('\n## Grading a class\n')[1].split('\n## ')[0];
+  const step = section.split(new RegExp(`^${n}\\. `, 'm'))[1].split(/^\d+\. /m)[0];
+  return step
+    .split('\n')
+    .filter((l) => /^ {7}\S/.test(l))
+    .map((l) => l.slice(7))
+    .join('\n');
+}
+
+describe("the README's Grading a class, its last step", { skip }, () => {
+  test('its command writes what the class view opens: the grid is the class’s, the histogram the summary’s', async () => {
+    const klass = makeClass(join('readme', 'class'), pat, 12, 11);
+    const folder = join(dir, 'readme');
+    const roster = ['id,pattern,file', ...klass.files.map((f, s) => `st${s},${pat},${f}`)];
+    writeFileSync(join(folder, 'class', 'roster.csv'), roster.join('\n') + '\n');
+    const block = readmeStep(7);
+    assert.match(block, /--json --summary > class\.jsonl$/);
+    const r = spawnSync('bash', ['-c', block], { cwd: folder, env: { ...process.env, PATH: `${dirname(consoleProgram)}:${process.env.PATH}` } });
+    assert.equal(r.status, 0, r.stderr.toString());
+    const out = readFileSync(join(folder, 'class.jsonl'), 'latin1');
+    const summary = JSON.parse(out.trim().split('\n').pop());
+    const { page, check } = await openClass();
+    await load(page, 'class.jsonl', out);
+    assert.equal(await page.locator('#class-pattern').inputValue(), pat, "the roster's pattern");
+    assert.deepEqual((await gridShown(page)).map((c) => c.wrong), expected(klass).wrong);
+    assert.deepEqual(await page.$$eval('#class-histogram rect.bar', (rs) => rs.map((x) => Number(x.dataset.count))), summary.tenths);
+    assert.equal(await page.locator('#class-list tbody tr').count(), 12);
+    await check();
   });
 });
 
