@@ -135,7 +135,7 @@ void write(const Marked& k, bool json, bool csv, std::string& row, Output& out) 
     } else {
         if (k.s->hasId) {
             row += '[';
-            escapeInto(row, k.s->id);
+            nameInto(row, k.s->id);
             row += "] ";
         }
         row += k.line;

@@ -58,6 +58,7 @@ std::string refusalOf(const Marked& k) {
 std::vector<const std::pair<const ClassSummary::Place, ClassSummary::Wrong>*> commonest(
     const std::map<ClassSummary::Place, ClassSummary::Wrong>& wrong) {
     std::vector<const std::pair<const ClassSummary::Place, ClassSummary::Wrong>*> top;
+    top.reserve(wrong.size());
     for (const auto& w : wrong) top.push_back(&w);
     std::stable_sort(top.begin(), top.end(), [](auto* a, auto* b) { return a->second.count > b->second.count; });
     if (top.size() > 10) top.resize(10);
@@ -208,7 +209,7 @@ void ClassSummary::write(Output& out, bool json, const std::vector<std::string>&
         to += "  files no row names:";
         for (const std::string& name : unnamed) {
             to += ' ';
-            escapeInto(to, name);
+            nameInto(to, name);
         }
         to += '\n';
     }

@@ -214,9 +214,9 @@ TEST(Roster, LinesJsonAndCsvOfAClass) {
         const ChildResult r = run({"--check", pat, c.path(file)});
         return r.out.substr(c.s.dir.size() + 1);
     };
-    EXPECT_EQ(lines.out, "[s01] " + alone("ababac", "s01.txt") + "[s02] " + alone("ababac", "s02.txt") +
-                             "[Zo\\xC3\\xAB, \\xC3\\x85] " + alone("abab", "zoë.txt") + "[s03] " +
-                             alone("ababac", "s03.txt") + "[s04] s04.txt: missing\n");
+    EXPECT_EQ(lines.out, "[s01] " + alone("ababac", "s01.txt") + "[s02] " + alone("ababac", "s02.txt") + "[Zoë, Å] " +
+                             alone("abab", "zoë.txt") + "[s03] " + alone("ababac", "s03.txt") +
+                             "[s04] s04.txt: missing\n");
 
     const ChildResult csv = run({"--check", "--roster", c.path("roster.csv"), "--csv", "ababac"});
     EXPECT_EQ(csv.status, 1);
@@ -294,6 +294,18 @@ TEST(Roster, StatusOfAClass) {
         run({"--check", "--roster", c.path("bad.csv"), "ababac"}).out,
         c.path("bad.csv") +
             ": ** the roster's header has no file column: it names the columns id and file, and may name pattern\n");
+}
+
+// An id is shown in a line as a file's name is: safe UTF-8 as it is, any
+// other byte as \xHH; in the CSV as a field.
+TEST(Roster, IdsAreShownAsNamesAre) {
+    Scratch s;
+    s.put("r.csv", "id,file\n\"a\x1b[2Jb\",x.txt\nZoë\xFF,y.txt\n");
+    EXPECT_EQ(run({"--check", "--roster", s.dir + "/r.csv", "ab"}).out,
+              "[a\\x1B[2Jb] x.txt: missing\n[Zoë\\xFF] y.txt: missing\n");
+    EXPECT_EQ(run({"--check", "--csv", "--roster", s.dir + "/r.csv", "ab"}).out,
+              "id,file,result,score,points,max,root_mistakes,slip,feedback\r\n"
+              "a\\u001b[2Jb,x.txt,missing,0,0,4,,,missing\r\nZoë\\udcff,y.txt,missing,0,0,4,,,missing\r\n");
 }
 
 TEST(Roster, UsageErrors) {
