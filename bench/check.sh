@@ -5,11 +5,12 @@
 # and --json --check on bare tables, --check on the same tables written as
 # labelled rows with comments and commas, a class's outputs on the bare
 # tables (--csv, --summary, --feedback into a folder, and --check by a
-# roster that names them all), and, with BEFORE=path/to/kmp-dfa, that
-# program's --check on the bare tables (bench/README.md#class). Prints the mean wall time of
-# each over RUNS runs (hyperfine's; the median of date stamps without it)
-# and each over cat's; then, for every form a class hands tables in, cat of
-# the files in that form against --json --check of them. It judges nothing.
+# roster that names them all; bench/README.md#class), and, with
+# BEFORE=path/to/kmp-dfa, that program's --check on the bare tables. Prints
+# the mean wall time of each over RUNS runs (hyperfine's; the median of
+# date stamps without it) and each over cat's; then, for every form a class
+# hands tables in, cat of the files in that form against --json --check of
+# them. It judges nothing.
 #   [BEFORE=exe] bench/check.sh [BUILD_DIR] [FILES] [RUNS]
 set -euo pipefail
 build=${1:-build-bench} files=${2:-10000} runs=${3:-5}

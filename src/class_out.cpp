@@ -257,14 +257,48 @@ std::string classUsage(const ClassOptions& o, bool json, const std::vector<std::
     return patternTrouble(operands[0]);
 }
 
+namespace {
+
+int levelOf(const ClassOptions& o) { return o.levelGiven ? o.level[0] - '0' : 3; }
+
+// gradeClass writes the lines, objects or rows of roster's submissions,
+// their feedback files and the summary, as o asks; returns the status.
+int gradeClass(const ClassOptions& o, bool json, const Roster& roster, FileChecker& checker, Output& out) {
+    const bool byRoster = !o.roster.empty();
+    Feedback feedback(o.feedback, levelOf(o));
+    std::string row;
+    if (o.csv) out << (byRoster ? "id," : "") << csvHeader << "\r\n";
+    ClassSummary summary;
+    int worst = status::automaton;
+    bool allRead = true;
+    for (const Submission& s : roster.rows) {
+        const Marked k = mark(s, checker, json);
+        write(k, json, o.csv, row, out);
+        feedback.write(k);
+        if (o.summary) summary.add(k);
+        allRead = allRead && k.read;
+        worst = std::max(worst, k.check ? k.check->status : static_cast<int>(status::trouble));
+    }
+    if (o.summary)
+        summary.write(out, json,
+                      byRoster ? unnamedFiles(roster.folder, o.roster, roster.rows) : std::vector<std::string>{});
+    if (!feedback.failure.empty()) {
+        writeName(out, o.feedback);
+        out << ": ** " << feedback.failure << eol;
+        return status::trouble;
+    }
+    if (byRoster || o.summary) return allRead ? status::automaton : status::differs;
+    return worst;
+}
+
+}  // namespace
+
 int checkClass(const ClassOptions& o, bool json, FormAsked form, const std::vector<std::string>& operands,
                Output& out) {
     return finished(out, [&] {
-        const std::string pat = operands.empty() ? "" : operands[0];
         Roster roster;
-        const bool byRoster = !o.roster.empty();
-        if (byRoster) {
-            roster = readRoster(o.roster, pat);
+        if (!o.roster.empty()) {
+            roster = readRoster(o.roster, operands.empty() ? "" : operands[0]);
             if (!roster.trouble.empty()) {
                 writeName(out, o.roster);
                 out << ": ** " << roster.trouble << eol;
@@ -273,36 +307,10 @@ int checkClass(const ClassOptions& o, bool json, FormAsked form, const std::vect
         } else {
             roster.rows = submissionsOf(operands);
         }
-        Feedback feedback(o.feedback, o.levelGiven ? o.level[0] - '0' : 3);
         FileChecker checker(out, form, o.rule);
-        std::string row;
-        if (o.csv) out << (byRoster ? "id," : "") << csvHeader << "\r\n";
-        if (o.gradescope) {
-            const Marked k = mark(roster.rows.front(), checker, false);
-            out << gradescopeResults(k, o.levelGiven ? o.level[0] - '0' : 3) << eol;
-            return k.read ? static_cast<int>(status::automaton) : static_cast<int>(status::differs);
-        }
-        ClassSummary summary;
-        int worst = status::automaton;
-        bool allRead = true;
-        for (const Submission& s : roster.rows) {
-            const Marked k = mark(s, checker, json);
-            write(k, json, o.csv, row, out);
-            feedback.write(k);
-            if (o.summary) summary.add(k);
-            allRead = allRead && k.read;
-            worst = std::max(worst, k.check ? k.check->status : static_cast<int>(status::trouble));
-        }
-        if (o.summary)
-            summary.write(out, json,
-                          byRoster ? unnamedFiles(roster.folder, o.roster, roster.rows) : std::vector<std::string>{});
-        if (!feedback.failure.empty()) {
-            writeName(out, o.feedback);
-            out << ": ** " << feedback.failure << eol;
-            return static_cast<int>(status::trouble);
-        }
-        if (byRoster || o.summary)
-            return allRead ? static_cast<int>(status::automaton) : static_cast<int>(status::differs);
-        return worst;
+        if (!o.gradescope) return gradeClass(o, json, roster, checker, out);
+        const Marked k = mark(roster.rows.front(), checker, false);
+        out << gradescopeResults(k, levelOf(o)) << eol;
+        return k.read ? static_cast<int>(status::automaton) : static_cast<int>(status::differs);
     });
 }

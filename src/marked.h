@@ -88,6 +88,9 @@ private:
     std::map<std::string, std::uint64_t> results, slips, conventions, refusals;
     std::uint64_t tenths[11] = {};
     std::map<Place, Wrong> wrong;
+    // The summary as one JSON object, and as text, each with its line end.
+    std::string jsonOf(const std::vector<std::string>& unnamed) const;
+    std::string textOf(const std::vector<std::string>& unnamed) const;
 };
 
 // gradescopeResults: the results.json of Gradescope's autograder for k:

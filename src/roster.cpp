@@ -44,6 +44,47 @@ bool identify(const std::string& path, FileId& id) {
 
 }  // namespace
 
+namespace {
+
+// Columns: where the header puts each column, none for one it lacks.
+struct Columns {
+    static constexpr std::size_t none = SIZE_MAX;
+    std::size_t id = none, file = none, pattern = none;
+};
+
+Columns columnsOf(const std::vector<std::string>& header) {
+    Columns c;
+    for (std::size_t k = header.size(); k-- > 0;) {  // the first column of a name wins
+        const std::string name = column(header[k]);
+        if (name == "id") c.id = k;
+        if (name == "file") c.file = k;
+        if (name == "pattern") c.pattern = k;
+    }
+    return c;
+}
+
+// submissionOf: the submission of a roster's record, its columns at c.
+Submission submissionOf(const std::vector<std::string>& record, const Columns& c, const std::string& folder,
+                        std::string_view pat) {
+    auto field = [&](std::size_t k) { return k < record.size() ? record[k] : std::string(); };
+    Submission s;
+    s.hasId = true;
+    s.id = field(c.id);
+    s.file = field(c.file);
+    s.pattern = c.pattern == Columns::none ? "" : field(c.pattern);
+    if (s.pattern.empty()) s.pattern = pat;
+    s.path = s.file.empty() || s.file[0] == '/' ? s.file : folder + s.file;
+    if (s.file.empty())
+        s.trouble = "the roster names no file";
+    else if (s.pattern.empty())
+        s.trouble = "the roster gives no pattern, and no PATTERN was given";
+    else if (const std::string why = patternTrouble(s.pattern); !why.empty())
+        s.trouble = "the roster's pattern cannot be graded: " + why;
+    return s;
+}
+
+}  // namespace
+
 Roster rosterOf(std::string_view text, const std::string& folder, std::string_view pat) {
     Roster r;
     r.folder = folder;
@@ -58,37 +99,14 @@ Roster rosterOf(std::string_view text, const std::string& folder, std::string_vi
         r.trouble = "the roster is empty: its header names the columns id and file";
         return r;
     }
-    constexpr std::size_t none = SIZE_MAX;
-    std::size_t id = none, file = none, pattern = none;
-    for (std::size_t k = header->size(); k-- > 0;) {  // the first column of a name wins
-        const std::string name = column((*header)[k]);
-        if (name == "id") id = k;
-        if (name == "file") file = k;
-        if (name == "pattern") pattern = k;
-    }
-    if (id == none || file == none) {
-        r.trouble = std::string("the roster's header has no ") + (id == none ? "id" : "file") +
+    const Columns c = columnsOf(*header);
+    if (c.id == Columns::none || c.file == Columns::none) {
+        r.trouble = std::string("the roster's header has no ") + (c.id == Columns::none ? "id" : "file") +
                     " column: it names the columns id and file, and may name pattern";
         return r;
     }
-    for (auto record = header + 1; record != records.end(); ++record) {
-        if (emptyRecord(*record)) continue;
-        auto field = [&](std::size_t k) { return k < record->size() ? (*record)[k] : std::string(); };
-        Submission s;
-        s.hasId = true;
-        s.id = field(id);
-        s.file = field(file);
-        s.pattern = pattern == none ? "" : field(pattern);
-        if (s.pattern.empty()) s.pattern = pat;
-        s.path = s.file.empty() || s.file[0] == '/' ? s.file : folder + s.file;
-        if (s.file.empty())
-            s.trouble = "the roster names no file";
-        else if (s.pattern.empty())
-            s.trouble = "the roster gives no pattern, and no PATTERN was given";
-        else if (const std::string why = patternTrouble(s.pattern); !why.empty())
-            s.trouble = "the roster's pattern cannot be graded: " + why;
-        r.rows.push_back(std::move(s));
-    }
+    for (auto record = header + 1; record != records.end(); ++record)
+        if (!emptyRecord(*record)) r.rows.push_back(submissionOf(*record, c, folder, pat));
     return r;
 }
 

@@ -123,51 +123,59 @@ void ClassSummary::add(const Marked& k) {
 }
 
 void ClassSummary::write(Output& out, bool json, const std::vector<std::string>& unnamed) const {
+    std::string to = json ? jsonOf(unnamed) : textOf(unnamed);
+    to.pop_back();
+    out << to << eol;
+}
+
+std::string ClassSummary::jsonOf(const std::vector<std::string>& unnamed) const {
     const auto top = commonest(wrong);
     std::string to;
-    if (json) {
-        to += "{\"summary\":true,\"submissions\":" + std::to_string(submissions) + ",\"results\":{";
-        const char* between = "";
-        for (const char* name : resultOrder) {
-            const auto at = results.find(name);
-            to += between + std::string("\"") + name + "\":" + std::to_string(at == results.end() ? 0 : at->second);
-            between = ",";
-        }
-        to += "},\"tenths\":[";
-        for (int t = 0; t <= 10; ++t) to += (t ? "," : "") + std::to_string(tenths[t]);
-        to += "],\"wrong\":[";
-        between = "";
-        for (const auto* w : top) {
-            const auto& [pat, letter, state] = w->first;
-            const auto [value, n] = commonestValue(w->second);
-            to += between + std::string("{\"pattern\":");
-            jsonLetters(to, pat);
-            to += ",\"letter\":";
-            jsonLetters(to, std::string(1, static_cast<char>(letter)));
-            to += ",\"state\":" + std::to_string(state) + ",\"count\":" + std::to_string(w->second.count) +
-                  ",\"value\":" + std::to_string(value) + ",\"value_count\":" + std::to_string(n) +
-                  ",\"should\":" + std::to_string(w->second.should) + ",\"reason\":";
-            jsonLetters(to, w->second.reason);
-            to += '}';
-            between = ",";
-        }
-        to += "],\"slips\":";
-        appendJsonCounts(to, slips);
-        to += ",\"conventions\":";
-        appendJsonCounts(to, conventions);
-        to += ",\"refusals\":";
-        appendJsonCounts(to, refusals);
-        to += ",\"unnamed\":[";
-        between = "";
-        for (const std::string& name : unnamed) {
-            to += between;
-            jsonName(to, name);
-            between = ",";
-        }
-        to += "]}";
-        out << to << eol;
-        return;
+    to += "{\"summary\":true,\"submissions\":" + std::to_string(submissions) + ",\"results\":{";
+    const char* between = "";
+    for (const char* name : resultOrder) {
+        const auto at = results.find(name);
+        to += between + std::string("\"") + name + "\":" + std::to_string(at == results.end() ? 0 : at->second);
+        between = ",";
     }
+    to += "},\"tenths\":[";
+    for (int t = 0; t <= 10; ++t) to += (t ? "," : "") + std::to_string(tenths[t]);
+    to += "],\"wrong\":[";
+    between = "";
+    for (const auto* w : top) {
+        const auto& [pat, letter, state] = w->first;
+        const auto [value, n] = commonestValue(w->second);
+        to += between + std::string("{\"pattern\":");
+        jsonLetters(to, pat);
+        to += ",\"letter\":";
+        jsonLetters(to, std::string(1, static_cast<char>(letter)));
+        to += ",\"state\":" + std::to_string(state) + ",\"count\":" + std::to_string(w->second.count) +
+              ",\"value\":" + std::to_string(value) + ",\"value_count\":" + std::to_string(n) +
+              ",\"should\":" + std::to_string(w->second.should) + ",\"reason\":";
+        jsonLetters(to, w->second.reason);
+        to += '}';
+        between = ",";
+    }
+    to += "],\"slips\":";
+    appendJsonCounts(to, slips);
+    to += ",\"conventions\":";
+    appendJsonCounts(to, conventions);
+    to += ",\"refusals\":";
+    appendJsonCounts(to, refusals);
+    to += ",\"unnamed\":[";
+    between = "";
+    for (const std::string& name : unnamed) {
+        to += between;
+        jsonName(to, name);
+        between = ",";
+    }
+    to += "]}";
+    return to + "\n";
+}
+
+std::string ClassSummary::textOf(const std::vector<std::string>& unnamed) const {
+    const auto top = commonest(wrong);
+    std::string to;
     to += "Summary of " + std::to_string(submissions) + (submissions == 1 ? " submission\n" : " submissions\n");
     to += "  results: ";
     const char* between = "";
@@ -213,6 +221,5 @@ void ClassSummary::write(Output& out, bool json, const std::vector<std::string>&
         }
         to += '\n';
     }
-    to.pop_back();
-    out << to << eol;
+    return to;
 }
