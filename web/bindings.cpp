@@ -377,7 +377,8 @@ val edges(const val& pattern, const val& cellArray, const val& automatonArray) {
 }
 
 // troubleName: the name of a kind of trouble of the table reader, as the
-// page's paste names it.
+// page's paste tells them apart (its line names each); "other" for a kind
+// it says only by its line.
 const char* troubleName(TableTrouble::Kind kind) {
     using Kind = TableTrouble::Kind;
     switch (kind) {
@@ -403,10 +404,11 @@ const char* troubleName(TableTrouble::Kind kind) {
         return "mixedValue";
     case Kind::unreadable:
         return "unreadable";
-    case Kind::otherValue:
-        return "otherValue";
+    case Kind::empty:
+        return "empty";
+    default:  // the other kinds the page only names by their line
+        return "other";
     }
-    return "";
 }
 
 // readPaste: a pasted text (code points) read as --check reads a table
@@ -431,7 +433,7 @@ val readPaste(const val& pattern, const val& codeArray) {
     std::vector<std::int32_t> cells(L + 1, 0);
     std::vector<char> buffer;
     TableSource source(text, buffer);
-    const TableRead r = readTable(source, uniqs, m, cells);
+    const TableRead r = readTable(source, uniqs, m, cells, pat);
     std::vector<std::uint8_t> rows(r.labelled ? uniqs.size() : 0, 0);
     for (std::size_t k = 0; k < rows.size(); ++k)
         rows[k] = r.rows[k] ? 1 : r.absent.find(uniqs[k]) != std::string::npos ? 2 : 0;
@@ -448,7 +450,9 @@ val readPaste(const val& pattern, const val& codeArray) {
     out.set("placed", static_cast<double>(r.placed));
     out.set("count", static_cast<double>(bare ? count : 0));
     out.set("kind", std::string(troubleName(kind)));
-    out.set("trouble", troubleText(r.trouble, uniqs, m));
+    // A row's length is placed by its fit, as --check's line places it.
+    const Fit rowFit = kind == Kind::rowLength ? troubleReport(TableView{pat, uniqs, cells.data()}, r).fit : Fit{};
+    out.set("trouble", troubleText(r.trouble, uniqs, m, {}, rowFit));
     out.set("token", bytesFor(r.trouble.token));
     out.set("inRow", r.trouble.inRow);
     return out;

@@ -7,6 +7,9 @@ import {
   cellTrouble,
   cellValue,
   entryLines,
+  levelLines,
+  levelVerdict,
+  topLevel,
   gridCap,
   latin1,
   linkFragment,
@@ -31,6 +34,8 @@ function showNotes() {
 let table = null;
 let check = null; // the core's check of the whole table, or null
 let lines = new Map(); // its differing cells' verdict lines, by cell
+// The hint level shown, and the highest the link lets it reach (h=N).
+const hints = { level: 1, cap: topLevel };
 
 // What the bench reads (bench/README.md#the-page): the last update's time
 // from the keystroke that asked for it, the part of it that was the
@@ -235,27 +240,82 @@ function showTroubles({ troubles, refused }) {
   if (grid.focused() >= 0) note(grid.focused());
 }
 
-// showCheck: the core's check of a whole table, as the verdict, the
-// differing cells marked with their verdict lines, the picture and the walk.
+// showCheck: the core's check of a whole table, as the hint level has it:
+// the verdict, the differing cells marked with what they say, the
+// picture and the walk.
 function showCheck(cells) {
   notes.cells = '';
   check = core.check(table.pat, cells);
   if (check.error) throw new Error(check.error);
-  showVerdict(check);
-  lines = entryLines(check);
-  if (!table.pasted) {
-    grid.mark(lines, []);
-    picture.draw(table.pat, table.letters, cells, core.edges(table.pat, cells, check.automaton));
-  } else picture.clear();
-  walk.setTable({ pat: table.pat, letters: table.letters, cells, check });
+  showLevel(cells);
   if (grid.focused() >= 0) note(grid.focused());
   if (timings.firstVerdict === null) timings.firstVerdict = performance.now();
 }
 
-// showVerdict: the verdict block of a check as #verdict's text, or none.
-function showVerdict(c) {
+// showLevel: the check shown at the hint level: at 0 right or not, and
+// the picture drawn as the table alone; at 1 the differing cells and their
+// red edges; at 2 why each differs; at 3 the console's verdict, the right
+// values, the automaton's green edges and the walk, which shows the
+// automaton's states.
+function showLevel(cells) {
+  const level = hints.level;
+  showVerdict(check, level === topLevel ? null : levelVerdict(check, table.pattern, level));
+  lines = level === topLevel ? entryLines(check) : level > 0 ? levelLines(check, level, (e) => nameOf(e), cells) : new Map();
+  if (!table.pasted) {
+    grid.mark(lines, []);
+    picture.draw(table.pat, table.letters, cells, edgesAt(level, cells));
+  } else picture.clear();
+  if (level === topLevel) walk.setTable({ pat: table.pat, letters: table.letters, cells, check });
+  else walk.setTable(null, 'The walk shows the automaton’s states beside the table’s: it comes at hint level 3.');
+}
+
+// edgesAt: the picture's edges at a hint level: the table's alone at 0 (as
+// if it were the automaton), the wrong ones red from 1, the automaton's
+// green ones only at 3.
+function edgesAt(level, cells) {
+  const edges = core.edges(table.pat, cells, level === 0 ? cells : check.automaton);
+  return level === topLevel ? edges : withoutInk(edges, 2);
+}
+
+// withoutInk: the edges (core.edges) less those of one ink.
+function withoutInk(edges, ink) {
+  const keep = Array.from(edges.ink, (k) => k !== ink);
+  const pick = (array) => array.filter((_, n) => keep[n]);
+  const ks = [], kEnds = [];
+  edges.kEnds.forEach((end, n) => {
+    if (!keep[n]) return;
+    ks.push(...edges.ks.subarray(n ? edges.kEnds[n - 1] : 0, end));
+    kEnds.push(ks.length);
+  });
+  return {
+    from: pick(edges.from),
+    to: pick(edges.to),
+    ink: pick(edges.ink),
+    spine: pick(edges.spine),
+    ks: Int32Array.from(ks),
+    kEnds: Int32Array.from(kEnds),
+    strays: edges.strays,
+  };
+}
+
+// setLevel: the hint level, within the link's cap, shown in #level and
+// applied to the table shown.
+function setLevel(level) {
+  hints.level = Math.max(0, Math.min(level, hints.cap));
+  const select = $('level');
+  select.value = String(hints.level);
+  for (const option of select.options) option.disabled = Number(option.value) > hints.cap;
+  $('hint').disabled = hints.level >= hints.cap;
+  $('level-says').textContent = hints.cap < topLevel ? `This link lets hints go up to level ${hints.cap}.` : '';
+  if (check && table) guarded(() => showLevel(readCells(texts()).cells));
+}
+
+// showVerdict: the verdict of a check as #verdict's text: the console's
+// block, or the page's own words for a hint level below 3 (said); none
+// without a check.
+function showVerdict(c, said = null) {
   const v = $('verdict');
-  v.textContent = c ? latin1(c.verdict) : '';
+  v.textContent = c ? (said ?? latin1(c.verdict)) : '';
   if (c) v.dataset.status = String(c.status);
   else v.removeAttribute('data-status');
   $('verdict-wait').hidden = !!c || !table;
@@ -272,7 +332,7 @@ function note(e) {
 // setLink: the table into the URL's fragment, without a new history entry.
 function setLink(all = []) {
   const url = new URL(location.href);
-  url.hash = table ? linkFragment(table.pattern, all) : '';
+  url.hash = table ? linkFragment(table.pattern, all, hints.cap) : '';
   const href = table ? url.href : url.href.replace(/#$/, '');
   if (href !== location.href) history.replaceState(null, '', href);
   $('share').value = href;
@@ -290,8 +350,10 @@ function restore() {
   const link = readFragment(fragment, cellsFor);
   if (link.trouble) {
     notes.link = link.trouble;
-    history.replaceState(null, '', location.href.replace(/#.*$/, ''));
+    if (link.pattern === undefined) history.replaceState(null, '', location.href.replace(/#.*$/, ''));
   }
+  hints.cap = link.cap ?? topLevel;
+  setLevel(Math.min(1, hints.cap));
   const pattern = link.pattern ?? '';
   $('pattern').value = pattern;
   grid.clear();
@@ -322,6 +384,8 @@ $('copy').addEventListener('click', async () => {
     $('copied').textContent = 'Copy the selected link with Ctrl+C.';
   }
 });
+$('level').addEventListener('change', () => setLevel(Number($('level').value)));
+$('hint').addEventListener('click', () => setLevel(hints.level + 1));
 window.addEventListener('hashchange', () => restore());
 window.addEventListener('error', (ev) => {
   notes.failure = `Something went wrong in the page: ${ev.message}`;

@@ -64,6 +64,37 @@ export function entryLines(check) {
   return new Map(Array.from(check.wrong, (e, n) => [e, latin1(check.lines.subarray(n ? check.lineEnds[n - 1] : 0, check.lineEnds[n]))]));
 }
 
+// The hint levels: what the page says of a table that differs. 0: right or
+// not, and how many entries differ; 1: which cells differ; 2: why, the
+// reason without the value; 3: the right values and the console's whole
+// verdict. Below 3 no right value is shown.
+export const topLevel = 3;
+
+// levelVerdict: the verdict a check (core.check) gets at hint level below
+// 3, the page's own words, for pattern (as typed).
+export function levelVerdict(check, pattern, level) {
+  const entries = check.automaton.length;
+  if (check.status === 0) return `The table is the KMP automaton of ${pattern}.\n`;
+  const n = check.differing;
+  const lines = [`The table differs from the KMP automaton of ${pattern} in ${n} of its ${entries} ${entries === 1 ? 'entry' : 'entries'}.`];
+  if (level === 1) lines.push('The cells that differ are marked; a hint more says why.');
+  if (level === 2) lines.push('The cells that differ are marked, each with why; a hint more gives the right values.');
+  return lines.join('\n') + '\n';
+}
+
+// levelLines: what each differing cell of a check says at hint level 1 or
+// 2 (at 3 it is its verdict line, entryLines), by cell; named(e) names
+// cell e as the verdict does, cells holds the table's values.
+export function levelLines(check, level, named, cells) {
+  return new Map(
+    Array.from(check.wrong, (e, n) => {
+      if (level < 2) return [e, `${named(e)} differs`];
+      const why = latin1(check.reasons.subarray(n ? check.reasonEnds[n - 1] : 0, check.reasonEnds[n]));
+      return [e, `${named(e)}: ${cells[e]} differs (${why})`];
+    })
+  );
+}
+
 // pastedTexts: a pasted text read as kmp-dfa --check reads a table file
 // (core.readPaste: bare values, labelled rows in any order, the matrix echo
 // with its absent rows as zeros, comments), as the texts of the cells it
@@ -76,7 +107,8 @@ export function entryLines(check) {
 export function pastedTexts(pat, L, m, text, at = 0) {
   const r = core.readPaste(pat, text);
   const fill = [];
-  const troubled = r.kind !== 'none' && r.kind !== 'count';
+  // No values, or a count other than the table's, is no trouble for a paste.
+  const troubled = !['none', 'count', 'empty'].includes(r.kind);
   if (r.labelled) {
     r.rows.forEach((given, k) => {
       if (given) for (let j = 0; j < m; ++j) fill.push([k * m + j, String(r.cells[k * m + j])]);
@@ -95,38 +127,60 @@ export function pastedTexts(pat, L, m, text, at = 0) {
   };
 }
 
-// linkFragment: the URL fragment that holds a pattern and its cells' texts:
-// "p=" then the pattern, "&v=" then the cells' texts joined by commas, each
-// part percent-encoded.
-export function linkFragment(pattern, texts) {
-  return 'p=' + encodeURIComponent(pattern) + '&v=' + texts.map(encodeURIComponent).join(',');
+// linkFragment: the URL fragment that holds a pattern, its cells' texts
+// and the hint level's cap: "p=" then the pattern, "&v=" then the cells'
+// texts joined by commas, each part percent-encoded, and "&h=" then the
+// cap when it is below the top level.
+export function linkFragment(pattern, texts, cap = topLevel) {
+  const h = cap < topLevel ? `&h=${cap}` : '';
+  return 'p=' + encodeURIComponent(pattern) + '&v=' + texts.map(encodeURIComponent).join(',') + h;
 }
 
-// readFragment: the pattern and the cells' texts of a fragment made by
-// linkFragment (without its "#"). Returns {pattern, texts}, {} for an empty
-// fragment, or {trouble: "..."}, the line that says what is wrong with it.
+// readFragment: what a fragment (without its "#") holds: p=PATTERN, then
+// optionally &v=VALUES (the cells' texts, some maybe empty; none at all
+// gives an empty grid, an exercise) and &h=N (the cap of the hint level, 0
+// to 3). Returns {} for an empty fragment; {pattern, texts (or null for an
+// empty grid), cap} for one that can be used; with trouble, the line that
+// says what is wrong: {trouble} alone when the page must start empty,
+// beside the pattern and cap (texts null) when only the values are wrong.
 // cellsFor(pattern) gives how many cells the pattern's table has, or null
-// when the pattern has no grid (the trouble then is the pattern's own).
+// when the pattern has no grid.
 export function readFragment(fragment, cellsFor) {
   if (fragment === '') return {};
   const bad = (why) => ({ trouble: `The link cannot be read: ${why}. The page starts empty.` });
-  const parts = fragment.split('&');
-  if (parts.length !== 2 || !parts[0].startsWith('p=') || !parts[1].startsWith('v=')) {
-    return bad('it should be #p=PATTERN&v=VALUES');
-  }
-  let pattern, texts;
-  try {
-    pattern = decodeURIComponent(parts[0].slice(2));
-    const v = parts[1].slice(2);
-    texts = v.split(',').map(decodeURIComponent);
-  } catch (e) {
-    return bad('a %-escape in it is broken');
-  }
+  const parts = fragmentParts(fragment);
+  if (!parts) return bad('it should be #p=PATTERN&v=VALUES');
+  if (parts.broken) return bad('a %-escape in it is broken');
+  const { pattern, texts, h } = parts;
+  if (h !== undefined && !/^[0-3]$/.test(h)) return bad(`its hint level h=${h} is not one of 0 to ${topLevel}`);
+  const cap = h === undefined ? topLevel : Number(h);
   if (pattern === '') return bad('its pattern is empty');
   const cells = cellsFor(pattern);
   if (cells === null) return bad('its pattern has no table');
-  if (texts.length !== cells) {
-    return bad(`it holds ${texts.length} ${texts.length === 1 ? 'value' : 'values'} where the table of ${pattern} has ${cells}`);
+  if (texts !== null && texts.length !== cells) {
+    const held = `${texts.length} ${texts.length === 1 ? 'value' : 'values'}`;
+    return { pattern, texts: null, cap, trouble: `The link's values cannot be used: it holds ${held} where the table of ${pattern} has ${cells}. The grid starts empty.` };
   }
-  return { pattern, texts };
+  return { pattern, texts, cap };
+}
+
+// fragmentParts: the parts of a fragment, decoded: {pattern, texts (null
+// without v=), h (as written, or undefined)}, {broken} for a %-escape that
+// is, or null when the parts are not p=, v= and h=, each at most once, p=
+// among them.
+function fragmentParts(fragment) {
+  const parts = new Map();
+  for (const part of fragment.split('&')) {
+    const key = part.slice(0, 2);
+    if (!['p=', 'v=', 'h='].includes(key) || parts.has(key)) return null;
+    parts.set(key, part.slice(2));
+  }
+  if (!parts.has('p=')) return null;
+  try {
+    const pattern = decodeURIComponent(parts.get('p='));
+    const texts = parts.has('v=') ? parts.get('v=').split(',').map(decodeURIComponent) : null;
+    return { pattern, texts, h: parts.get('h=') };
+  } catch (e) {
+    return { broken: true };
+  }
 }

@@ -33,10 +33,10 @@ export class Walk {
   // setTable: the table to walk, with its check (core.check), or null for
   // none. Unless the user typed a text, the text is the verdict's shortest
   // one, or the pattern when there is none.
-  setTable(table) {
+  setTable(table, why = 'The walk waits for a whole table.') {
     this.stop();
     this.table = table;
-    if (!table) return this.clear();
+    if (!table) return this.clear(why);
     for (const el of [this.els.text, this.els.next, this.els.back, this.els.play]) el.disabled = false;
     if (!this.typed) {
       const shortest = table.check.text;
@@ -45,13 +45,14 @@ export class Walk {
     this.run(this.typed ? this.at : 0);
   }
 
-  clear() {
+  // clear: no walk, and why not.
+  clear(why = 'The walk waits for a whole table.') {
     this.stop();
     this.steps = null;
     this.at = 0;
     if (!this.typed) this.els.text.value = '';
     for (const el of [this.els.next, this.els.back, this.els.play]) el.disabled = true;
-    this.els.step.textContent = 'The walk waits for a whole table.';
+    this.els.step.textContent = why;
     this.els.letters.replaceChildren();
     this.els.table.replaceChildren();
     this.els.outcome.textContent = '';

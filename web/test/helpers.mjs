@@ -32,10 +32,12 @@ export async function close() {
   await browser?.close();
 }
 
-// open: a fresh page at the page's URL with fragment, ready for input.
+// open: a fresh page at the page's URL with fragment, ready for input, at
+// hint level `level` (3, the console's whole verdict, unless given; null
+// leaves the level the page starts at).
 // Every console error, uncaught exception, failed request and error
 // response is collected in problems, which check() asserts empty.
-export async function open(fragment = '') {
+export async function open(fragment = '', { level = 3 } = {}) {
   const context = await browser.newContext();
   await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: new URL(base).origin });
   const page = await context.newPage();
@@ -50,6 +52,7 @@ export async function open(fragment = '') {
   });
   await page.goto(base + (fragment ? '#' + fragment : ''));
   await page.waitForSelector('body[data-ready="yes"]');
+  if (level !== null) await page.selectOption('#level', String(level));
   return {
     page,
     problems,

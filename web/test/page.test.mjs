@@ -449,11 +449,34 @@ describe('the link', () => {
     await second.check();
   });
 
+  for (const [fragment, why, cells] of [
+    ['p=ababac&v=1,2,3', 'it holds 3 values where the table of ababac has 18', 18],
+    ['p=ab&v=1', 'it holds 1 value where the table of ab has 4', 4],
+    ['p=ab&v=1,1,0,2,0', 'it holds 5 values where the table of ab has 4', 4],
+  ]) {
+    test(`a link of the wrong number of values keeps its pattern and says what was wrong: #${fragment}`, async () => {
+      const { page, check } = await open(fragment);
+      const lines = (await page.locator('#message').textContent()).split('\n');
+      assert.equal(lines[0], `The link's values cannot be used: ${why}. The grid starts empty.`);
+      assert.equal(await page.locator('#pattern').inputValue(), fragment.slice(2, fragment.indexOf('&')));
+      assert.deepEqual(await page.locator('#grid input').evaluateAll((i) => i.map((x) => x.value)), Array(cells).fill(''));
+      await check();
+    });
+  }
+
+  test('an exercise: the pattern alone opens its empty grid, some values a partly filled one', async () => {
+    const empty = await open('p=ababac');
+    assert.equal(await empty.page.locator('#pattern').inputValue(), 'ababac');
+    assert.deepEqual(await empty.page.locator('#grid input').evaluateAll((i) => i.map((x) => x.value)), Array(18).fill(''));
+    await empty.check();
+    const part = await open('p=ab&v=1,,0,');
+    assert.deepEqual(await part.page.locator('#grid input').evaluateAll((i) => i.map((x) => x.value)), ['1', '', '0', '']);
+    assert.equal(await part.page.locator('#message').textContent(), 'a at state 1 is empty; 1 more to fill in or mend');
+    await part.check();
+  });
+
   for (const [fragment, why] of [
-    ['p=ababac', 'it should be #p=PATTERN&v=VALUES'],
-    ['p=ababac&v=1,2,3', 'it holds 3 values where the table of ababac has 18'],
-    ['p=ab&v=1', 'it holds 1 value where the table of ab has 4'],
-    ['p=ab&v=1,1,0,2,0', 'it holds 5 values where the table of ab has 4'],
+    ['p=ababac&h=5', 'its hint level h=5 is not one of 0 to 3'],
     ['p=%E0%A4&v=1', 'a %-escape in it is broken'],
     ['p=a%20b&v=1,2,3,4,5,6', 'its pattern has no table'],
     ['x=1&v=2', 'it should be #p=PATTERN&v=VALUES'],
@@ -467,6 +490,81 @@ describe('the link', () => {
       await check();
     });
   }
+});
+
+describe('the hint ladder', () => {
+  // Everything the page shows or names: its text, and every title, label
+  // and tooltip.
+  const shown = (page) =>
+    page.evaluate(() =>
+      [document.body.innerText, ...[...document.querySelectorAll('[title], [aria-label], title')].map((el) => el.getAttribute('title') ?? el.getAttribute('aria-label') ?? el.textContent)].join('\n')
+    );
+  const link = `p=ababac&v=${oneMistake.values.join(',')}`;
+  const whys = oneMistake.verdict.split('\n').filter((l) => l.startsWith('  b at state 3:'));
+
+  test('a new page is at level 1; each hint climbs one level, and only level 3 gives a right value', async () => {
+    const { page, check } = await open(link, { level: null });
+    await settled(page);
+    const b3 = cell(page, 'b', 3);
+    const levels = [];
+    for (let level = 1; level <= 3; ++level) {
+      if (level > 1) {
+        await page.locator('#hint').click();
+        await settled(page);
+      }
+      assert.equal(await page.locator('#level').inputValue(), String(level));
+      const text = await shown(page);
+      const verdict = await page.locator('#verdict').textContent();
+      levels.push({ text, verdict, title: await b3.getAttribute('title'), wrong: await page.locator('#grid input.wrong').count() });
+      assert.equal(await page.locator('#verdict').getAttribute('data-status'), '1');
+      if (level < 3) {
+        assert.doesNotMatch(text, /should be/, `level ${level} gives no right value`);
+        assert.equal(await page.locator('svg path.edge.right').count(), 0, `level ${level} draws no automaton's edge`);
+        assert.equal(await page.locator('#walk-table tr').count(), 0, `level ${level} walks no automaton`);
+        assert.match(verdict, /^The table differs from the KMP automaton of ababac in 1 of its 18 entries\.\n/);
+      }
+    }
+    assert.equal(levels[0].wrong, 1);
+    assert.equal(levels[0].title, 'b at state 3 differs');
+    const why = /\((.*)\)$/.exec(whys[0])[1];
+    assert.equal(levels[1].title, `b at state 3: 0 differs (${why})`);
+    // Level 3: the console's block byte for byte, and every answer.
+    assert.equal(levels[2].verdict, oneMistake.verdict);
+    assert.equal(levels[2].title, whys[0].trim());
+    assert.equal(await page.locator('svg path.edge.right').count(), 1);
+    assert.equal(await page.locator('#hint').isDisabled(), true);
+    await check();
+  });
+
+  test("a teacher's h=0 link: right or not and how many, nothing marked, no hint past it, and h=0 kept in the link", async () => {
+    const { page, check } = await open(link + '&h=0', { level: null });
+    await settled(page);
+    assert.equal(await page.locator('#level').inputValue(), '0');
+    assert.equal(await page.locator('#hint').isDisabled(), true);
+    assert.deepEqual(await page.locator('#level option:disabled').evaluateAll((o) => o.map((x) => x.value)), ['1', '2', '3']);
+    assert.equal(await page.locator('#verdict').textContent(), 'The table differs from the KMP automaton of ababac in 1 of its 18 entries.\n');
+    assert.equal(await page.locator('#grid input.wrong').count(), 0);
+    assert.equal(await page.locator('svg path.edge.wrong, svg path.edge.right').count(), 0);
+    assert.doesNotMatch(await shown(page), /should be|differs \(/);
+    // Mended to the automaton, it says so; the link keeps its cap.
+    await cell(page, 'b', 3).fill('4');
+    assert.equal(await verdictOf(page), 'The table is the KMP automaton of ababac.\n');
+    assert.match(await page.locator('#share').inputValue(), /&h=0$/);
+    await check();
+  });
+
+  test('h=2 caps the ladder at why; the level control goes down as well as up', async () => {
+    const { page, check } = await open(link + '&h=2', { level: null });
+    await settled(page);
+    await page.locator('#hint').click();
+    assert.equal(await page.locator('#level').inputValue(), '2');
+    assert.equal(await page.locator('#hint').isDisabled(), true);
+    assert.doesNotMatch(await shown(page), /should be/);
+    await page.locator('#level').selectOption('0');
+    await settled(page);
+    assert.equal(await page.locator('#grid input.wrong').count(), 0);
+    await check();
+  });
 });
 
 describe('the pattern', () => {

@@ -151,6 +151,7 @@ describe('the link', () => {
     return read.trouble ? null : core.letters(read.bytes).length * read.bytes.length;
   };
   const bad = (why) => ({ trouble: `The link cannot be read: ${why}. The page starts empty.` });
+  const kept = (why) => ({ pattern: 'ab', texts: null, cap: 3, trouble: `The link's values cannot be used: ${why}. The grid starts empty.` });
 
   test('a fragment made of a table reads back as it was, whatever its texts', () => {
     const next = rng(3);
@@ -159,7 +160,8 @@ describe('the link', () => {
       const n = cellsFor(pattern);
       for (let round = 0; round < 50; ++round) {
         const texts = Array.from({ length: n }, () => Array.from({ length: next(4) }, () => alphabet[next(alphabet.length)]).join(''));
-        assert.deepEqual(values.readFragment(values.linkFragment(pattern, texts), cellsFor), { pattern, texts });
+        const cap = next(4);
+        assert.deepEqual(values.readFragment(values.linkFragment(pattern, texts, cap), cellsFor), { pattern, texts, cap });
       }
     }
   });
@@ -167,15 +169,21 @@ describe('the link', () => {
   test('a fragment that does not hold the table is named', () => {
     for (const [fragment, want] of [
       ['', {}],
-      ['p=ab', bad('it should be #p=PATTERN&v=VALUES')],
+      ['p=ab', { pattern: 'ab', texts: null, cap: 3 }],
+      ['p=ab&h=0', { pattern: 'ab', texts: null, cap: 0 }],
+      ['p=ab&v=,1,,&h=2', { pattern: 'ab', texts: ['', '1', '', ''], cap: 2 }],
+      ['p=ab&h=4', bad('its hint level h=4 is not one of 0 to 3')],
+      ['p=ab&h=', bad('its hint level h= is not one of 0 to 3')],
       ['p=ab&v=1&x=2', bad('it should be #p=PATTERN&v=VALUES')],
-      ['p=ab&v=1', bad('it holds 1 value where the table of ab has 4')],
-      ['p=ab&v=1,1,0', bad('it holds 3 values where the table of ab has 4')],
-      ['p=ab&v=1,1,0,2,0', bad('it holds 5 values where the table of ab has 4')],
+      ['p=ab&p=ab', bad('it should be #p=PATTERN&v=VALUES')],
+      ['v=1,1,0,2', bad('it should be #p=PATTERN&v=VALUES')],
+      ['p=ab&v=1', kept('it holds 1 value where the table of ab has 4')],
+      ['p=ab&v=1,1,0', kept('it holds 3 values where the table of ab has 4')],
+      ['p=ab&v=1,1,0,2,0&h=1', { ...kept('it holds 5 values where the table of ab has 4'), cap: 1 }],
       ['p=&v=1', bad('its pattern is empty')],
       ['p=%E0%A4&v=1', bad('a %-escape in it is broken')],
       ['p=a%20b&v=1,2,3,4', bad('its pattern has no table')],
-      ['p=ab&v=1,1,0,2', { pattern: 'ab', texts: ['1', '1', '0', '2'] }],
+      ['p=ab&v=1,1,0,2', { pattern: 'ab', texts: ['1', '1', '0', '2'], cap: 3 }],
     ]) {
       assert.deepEqual(values.readFragment(fragment, cellsFor), want, fragment);
     }
