@@ -258,7 +258,9 @@ function showCheck(cells) {
 // values, the automaton's green edges and the walk, which shows the
 // automaton's states.
 function showLevel(cells) {
-  const level = hints.level;
+  // A table that is the automaton has nothing to give away: its verdict
+  // is the console's at every level.
+  const level = check.status === 0 ? topLevel : hints.level;
   showVerdict(check, level === topLevel ? null : levelVerdict(check, table.pattern, level));
   lines = level === topLevel ? entryLines(check) : level > 0 ? levelLines(check, level, (e) => nameOf(e), cells) : new Map();
   if (!table.pasted) {

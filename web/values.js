@@ -70,11 +70,10 @@ export function entryLines(check) {
 // verdict. Below 3 no right value is shown.
 export const topLevel = 3;
 
-// levelVerdict: the verdict a check (core.check) gets at hint level below
-// 3, the page's own words, for pattern (as typed).
+// levelVerdict: the verdict a check (core.check) of a table that differs
+// gets at hint level below 3, the page's own words, for pattern (as typed).
 export function levelVerdict(check, pattern, level) {
   const entries = check.automaton.length;
-  if (check.status === 0) return `The table is the KMP automaton of ${pattern}.\n`;
   const n = check.differing;
   const lines = [`The table differs from the KMP automaton of ${pattern} in ${n} of its ${entries} ${entries === 1 ? 'entry' : 'entries'}.`];
   if (level === 1) lines.push('The cells that differ are marked; a hint more says why.');

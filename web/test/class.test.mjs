@@ -286,6 +286,8 @@ describe('the class view, on a class graded by kmp-dfa --json --check', { skip }
       if (opened++ >= 6) continue; // the checker's own tests hold it to the console; a few links are enough here
       await checker.goto(new URL(r.href, base).href);
       await checker.waitForSelector('body[data-ready="yes"]');
+      // The checker starts at hint level 1; at 3 it gives the console's verdict.
+      await checker.selectOption('#level', '3');
       await checker.waitForFunction(() => !window.kmpPage.busy && document.getElementById('verdict').textContent !== '');
       assert.equal(await checker.locator('#verdict').textContent(), consoleVerdict(pat, klass.tables[s].map(String)));
     }

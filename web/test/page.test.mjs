@@ -548,7 +548,7 @@ describe('the hint ladder', () => {
     assert.doesNotMatch(await shown(page), /should be|differs \(/);
     // Mended to the automaton, it says so; the link keeps its cap.
     await cell(page, 'b', 3).fill('4');
-    assert.equal(await verdictOf(page), 'The table is the KMP automaton of ababac.\n');
+    assert.equal(await verdictOf(page), worked.verdict, 'the automaton gets the console’s verdict at every level');
     assert.match(await page.locator('#share').inputValue(), /&h=0$/);
     await check();
   });
