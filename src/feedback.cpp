@@ -190,8 +190,9 @@ std::string feedbackOf(const Marked& k, int level) {
                 : "Result: the table could not be read: " + k.feedback.substr(k.feedback.rfind("** ", 0) == 0 ? 3 : 0) +
                       "\n";
     } else {
+        if (r->fromOne) to += "Your states look numbered from 1, so each value is read one less.\n";
         if (r->form == TableForm::dfa) {
-            to += "Your table, as it was read:\n";
+            to += r->fromOne ? "Your table, each value one less:\n" : "Your table, as it was read:\n";
             appendMatrix(to, *r);
         } else {
             to += "Your table was read in the form " + std::string(formName(r->form)) + ".\n";

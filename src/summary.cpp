@@ -112,6 +112,7 @@ void ClassSummary::add(const Marked& k) {
     if (!slipName(*r).empty()) ++slips[std::string(slipName(*r))];
     if (r->form != TableForm::dfa) ++conventions["read as " + std::string(formName(r->form))];
     if (!r->absent.empty()) ++conventions["rows absent from an echo, read as 0"];
+    if (r->fromOne) ++conventions["states numbered from 1"];
     for (const ReportEntry& d : r->wrong) {
         Wrong& w = wrong[{std::string(r->pat), d.letter, d.state}];
         if (w.count++ == 0) {

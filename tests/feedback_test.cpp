@@ -143,6 +143,20 @@ TEST(Feedback, EachLevelSaysWhatItMayAndNoMore) {
     }
 }
 
+// A table whose states are numbered from 1 is shown as it is graded.
+TEST(Feedback, StatesNumberedFromOne) {
+    Scratch s;
+    std::vector<std::int32_t> one = kmpAutomaton("ababac", "abc");
+    for (std::int32_t& v : one) ++v;
+    const std::string file = s.put("one.txt", values(one, 6));
+    run({"--check", "--feedback", s.dir + "/fb", "ababac", file});
+    const std::string text = slurp(s.dir + "/fb/one.feedback.txt");
+    EXPECT_NE(text.find("Your states look numbered from 1, so each value is read one less.\n"
+                        "Your table, each value one less:\n  state: 0 1 2 3 4 5\n  a:     1 1 3 1 5 1\n"),
+              std::string::npos)
+        << text;
+}
+
 TEST(Feedback, NamesAreMadeUnique) {
     Scratch s;
     fs::create_directory(s.dir + "/a");

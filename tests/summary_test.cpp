@@ -169,16 +169,17 @@ TEST(Summary, CountsAreTheRunsOwnLines) {
 TEST(Summary, StatusAndRefusalsWithoutARoster) {
     Scratch s;
     const std::string right = s.put("right.txt", values(kmpAutomaton("ab", "ab"), 2)),
-                      word = s.put("word.txt", "1 x 0 2\n"), rows = s.put("rows.txt", "a: 1 1\na: 1 1\n");
-    const ChildResult r = run({"--check", "--summary", "ab", right, word, rows});
+                      word = s.put("word.txt", "1 x 0 2\n"), rows = s.put("rows.txt", "a: 1 1\na: 1 1\n"),
+                      one = s.put("one.txt", "2 2\n1 3\n");  // states numbered from 1
+    const ChildResult r = run({"--check", "--summary", "ab", right, word, rows, one});
     EXPECT_EQ(r.status, 0);
     const std::vector<std::string> said = linesOf(r.out);
-    ASSERT_EQ(said.size(), 3u + 1 + 1 + 1 + 11 + 1 + 3);
-    EXPECT_EQ(said[4], "  results: 1 automaton, 2 trouble");
-    EXPECT_EQ(said[17], "  the commonest wrong entries: none");
-    EXPECT_EQ(said[18], "  slips: none");
-    EXPECT_EQ(said[19], "  conventions: none");
-    EXPECT_EQ(said[20], "  refusals: a row given twice 1, a word that is not a value 1");
+    ASSERT_EQ(said.size(), 4u + 1 + 1 + 1 + 11 + 1 + 3);
+    EXPECT_EQ(said[5], "  results: 2 automaton, 2 trouble");
+    EXPECT_EQ(said[18], "  the commonest wrong entries: none");
+    EXPECT_EQ(said[19], "  slips: none");
+    EXPECT_EQ(said[20], "  conventions: states numbered from 1 1");
+    EXPECT_EQ(said[21], "  refusals: a row given twice 1, a word that is not a value 1");
     EXPECT_EQ(run({"--check", "--summary", "ab", right, s.dir + "/none.txt"}).status, 1);
     EXPECT_EQ(run({"--check", "--summary", "--csv", "ab", right}).status, 2);  // a usage error
 }
