@@ -23,6 +23,10 @@ import { glyph, gridCap, linkFragment, wordOf } from './values.js';
 
 const $ = (id) => document.getElementById(id);
 
+// The list shows this many submissions, and this many more at each ask: a
+// class of 10,000 drawn whole took seconds.
+const listPage = 200;
+
 const state = {
   fileName: '', // the file opened, or ''
   read: null, // readClass of its text, or null
@@ -33,15 +37,12 @@ const state = {
   counts: null, // aggregate of the class over table, or null
   at: 0, // the grid's cell in the Tab order
   chosen: -1, // the cell whose wrong submissions the list shows, or -1
+  listed: 0, // how many of those the list shows (listPage more at a time)
 };
 
 const grid = new ClassGrid($('class-grid'), $('class-tip'), {
   onFocus: (e) => (state.at = e),
-  onChoose: (e) => {
-    state.chosen = state.chosen === e ? -1 : e;
-    grid.choose(state.chosen);
-    showList();
-  },
+  onChoose: (e) => choose(state.chosen === e ? -1 : e),
 });
 
 // openText: the text of a file named name, as the class.
@@ -80,6 +81,7 @@ function recount() {
   state.counts = null;
   state.trouble = '';
   state.chosen = -1;
+  state.listed = 0;
   state.at = 0;
   if (state.pattern === '') return;
   const read = wordOf(state.pattern);
@@ -284,6 +286,15 @@ function showHistogram() {
     (noScore ? '; where the file gives no score, right entries over entries.' : '.');
 }
 
+// choose: the list shows the submissions wrong at cell e, or all for -1.
+function choose(e) {
+  state.chosen = e;
+  state.listed = 0;
+  grid.choose(e);
+  showList();
+}
+
+// showList: the list's first state.listed rows, or its first page.
 function showList() {
   const c = state.counts;
   $('list-section').hidden = !c;
@@ -295,8 +306,11 @@ function showList() {
       ? `Every submission of ${state.pattern}: ${rows.length}.`
       : `The ${plural(rows.length, 'submission')} wrong at ${cellName(chosen)}, of ${c.rows.length}.`;
   $('class-show-all').hidden = chosen < 0;
-  const body = $('class-list').tBodies[0];
-  body.replaceChildren(...rows.map(listRow));
+  state.listed = Math.min(rows.length, Math.max(state.listed, listPage));
+  $('class-list').tBodies[0].replaceChildren(...rows.slice(0, state.listed).map(listRow));
+  const more = rows.length - state.listed;
+  $('class-more').hidden = more === 0;
+  $('class-more').textContent = `Show ${Math.min(more, listPage)} more, of the ${more} not shown`;
 }
 
 // listRow: the list's row of one submission.
@@ -341,9 +355,9 @@ $('class-pattern').addEventListener('input', (ev) => {
   recount();
   show();
 });
-$('class-show-all').addEventListener('click', () => {
-  state.chosen = -1;
-  grid.choose(-1);
+$('class-show-all').addEventListener('click', () => choose(-1));
+$('class-more').addEventListener('click', () => {
+  state.listed += listPage;
   showList();
 });
 // A file dropped anywhere on the page is opened; the drop zone shows that

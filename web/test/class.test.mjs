@@ -366,6 +366,31 @@ describe('the class view, on a class graded by kmp-dfa --json --check', { skip }
     await check();
   });
 
+  test('a large class is listed 200 at a time', async () => {
+    const many = Array.from({ length: 450 }, (_, i) => ({ ...lines[i % lines.length], file: `n${i}.txt` }));
+    const { page, check } = await openClass();
+    await page.fill('#class-pattern', pat);
+    await load(page, 'many.jsonl', many.map((o) => JSON.stringify(o)).join('\n') + '\n');
+    const listed = () => page.$$eval('#class-list tbody th', (ths) => ths.map((th) => th.textContent));
+    const names = (n) => many.slice(0, n).map((o) => o.file);
+    assert.deepEqual(await listed(), names(200));
+    assert.equal(await page.locator('#class-more').textContent(), 'Show 200 more, of the 250 not shown');
+    await page.click('#class-more');
+    assert.deepEqual(await listed(), names(400));
+    assert.equal(await page.locator('#class-more').textContent(), 'Show 50 more, of the 50 not shown');
+    await page.click('#class-more');
+    assert.deepEqual(await listed(), names(450));
+    assert.equal(await page.locator('#class-more').isHidden(), true);
+    // Choosing an entry lists its first 200 again.
+    const e = expected(klass).wrong.indexOf(Math.max(...expected(klass).wrong));
+    await page.locator(`#class-grid td[data-e="${e}"]`).click();
+    const wrongThere = many.filter((o) => o.differing.some((d) => klass.letters.indexOf(d.letter) * klass.m + d.state === e)).map((o) => o.file);
+    assert.ok(wrongThere.length > 200);
+    assert.deepEqual(await listed(), wrongThere.slice(0, 200));
+    assert.equal(await page.locator('#class-more').textContent(), `Show ${Math.min(200, wrongThere.length - 200)} more, of the ${wrongThere.length - 200} not shown`);
+    await check();
+  });
+
   test('a file dropped on the page opens as the file input does', async () => {
     const { page, check } = await openClass();
     await page.fill('#class-pattern', pat);
