@@ -113,13 +113,14 @@ void appendJson(std::string& to, const Marked& k) {
     jsonName(to, k.s->file);
     to += ",\"result\":\"";
     to += k.result;
-    to += "\",\"entries\":" + std::to_string(k.score.max) +
-          ",\"right\":0,\"differing\":[],\"slip\":null,\"shortest\":null,\"trouble\":";
+    const std::string max = std::to_string(k.score.max);
+    to += "\",\"entries\":" + max + ",\"right\":0,\"score\":0,\"points\":0,\"max\":" + max +
+          ",\"differing\":[],\"slip\":null,\"shortest\":null,\"trouble\":";
     if (k.s->trouble.empty())
         to += "null";
     else
         jsonLetters(to, k.s->trouble);
-    to += '}';
+    to += ",\"form\":\"dfa\",\"same_as\":null}";
 }
 
 // write writes k's line, object or row, made whole before its first byte.

@@ -256,6 +256,18 @@ TEST(Roster, LinesJsonAndCsvOfAClass) {
         EXPECT_EQ(o["id"]->text, k == 2 ? std::u32string(U"Zo\u00eb, \u00c5") : std::u32string(id.begin(), id.end()));
         EXPECT_EQ(o["pattern"]->latin1(), k == 2 ? "abab" : "ababac");
         EXPECT_EQ(o["result"]->latin1(), results[k]);
+        // Every object has --check's members, in its order, a missing
+        // file's too.
+        std::vector<std::u32string> names, checks;
+        for (const auto& m : o.members) names.push_back(m.first);
+        Json own;
+        ASSERT_TRUE(parseJson(run({"--json", "--check", "ababac", c.path("s01.txt")}).out, own, why));
+        for (const auto& m : own.members) checks.push_back(m.first);
+        names.erase(names.begin(), names.begin() + 2);  // id and pattern
+        EXPECT_EQ(names, checks) << objects[k];
+        if (k == 4) {
+            EXPECT_EQ(o["max"]->integer(), 18);
+        }
     }
 }
 
