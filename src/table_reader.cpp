@@ -65,6 +65,34 @@ struct Word {
     bool startsWith(std::string_view s) const { return shown().substr(0, s.size()) == s; }
 };
 
+// utf8Into writes code point c as UTF-8 at out and gives the byte after it.
+char* utf8Into(char* out, char32_t c) {
+    const auto b = [](char32_t x) { return static_cast<char>(x); };
+    if (c < 0x80) {
+        *out++ = b(c);
+    } else if (c < 0x800) {
+        *out++ = b(0xC0 | c >> 6);
+        *out++ = b(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        *out++ = b(0xE0 | c >> 12);
+        *out++ = b(0x80 | (c >> 6 & 0x3F));
+        *out++ = b(0x80 | (c & 0x3F));
+    } else {
+        *out++ = b(0xF0 | c >> 18);
+        *out++ = b(0x80 | (c >> 12 & 0x3F));
+        *out++ = b(0x80 | (c >> 6 & 0x3F));
+        *out++ = b(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
+// The state of a word's scan: what its bytes so far are.
+struct Scan {
+    bool digits = false, other = false, dashes = true;
+    std::uint64_t magnitude = 0;  // at most beyond
+    static constexpr std::uint64_t beyond = std::uint64_t{1} << 32;
+};
+
 // The words of the dialogue's lines that start a pasted session: its
 // banner, its prompt for the pattern and its prompt for the values.
 constexpr std::string_view sessionStarts[] = {"Sub String Search:", "what pattern are you searching for?",
@@ -119,6 +147,13 @@ private:
     }
     // decoded: as TableSource::take, but the UTF-16 source's bytes as UTF-8.
     std::ptrdiff_t decoded(char* into, std::size_t room);
+    // unitAt: the UTF-16 unit at raw[k]; nextPoint: the code point of the
+    // units at rawFrom in c, and how many bytes of raw they are (0 when the
+    // second of a pair is not read yet); moreRaw: reads more of raw, as
+    // take gives.
+    char32_t unitAt(std::size_t k) const;
+    std::size_t nextPoint(char32_t& c) const;
+    std::ptrdiff_t moreRaw();
     // ahead: whether n bytes are there at pos, reading them if need be.
     bool ahead(std::size_t n) {
         while (static_cast<std::size_t>(end - pos) < n)
@@ -156,6 +191,9 @@ private:
         return pos == end || *pos == '\n';
     }
     void readWord(Word& w);
+    // scanned: whether byte c is part of the word w read so far (and taken
+    // into it and scan), false where the word ends before it or is cut.
+    bool scanned(Word& w, Scan& scan, unsigned char c) const;
     // The length of a label's mark glued to the letter at pos (":", "=" or
     // "->"), or 0.
     std::size_t gluedLabel() {
@@ -166,12 +204,13 @@ private:
     // A label's mark as a word of its own next on the line, skipped.
     bool labelMarkFollows() {
         skipBlanks();
-        for (const std::string_view s : {":", "=", "->"})
-            if (startsWithText(s) && (!ahead(s.size() + 1) || !isWordByte(pos[s.size()]))) {
-                pos += s.size();
-                return true;
-            }
-        return false;
+        const std::string_view marks[] = {":", "=", "->"};
+        const auto* found = std::find_if(std::begin(marks), std::end(marks), [&](std::string_view s) {
+            return startsWithText(s) && (!ahead(s.size() + 1) || !isWordByte(pos[s.size()]));
+        });
+        if (found == std::end(marks)) return false;
+        pos += static_cast<std::ptrdiff_t>(found->size());
+        return true;
     }
     // The words expected after the one read, on its line; with alone,
     // nothing else there.
@@ -180,8 +219,25 @@ private:
     bool sessionStarts();
 
     bool start();
+    // step takes what the byte at pos starts; its parts: fastValue takes a
+    // common value whole in the buffer (false when there is none), beforeTitle
+    // skips a session's line before its echo, markByte takes a comma, a
+    // semicolon, | or &.
+    void step();
+    bool fastValue();
+    void beforeTitle();
+    void markByte(unsigned char c);
+    // noteConvention notes the convention of a table read whole.
+    void noteConvention();
     void takeWord(unsigned char c, bool first);
     void wordRead(const Word& w, bool first);
+    // Parts of wordRead, each true when it took the word: a word of one
+    // letter (a label, the pattern, a letter column), a word that makes a
+    // line what it is (a header, the echo's, the end of a session's echo),
+    // and a first line of the pattern alone, or of another pattern.
+    bool letterWord(const Word& w, bool first, bool alone);
+    bool lineWord(const Word& w);
+    bool patternLine(const Word& w);
     void latexCommand(const Word& w);
     void refuse(const Word& w);
     void value(std::int32_t v);
@@ -199,6 +255,11 @@ private:
     void troubleWith(Kind kind) { read_.trouble.kind = kind; }
     bool stopped() const { return read_.trouble.kind != Kind::none; }
     void endOfInput();
+    // headerWasValues puts back the first line's values taken for a header,
+    // the count saying they were the table's; absentRows ends labelled rows:
+    // a row absent is missing, but in an echo all 0.
+    void headerWasValues();
+    void absentRows();
     void seen(TableLayout layout) {
         if (read_.layout == TableLayout::none || read_.layout == TableLayout::echo) read_.layout = layout;
     }
@@ -236,99 +297,89 @@ private:
     TableRead read_;
 };
 
+char32_t Reader::unitAt(std::size_t k) const {
+    const auto hi = static_cast<unsigned char>(raw[k + (bigEndian ? 0 : 1)]);
+    const auto lo = static_cast<unsigned char>(raw[k + (bigEndian ? 1 : 0)]);
+    return static_cast<char32_t>(hi << 8 | lo);
+}
+
+std::size_t Reader::nextPoint(char32_t& c) const {
+    c = unitAt(rawFrom);
+    if (c >= 0xDC00 && c < 0xE000) c = 0xFFFD;  // a low surrogate alone
+    if (c < 0xD800 || c >= 0xDC00) return 2;
+    if (rawTo - rawFrom < 4 && !rawEnded) return 0;  // its pair is not read yet
+    const char32_t low = rawTo - rawFrom >= 4 ? unitAt(rawFrom + 2) : 0;
+    if (low < 0xDC00 || low >= 0xE000) {
+        c = 0xFFFD;
+        return 2;
+    }
+    c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+    return 4;
+}
+
+std::ptrdiff_t Reader::moreRaw() {
+    std::memmove(raw.get(), raw.get() + rawFrom, rawTo - rawFrom);
+    rawTo -= rawFrom;
+    rawFrom = 0;
+    const std::ptrdiff_t got = source.take(raw.get() + rawTo, rawSize - rawTo);
+    if (got < 0) return got;
+    if (got == 0) rawEnded = true;
+    rawTo += static_cast<std::size_t>(got);
+    return got;
+}
+
 std::ptrdiff_t Reader::decoded(char* into, std::size_t room) {
     char* out = into;
     for (;;) {
-        // Each unit is at most 3 bytes, a pair of them 4.
-        while (rawTo - rawFrom >= 2 && static_cast<std::size_t>(out - into) + 4 <= room) {
-            const auto unit = [&](std::size_t k) {
-                const auto hi = static_cast<unsigned char>(raw[k + (bigEndian ? 0 : 1)]);
-                const auto lo = static_cast<unsigned char>(raw[k + (bigEndian ? 1 : 0)]);
-                return static_cast<char32_t>(hi << 8 | lo);
-            };
-            char32_t c = unit(rawFrom);
-            std::size_t used = 2;
-            if (c >= 0xD800 && c < 0xDC00) {
-                if (rawTo - rawFrom < 4 && !rawEnded) break;  // its pair is not read yet
-                const char32_t low = rawTo - rawFrom >= 4 ? unit(rawFrom + 2) : 0;
-                if (low >= 0xDC00 && low < 0xE000) {
-                    c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
-                    used = 4;
-                } else {
-                    c = 0xFFFD;
-                }
-            } else if (c >= 0xDC00 && c < 0xE000) {
-                c = 0xFFFD;
-            }
+        // A code point is at most 4 bytes of UTF-8.
+        for (char32_t c = 0; rawTo - rawFrom >= 2 && static_cast<std::size_t>(out - into) + 4 <= room;) {
+            const std::size_t used = nextPoint(c);
+            if (used == 0) break;
             rawFrom += used;
-            const auto b = [](char32_t x) { return static_cast<char>(x); };
-            if (c < 0x80) {
-                *out++ = b(c);
-            } else if (c < 0x800) {
-                *out++ = b(0xC0 | c >> 6);
-                *out++ = b(0x80 | (c & 0x3F));
-            } else if (c < 0x10000) {
-                *out++ = b(0xE0 | c >> 12);
-                *out++ = b(0x80 | (c >> 6 & 0x3F));
-                *out++ = b(0x80 | (c & 0x3F));
-            } else {
-                *out++ = b(0xF0 | c >> 18);
-                *out++ = b(0x80 | (c >> 12 & 0x3F));
-                *out++ = b(0x80 | (c >> 6 & 0x3F));
-                *out++ = b(0x80 | (c & 0x3F));
-            }
+            out = utf8Into(out, c);
         }
         if (out > into) return out - into;
         if (rawEnded) {
-            if (rawTo > rawFrom) {  // an odd byte at the end
-                rawFrom = rawTo;
-                std::memcpy(out, "\xEF\xBF\xBD", 3);
-                return 3;
-            }
-            return 0;
+            if (rawTo == rawFrom) return 0;
+            rawFrom = rawTo;  // an odd byte at the end
+            return utf8Into(out, 0xFFFD) - out;
         }
-        std::memmove(raw.get(), raw.get() + rawFrom, rawTo - rawFrom);
-        rawTo -= rawFrom;
-        rawFrom = 0;
-        const std::ptrdiff_t got = source.take(raw.get() + rawTo, rawSize - rawTo);
-        if (got < 0) return got;
-        if (got == 0) rawEnded = true;
-        rawTo += static_cast<std::size_t>(got);
+        if (const std::ptrdiff_t got = moreRaw(); got < 0) return got;
     }
+}
+
+bool Reader::scanned(Word& w, Scan& scan, unsigned char c) const {
+    if (kinds[c] != word || (c == '\\' && scan.digits && !scan.other)) return false;
+    if (w.length >= kept && (scan.other || scan.magnitude == Scan::beyond) && !(scan.dashes && w.length < rule)) {
+        w.cut = true;
+        return false;
+    }
+    scan.dashes = scan.dashes && c == '-';
+    if (isDigit(c))
+        scan.digits = true, scan.magnitude = std::min(scan.magnitude * 10 + (c - '0'), Scan::beyond);
+    else if (w.length != 0 || (c != '-' && c != '+'))
+        scan.other = true;
+    if (w.size < kept) w.bytes[w.size++] = static_cast<char>(c);
+    ++w.length;
+    return true;
 }
 
 void Reader::readWord(Word& w) {
     w.size = 0;
     w.length = 0;
     w.cut = false;
-    bool digits = false, other = false, dashes = true;
     const bool negative = *pos == '-';
-    constexpr std::uint64_t beyond = std::uint64_t{1} << 32;
-    std::uint64_t magnitude = 0;
-    for (;;) {
-        for (; pos < end; ++pos) {
-            const auto c = static_cast<unsigned char>(*pos);
-            if (kinds[c] != word || (c == '\\' && digits && !other)) goto whole;
-            if (w.length >= kept && (other || magnitude == beyond) && !(dashes && w.length < rule)) {
-                w.cut = true;
-                goto whole;
-            }
-            dashes = dashes && c == '-';
-            if (isDigit(c))
-                digits = true, magnitude = std::min(magnitude * 10 + (c - '0'), beyond);
-            else if (w.length != 0 || (c != '-' && c != '+'))
-                other = true;
-            if (w.size < kept) w.bytes[w.size++] = static_cast<char>(c);
-            ++w.length;
-        }
-        if (!refill()) break;
+    Scan scan;
+    for (bool more = true; more;) {
+        while (pos < end && (more = scanned(w, scan, static_cast<unsigned char>(*pos)))) ++pos;
+        more = more && refill();
     }
-whole:
-    const std::int64_t x = negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
-    w.isValue = !w.cut && digits && !other && x >= std::numeric_limits<std::int32_t>::min() &&
+    const auto magnitude = static_cast<std::int64_t>(scan.magnitude);
+    const std::int64_t x = negative ? -magnitude : magnitude;
+    w.isValue = !w.cut && scan.digits && !scan.other && x >= std::numeric_limits<std::int32_t>::min() &&
                 x <= std::numeric_limits<std::int32_t>::max();
     w.value = static_cast<std::int32_t>(w.isValue ? x : 0);
-    w.dashes = dashes && !w.cut;
+    w.dashes = scan.dashes && !w.cut;
 }
 
 bool Reader::wordsFollow(std::initializer_list<std::string_view> expected, bool alone) {
@@ -343,9 +394,8 @@ bool Reader::wordsFollow(std::initializer_list<std::string_view> expected, bool 
 }
 
 bool Reader::sessionStarts() {
-    for (const std::string_view s : ::sessionStarts)
-        if (startsWithText(s)) return true;
-    return false;
+    return std::any_of(std::begin(::sessionStarts), std::end(::sessionStarts),
+                       [&](std::string_view s) { return startsWithText(s); });
 }
 
 // start: what the first bytes say: a byte-order mark, UTF-16 without one,
@@ -492,27 +542,28 @@ void Reader::endOfInput() {
         read_.labelled = true;
         read_.rows.assign(letters.size(), false);
     }
-    if (!read_.labelled) {
-        if (header && bare != L) {
-            // The first line was the table's first values after all.
-            const std::uint64_t stored = std::min<std::uint64_t>(bare, L + 1 - std::min<std::uint64_t>(L + 1, m));
-            for (std::uint64_t k = stored; k-- > 0;) cells[k + m] = cells[k];
-            for (std::size_t k = 0; k < m && k <= L; ++k) cells[k] = static_cast<std::int32_t>(k);
-            bare += m;
-            header = false;
-        }
-        if (bare != L) {
-            countLine();  // the last line, when no line end closed it
-            t.count = bare;
-            t.wideRows = wideRows && valueLines == letters.size() && bare == L + letters.size();
-            troubleWith(Kind::count);
-        }
-        return;
-    }
+    if (read_.labelled) return absentRows();
+    countLine();  // the last line, when no line end closed it
+    if (header && bare != L) headerWasValues();
+    if (bare == L) return;
+    t.count = bare;
+    t.wideRows = wideRows && valueLines == letters.size() && bare == L + letters.size();
+    troubleWith(Kind::count);
+}
+
+void Reader::headerWasValues() {
+    const std::uint64_t stored = std::min<std::uint64_t>(bare, L + 1 - std::min<std::uint64_t>(L + 1, m));
+    for (std::uint64_t k = stored; k-- > 0;) cells[k + m] = cells[k];
+    for (std::size_t k = 0; k < m && k <= L; ++k) cells[k] = static_cast<std::int32_t>(k);
+    bare += m;
+    header = false;
+}
+
+void Reader::absentRows() {
     for (std::size_t k = 0; k < letters.size(); ++k) {
         if (read_.rows[k]) continue;
         if (!echo) {
-            t.row = k;
+            read_.trouble.row = k;
             return troubleWith(Kind::rowMissing);
         }
         std::fill_n(cells.begin() + static_cast<std::ptrdiff_t>(k * m), m, 0);
@@ -567,154 +618,166 @@ void Reader::takeWord(unsigned char c, bool first) {
 }
 
 void Reader::wordRead(const Word& w, bool first) {
-    const std::string_view s = w.shown();
     if (w.isValue) return value(w.value);
+    const std::string_view s = w.shown();
     // Alone on the first line that holds a word, before anything is read.
     const bool alone =
         first && lines == 1 && bare == 0 && !read_.labelled && !echo && !session && w.whole() && atLineEnd();
-    if (w.length == 1) {
-        const auto c = static_cast<unsigned char>(s[0]);
-        if (labelMarkFollows()) return label(c, std::string(1, s[0]) + " :");
-        if (alone && pat == s) return;     // the pattern's line
-        if (first && rowOf[c] != noRow) {  // a letter column
-            seen(commas ? TableLayout::csv : tabs ? TableLayout::tsv : TableLayout::none);
-            return label(c, s);
-        }
-    }
+    if (w.length == 1 && letterWord(w, first, alone)) return;
     if (w.length == 6 && s == "other:") return labelOther();
     if (s[0] == '\\') return latexCommand(w);
     if (markdown && w.whole() && s.find_first_not_of("-:") == std::string_view::npos) return;  // its rule
-    if (first) {
-        if (s == "state:") {
-            echo = true;
-            seen(TableLayout::echo);
-            return skipLine();
-        }
-        if (s == "state" || s == "State" || s == "states" || s == "States" || s == "State:") return skipLine();
-        if (s == "row" || s == "Row") {
-            lineStart = true;  // the label is the line's first word
-            --lines;
-            return;
-        }
-        if ((w.dashes && w.length == rule && atLineEnd()) ||
-            (s == "Here" && wordsFollow({"is", "your", "DFA", "matrix:"}, true))) {
-            echo = true;  // the rule under the header, or the title
-            seen(session ? TableLayout::session : TableLayout::echo);
-            if (s == "Here") titleSeen = true;
-            return;
-        }
-        if (session && titleSeen) {
-            done = true;  // the session goes on after its echo
-            return;
-        }
-        if (alone && std::all_of(s.begin(), s.end(), [](char b) {
-                const auto u = static_cast<unsigned char>(b);
-                return u >= 0x80 || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
-            })) {
-            if (pat == s) return;  // the pattern's line
-            if (!pat.empty()) {
-                read_.trouble.token.assign(w.bytes, w.size);
-                return troubleWith(Kind::otherPattern);
-            }
-        }
-    }
+    if (first && lineWord(w)) return;
+    if (alone && patternLine(w)) return;
     refuse(w);
 }
 
-TableRead Reader::read() {
-    if (!start()) {
-        read_.atEnd = ended;
-        return std::move(read_);
+bool Reader::letterWord(const Word& w, bool first, bool alone) {
+    const std::string_view s = w.shown();
+    const auto c = static_cast<unsigned char>(s[0]);
+    if (labelMarkFollows()) {
+        label(c, std::string(1, s[0]) + " :");
+        return true;
     }
-    while (!stopped() && !done) {
-        if (pos == end && !refill()) break;
-        const auto c = static_cast<unsigned char>(*pos);
-        // Most of a bare table: a number of up to nine digits and the blank
-        // after it, whole in the buffer.
-        if (isDigit(c) && end - pos > 10 && !(session && !titleSeen)) {
-            const char* p = pos;
-            std::int32_t v = 0;
-            for (int n = 0; n < 9 && isDigit(static_cast<unsigned char>(*p)); ++n, ++p) v = v * 10 + (*p - '0');
-            if (!isWordByte(*p)) {
-                pos += p - pos;
-                if (lineStart) ++lines;
-                lineStart = false;
-                any = true;
-                value(v);
-                continue;
-            }
+    if (alone && pat == s) return true;  // the pattern's line
+    if (!first || rowOf[c] == noRow) return false;
+    seen(commas ? TableLayout::csv : tabs ? TableLayout::tsv : TableLayout::none);  // a letter column
+    label(c, s);
+    return true;
+}
+
+bool Reader::lineWord(const Word& w) {
+    const std::string_view s = w.shown();
+    if (s == "state:") {
+        echo = true;
+        seen(TableLayout::echo);
+        skipLine();
+        return true;
+    }
+    if (s == "state" || s == "State" || s == "states" || s == "States" || s == "State:") {
+        skipLine();
+        return true;
+    }
+    if (s == "row" || s == "Row") {
+        lineStart = true;  // the label is the line's first word
+        --lines;
+        return true;
+    }
+    if ((w.dashes && w.length == rule && atLineEnd()) ||
+        (s == "Here" && wordsFollow({"is", "your", "DFA", "matrix:"}, true))) {
+        echo = true;  // the rule under the header, or the title
+        seen(session ? TableLayout::session : TableLayout::echo);
+        titleSeen = titleSeen || s == "Here";
+        return true;
+    }
+    if (session && titleSeen) done = true;  // the session goes on after its echo
+    return done;
+}
+
+bool Reader::patternLine(const Word& w) {
+    const std::string_view s = w.shown();
+    const bool ofLetters = std::all_of(s.begin(), s.end(), [](char b) {
+        const auto u = static_cast<unsigned char>(b);
+        return u >= 0x80 || (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z');
+    });
+    if (!ofLetters) return false;
+    if (pat == s) return true;  // the pattern's line
+    if (pat.empty()) return false;
+    read_.trouble.token.assign(w.bytes, w.size);
+    troubleWith(Kind::otherPattern);
+    return true;
+}
+
+bool Reader::fastValue() {
+    const char* p = pos;
+    std::int32_t v = 0;
+    for (int n = 0; n < 9 && isDigit(static_cast<unsigned char>(*p)); ++n, ++p) v = v * 10 + (*p - '0');
+    if (isWordByte(*p)) return false;
+    pos += p - pos;
+    if (lineStart) ++lines;
+    lineStart = false;
+    any = true;
+    value(v);
+    return true;
+}
+
+void Reader::beforeTitle() {
+    skipBlanks();
+    if (startsWithText("Here ")) {
+        Word w;
+        readWord(w);
+        if (wordsFollow({"is", "your", "DFA", "matrix:"}, true)) {
+            titleSeen = echo = true;
+            return;
         }
-        if (c == '\n') {
-            ++pos;
-            endLine();
-            continue;
-        }
-        if (session && !titleSeen) {
-            // A session's lines before its echo's title are skipped.
-            skipBlanks();
-            if (startsWithText("Here ")) {
-                Word w;
-                readWord(w);
-                if (wordsFollow({"is", "your", "DFA", "matrix:"}, true)) {
-                    titleSeen = echo = true;
-                    continue;
-                }
-            }
-            skipLine();
-            continue;
-        }
-        switch (kinds[c]) {
-        case lineEnd:
-        case blank:
-            tabs = tabs || c == '\t';
-            ++pos;
-            continue;
-        case mark:
-            if (ahead(2) && pos[1] == ':' && (!ahead(3) || !isWordByte(pos[2]))) {
-                // The label of a mark, a letter or not.
-                const bool first = lineStart;
-                lineStart = false;
-                if (first) ++lines;
-                any = true;
-                const char token[] = {static_cast<char>(c), ':'};
-                pos += 2;
-                label(c, {token, 2});
-                continue;
-            }
-            if (c == '|' && lineStart) {
-                // A Markdown table's row; its first line is its header,
-                // unless it starts with a letter's cell.
-                const bool first = !markdown;
-                markdown = true;
-                seen(TableLayout::markdown);
-                ++pos;
-                if (first) {
-                    skipBlanks();
-                    if (!(ahead(1) && rowOf[static_cast<unsigned char>(*pos)] != noRow &&
-                          (!ahead(2) || !isWordByte(pos[1]))))
-                        skipLine();
-                }
-                continue;
-            }
-            commas = commas || c == ',';
-            ++pos;
-            continue;
-        case word:
-            break;
-        }
-        const bool first = lineStart;
+    }
+    skipLine();
+}
+
+void Reader::markByte(unsigned char c) {
+    if (ahead(2) && pos[1] == ':' && (!ahead(3) || !isWordByte(pos[2]))) {
+        // The label of a mark, a letter or not.
+        if (lineStart) ++lines;
         lineStart = false;
-        takeWord(c, first);
+        any = true;
+        const char token[] = {static_cast<char>(c), ':'};
+        pos += 2;
+        return label(c, {token, 2});
     }
+    ++pos;
+    commas = commas || c == ',';
+    if (c != '|' || !lineStart) return;
+    // A Markdown table's row; its first line is its header, unless it
+    // starts with a letter's cell.
+    const bool firstRow = !markdown;
+    markdown = true;
+    seen(TableLayout::markdown);
+    if (!firstRow) return;
+    skipBlanks();
+    if (!(ahead(1) && rowOf[static_cast<unsigned char>(*pos)] != noRow && (!ahead(2) || !isWordByte(pos[1]))))
+        skipLine();
+}
+
+void Reader::step() {
+    const auto c = static_cast<unsigned char>(*pos);
+    // Most of a bare table: a number of up to nine digits and the blank
+    // after it, whole in the buffer.
+    if (isDigit(c) && end - pos > 10 && !(session && !titleSeen) && fastValue()) return;
+    if (c == '\n') {
+        ++pos;
+        return endLine();
+    }
+    if (session && !titleSeen) return beforeTitle();  // a session's lines before its echo
+    switch (kinds[c]) {
+    case lineEnd:
+    case blank:
+        tabs = tabs || c == '\t';
+        ++pos;
+        return;
+    case mark:
+        return markByte(c);
+    case word:
+        break;
+    }
+    const bool first = lineStart;
+    lineStart = false;
+    takeWord(c, first);
+}
+
+void Reader::noteConvention() {
+    // Values 1 to m + 1, and one of them m + 1, which no state is.
+    const auto from = cells.begin(), to = from + static_cast<std::ptrdiff_t>(L);
+    const auto past = static_cast<std::int32_t>(std::min<std::uint64_t>(m + 1, INT32_MAX));
+    if (L > 0 && std::all_of(from, to, [&](std::int32_t v) { return v >= 1 && v <= past; }) &&
+        std::find(from, to, past) != to)
+        read_.convention = TableConvention::fromOne;
+}
+
+TableRead Reader::read() {
+    if (start())
+        while (!stopped() && !done && (pos < end || refill())) step();
     if (!stopped()) endOfInput();
-    if (!stopped()) {
-        // Values 1 to m + 1, and one of them m + 1, which no state is.
-        const auto from = cells.begin(), to = from + static_cast<std::ptrdiff_t>(L);
-        const auto past = static_cast<std::int32_t>(std::min<std::uint64_t>(m + 1, INT32_MAX));
-        if (L > 0 && std::all_of(from, to, [&](std::int32_t v) { return v >= 1 && v <= past; }) &&
-            std::find(from, to, past) != to)
-            read_.convention = TableConvention::fromOne;
-    }
+    if (!stopped()) noteConvention();
     read_.placed = read_.labelled ? 0 : std::min<std::uint64_t>(bare, L);
     read_.atEnd = ended && !done;
     if (session) read_.layout = TableLayout::session;
@@ -741,6 +804,17 @@ std::string_view layoutName(TableLayout l) {
         break;
     }
     return "";
+}
+
+// rowLengthText: the words of a row's length, the row shown as row.
+std::string rowLengthText(const TableTrouble& t, const std::string& row, std::size_t m, const Fit& rowFit) {
+    if (rowFit.kind == Fit::Kind::missing || rowFit.kind == Fit::Kind::tooMany)
+        return "row " + row +
+               (rowFit.kind == Fit::Kind::missing ? ": a value is missing at state "
+                                                  : ": one value too many at state ") +
+               std::to_string(rowFit.at - t.row * m);
+    return "row " + row + " has " + std::to_string(t.count) + (t.count == 1 ? " value" : " values") +
+           ", the table's rows have " + std::to_string(m);
 }
 
 }  // namespace
@@ -796,15 +870,7 @@ std::string troubleText(const TableTrouble& t, std::string_view letters, std::si
         said = "row " + row + " is given twice";
         break;
     case Kind::rowLength:
-        if (rowFit.kind == Fit::Kind::missing || rowFit.kind == Fit::Kind::tooMany) {
-            said = "row " + row +
-                   (rowFit.kind == Fit::Kind::missing ? ": a value is missing at state "
-                                                      : ": one value too many at state ") +
-                   std::to_string(rowFit.at - t.row * m);
-            break;
-        }
-        said = "row " + row + " has " + std::to_string(t.count) + (t.count == 1 ? " value" : " values") +
-               ", the table's rows have " + std::to_string(m);
+        said = rowLengthText(t, row, m, rowFit);
         break;
     case Kind::rowMissing:
         said = "row " + row + " is missing";
