@@ -193,11 +193,6 @@ std::string saidPlainly(const Outcome& o, std::size_t m) {
     return s;
 }
 
-namespace {
-
-// Where the walks of text over A and M part (Parting): the reference walk,
-// in the one state both are in until then, stopped at the first letter on
-// which they go apart.
 Parting partingOf(const std::int32_t* A, const std::int32_t* M, std::size_t m, const std::vector<std::size_t>& text) {
     Parting p;
     const auto um = static_cast<std::uint32_t>(m);
@@ -210,6 +205,8 @@ Parting partingOf(const std::int32_t* A, const std::int32_t* M, std::size_t m, c
     });
     return p;
 }
+
+namespace {
 
 // The rows of A that the rows of M are, if every row of M is one and no two
 // the same one; else none. A row of A holds j + 1 exactly at the states j
@@ -311,8 +308,8 @@ Fit fitOf(const std::int32_t* values, std::size_t k, const std::vector<std::int3
 }
 
 std::string valueAt(std::string_view letters, std::size_t m, std::size_t e) {
-    return "value " + decimal(e + 1) + " (" + letterShown(static_cast<unsigned char>(letters[e / m])) +
-           " at state " + decimal(e % m) + ")";
+    return "value " + decimal(e + 1) + " (" + letterShown(static_cast<unsigned char>(letters[e / m])) + " at state " +
+           decimal(e % m) + ")";
 }
 
 namespace {
@@ -409,8 +406,8 @@ std::string slipLine(const Report& r) {
                "; they go in the order " + spelled(uniqs, ascending) + ".";
     }
     case Slip::Kind::stateByState:
-        return looks + "the values were entered state by state; they go letter by letter, a row of " +
-               decimal(r.m()) + " values for each letter.";
+        return looks + "the values were entered state by state; they go letter by letter, a row of " + decimal(r.m()) +
+               " values for each letter.";
     case Slip::Kind::oneTooMany:
     case Slip::Kind::oneMissing:
         return "  " + fitSaid(uniqs, r.m(), r.entries(),
@@ -438,8 +435,8 @@ std::string reasonSaid(const ReportEntry& d) {
 }
 
 std::string entryLine(const ReportEntry& d) {
-    return letterShown(d.letter) + " at state " + decimal(d.state) + ": " + decimal(d.value) +
-           ", should be " + decimal(d.should) + " (" + reasonSaid(d) + ")";
+    return letterShown(d.letter) + " at state " + decimal(d.state) + ": " + decimal(d.value) + ", should be " +
+           decimal(d.should) + " (" + reasonSaid(d) + ")";
 }
 
 namespace {
@@ -460,8 +457,7 @@ std::string rootsLine(const Report& r) {
     const bool one = roots == 1;
     return "  " + decimal(roots) + " of these " + decimal(r.differing) + " entries " +
            (one ? "is a root mistake (" : "are root mistakes (") + which + "); the other " +
-           (follow == 1 ? std::string("follows") : decimal(follow) + " follow") + " from " +
-           (one ? "it." : "them.");
+           (follow == 1 ? std::string("follows") : decimal(follow) + " follow") + " from " + (one ? "it." : "them.");
 }
 
 // The last lines: how the comparison ended and, with a text, what the two
@@ -477,8 +473,7 @@ std::vector<std::string> ending(const Report& r) {
     if (p.i != 0)
         lines.push_back("  They part at letter " + decimal(p.i) + " of the text, " +
                         letterShown(static_cast<unsigned char>(r.letters[p.k])) + " at state " + decimal(p.j) +
-                        ": this matrix goes to " + decimal(p.v) + ", the automaton to " + decimal(p.t) +
-                        ".");
+                        ": this matrix goes to " + decimal(p.v) + ", the automaton to " + decimal(p.t) + ".");
     return lines;
 }
 
@@ -501,8 +496,7 @@ int verdict(const Report& r, std::string& text) {
     // The lines are made first: nothing is added before the memory for
     // them is had.
     std::vector<std::string> lines = {"The DFA matrix differs from the KMP automaton of " + std::string(r.pat) +
-                                      " in " + decimal(r.differing) + " of its " + decimal(r.entries()) +
-                                      " entries:"};
+                                      " in " + decimal(r.differing) + " of its " + decimal(r.entries()) + " entries:"};
     if (std::string hint = slipLine(r); !hint.empty()) lines.push_back(std::move(hint));
     for (std::size_t n = 0; n < r.wrong.size() && n < shownEntries; ++n) lines.push_back("  " + entryLine(r.wrong[n]));
     if (r.differing > shownEntries) lines.push_back("  and " + decimal(r.differing - shownEntries) + " more");

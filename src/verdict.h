@@ -100,6 +100,12 @@ struct Parting {
 // trouble: the table was not read whole, and was not compared.
 enum class TableResult { automaton, differs, renumbered, gaveUp, trouble };
 
+// partingOf: where the walks of text (letter numbers) over the automaton A
+// and the matrix M, tables of m states in a TableView's layout, part: the
+// reference walk, in the one state both are in until then, stopped at the
+// first letter on which they go apart (Parting; i 0 when they never do).
+Parting partingOf(const std::int32_t* A, const std::int32_t* M, std::size_t m, const std::vector<std::size_t>& text);
+
 // Comparison: a table held against the KMP automaton of its pattern.
 struct Comparison {
     // automaton: nothing else is filled in. differs: text is the first, in

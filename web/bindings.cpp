@@ -174,13 +174,9 @@ val walk(const val& pattern, const val& cellArray, const val& textArray) {
         const std::size_t k = uniqs.find(b);
         text.push_back(k == std::string::npos ? rows : k);
     }
-    const std::vector<std::int32_t> mine = statesOf(cells, m, text), theirs = statesOf(A, m, text);
-    std::size_t part = 0;
-    for (std::size_t i = 1; i < mine.size() && i < theirs.size() && part == 0; ++i)
-        if (mine[i] != theirs[i]) part = i;
-    out.set("matrix", cellsFor(mine));
-    out.set("automaton", cellsFor(theirs));
-    out.set("part", static_cast<double>(part));
+    out.set("matrix", cellsFor(statesOf(cells, m, text)));
+    out.set("automaton", cellsFor(statesOf(A, m, text)));
+    out.set("part", static_cast<double>(partingOf(A.data(), cells.data(), m, text).i));
     out.set("thisMatrix", saidPlainly(searchLetters(cells.data(), m, text), m));
     out.set("theAutomaton", saidPlainly(searchLetters(A.data(), m, text), m));
     return out;
