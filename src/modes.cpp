@@ -179,16 +179,23 @@ int printHelp(Output& out) {
         for (const Form& f : forms) {
             // A mode without operands takes its value (--exercise SEED).
             if (*f.operands == '\0' && (!f.value || f.modifies != Mode::dialogue)) continue;
-            out << "       kmp-dfa --" << f.name;
-            if (f.value) out << ' ' << f.value;
-            for (const Form& option : forms) {
-                if (!modifiesMode(option, f.mode)) continue;
-                out << " [--" << option.name;
-                if (option.value) out << ' ' << option.value;
-                out << ']';
-            }
-            if (*f.operands) out << ' ' << f.operands;
-            out << eol;
+            std::string line = "       kmp-dfa --" + std::string(f.name);
+            if (f.value) (line += ' ') += f.value;
+            // The options, wrapped at 79 columns under the first of them.
+            const std::size_t indent = line.size() + 1;
+            std::size_t start = 0;  // of the line being filled
+            auto add = [&](const std::string& piece) {
+                if (line.size() - start + 1 + piece.size() > 79) {
+                    start = line.size() + 1;
+                    (line += '\n') += std::string(indent - 1, ' ');
+                }
+                (line += ' ') += piece;
+            };
+            for (const Form& option : forms)
+                if (modifiesMode(option, f.mode))
+                    add("[--" + std::string(option.name) + (option.value ? std::string(" ") + option.value : "") + "]");
+            if (*f.operands) add(f.operands);
+            out << line << eol;
         }
         for (const Form& f : forms) {
             if (*f.operands != '\0' || f.value || f.modifies != Mode::dialogue) continue;

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -318,6 +319,15 @@ TEST(Roster, IdsAreShownAsNamesAre) {
     EXPECT_EQ(run({"--check", "--csv", "--roster", s.dir + "/r.csv", "ab"}).out,
               "id,file,result,score,points,max,root_mistakes,slip,feedback\r\n"
               "a\\u001b[2Jb,x.txt,missing,0,0,4,,,missing\r\nZoë\\udcff,y.txt,missing,0,0,4,,,missing\r\n");
+}
+
+// The help, with the options for a class in its usage, fits 79 columns.
+TEST(Roster, TheHelpFitsTheTerminal) {
+    const ChildResult help = run({"--help"});
+    std::istringstream lines(help.out);
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79u) << line;
+    EXPECT_NE(help.out.find("\n  --roster     with --check: grade the files a CSV roster names"), std::string::npos);
+    EXPECT_NE(help.out.find("\n  --feedback-level\n               with --feedback"), std::string::npos);
 }
 
 TEST(Roster, UsageErrors) {

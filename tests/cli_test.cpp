@@ -6,9 +6,9 @@
 #include "enter.h"
 #include "json_parse.h"
 #include "scratch.h"
-#include "tables.h"
 #include "session.h"
 #include "shown.h"
+#include "tables.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +34,6 @@ ChildResult kmpDfa(const std::vector<std::string>& args, const std::string& inpu
     return runChild(input, opt);
 }
 
-
 const std::string hint = "Try 'kmp-dfa --help' for more information.\n";
 
 TEST(Cli, Arguments) {
@@ -53,10 +52,10 @@ TEST(Cli, Arguments) {
         {{"--help"},
          "",
          0,
-         "usage: kmp-dfa\n       kmp-dfa --check [--json] [--score-rule R] [--csv] [--roster FILE] [--summary] "
-         "[--gradescope] "
-         "[--feedback DIR] [--feedback-level "
-         "N] [--form F] PATTERN [FILE...]\n",
+         "usage: kmp-dfa\n"
+         "       kmp-dfa --check [--json] [--score-rule R] [--csv] [--roster FILE]\n"
+         "                       [--summary] [--gradescope] [--feedback DIR]\n"
+         "                       [--feedback-level N] [--form F] PATTERN [FILE...]\n",
          true,
          "",
          false},
