@@ -9,6 +9,7 @@
 #include "automaton.h"
 #include "bytes.h"
 #include "edges.h"
+#include "exercise.h"
 #include "form_report.h"
 #include "forms.h"
 #include "report.h"
@@ -454,6 +455,17 @@ val readPaste(const val& pattern, const val& codeArray) {
     return out;
 }
 
+// exercise: the pattern of the page's exercise under seed (a string): its
+// letters K (2 or 3) and length N (6 to 12) drawn from the seed's hash
+// (exercise.h), then the pattern drawn as --exercise draws a student's,
+// with a border of two letters or more.
+std::string exercise(const std::string& seed) {
+    SplitMix64 draw{exerciseHash(seed, "page")};
+    const auto letters = static_cast<unsigned>(2 + draw.below(2));
+    const std::size_t length = 6 + draw.below(7);
+    return drawPattern(seed, "page", letters, length);
+}
+
 }  // namespace
 
 // The table's textbook forms (forms.h): the page's form selector asks the
@@ -601,4 +613,5 @@ EMSCRIPTEN_BINDINGS(kmp_core) {
     emscripten::function("cellValues", &cellValues);
     emscripten::function("edges", &edges);
     emscripten::function("readPaste", &readPaste);
+    emscripten::function("exercise", &exercise);
 }

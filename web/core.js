@@ -84,3 +84,9 @@ export function edges(pattern, cells, automaton) {
 export function readPaste(pattern, text) {
   return guarded((c) => c.readPaste(pattern, codes(text)));
 }
+
+// exercise: the pattern (a string of a-c) of the page's exercise under
+// seed (bindings.cpp's exercise).
+export function exercise(seed) {
+  return guarded((c) => c.exercise(seed));
+}

@@ -18,10 +18,11 @@ const browser = Object.fromEntries(
     'queueMicrotask',
     'URL',
     'console',
+    'crypto',
   ].map((name) => [name, 'readonly'])
 );
 const node = Object.fromEntries(
-  ['process', 'Buffer', 'console', 'setTimeout', 'clearTimeout', 'URL', 'performance', 'window', 'document', 'navigator'].map((name) => [
+  ['process', 'Buffer', 'console', 'setTimeout', 'clearTimeout', 'URL', 'performance', 'window', 'document', 'navigator', 'location'].map((name) => [
     name,
     'readonly',
   ])

@@ -36,6 +36,7 @@ let check = null; // the core's check of the whole table, or null
 let lines = new Map(); // its differing cells' verdict lines, by cell
 // The hint level shown, and the highest the link lets it reach (h=N).
 const hints = { level: 1, cap: topLevel };
+let seed = null; // the seed of the exercise being done, or null
 
 // What the bench reads (bench/README.md#the-page): the last update's time
 // from the keystroke that asked for it, the part of it that was the
@@ -120,6 +121,7 @@ function guarded(f) {
 // setPattern: the pattern as typed lays out the grid (or the paste box past
 // the cap), keeping what the cells held for the same letter and state.
 function setPattern(pattern) {
+  $('try-example').hidden = pattern !== '';
   const keep = grid.kept();
   table = null;
   notes.pattern = '';
@@ -334,7 +336,7 @@ function note(e) {
 // setLink: the table into the URL's fragment, without a new history entry.
 function setLink(all = []) {
   const url = new URL(location.href);
-  url.hash = table ? linkFragment(table.pattern, all, hints.cap) : '';
+  url.hash = table ? linkFragment(table.pattern, all, hints.cap, seed) : '';
   const href = table ? url.href : url.href.replace(/#$/, '');
   if (href !== location.href) history.replaceState(null, '', href);
   $('share').value = href;
@@ -349,12 +351,13 @@ function restore() {
     const read = wordOf(pattern);
     return read.trouble ? null : core.letters(read.bytes).length * read.bytes.length;
   };
-  const link = readFragment(fragment, cellsFor);
+  const link = readFragment(fragment, cellsFor, (s) => core.exercise(s));
   if (link.trouble) {
     notes.link = link.trouble;
     if (link.pattern === undefined) history.replaceState(null, '', location.href.replace(/#.*$/, ''));
   }
   hints.cap = link.cap ?? topLevel;
+  seed = link.seed ?? null;
   setLevel(Math.min(1, hints.cap));
   const pattern = link.pattern ?? '';
   $('pattern').value = pattern;
@@ -369,6 +372,7 @@ function restore() {
 
 $('pattern').addEventListener('input', (ev) => {
   notes.link = '';
+  seed = null;
   guarded(() => setPattern($('pattern').value));
   schedule(ev.timeStamp);
 });
@@ -386,6 +390,18 @@ $('copy').addEventListener('click', async () => {
     $('copied').textContent = 'Copy the selected link with Ctrl+C.';
   }
 });
+// newPattern: a pattern to start from (an exercise of seed s, or the
+// example), its grid empty, as if a link had opened it.
+function newPattern(pattern, s = null) {
+  const url = new URL(location.href);
+  url.hash = linkFragment(pattern, null, hints.cap, s);
+  location.hash = url.hash;
+}
+$('new-exercise').addEventListener('click', () => {
+  const s = Array.from(crypto.getRandomValues(new Uint8Array(4)), (b) => b.toString(16).padStart(2, '0')).join('');
+  newPattern(core.exercise(s), s);
+});
+$('try-example').addEventListener('click', () => newPattern('ababac'));
 $('level').addEventListener('change', () => setLevel(Number($('level').value)));
 $('hint').addEventListener('click', () => setLevel(hints.level + 1));
 window.addEventListener('hashchange', () => restore());

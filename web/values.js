@@ -127,59 +127,72 @@ export function pastedTexts(pat, L, m, text, at = 0) {
 }
 
 // linkFragment: the URL fragment that holds a pattern, its cells' texts
+// (none, null, for an empty grid)
 // and the hint level's cap: "p=" then the pattern, "&v=" then the cells'
-// texts joined by commas, each part percent-encoded, and "&h=" then the
-// cap when it is below the top level.
-export function linkFragment(pattern, texts, cap = topLevel) {
+// texts joined by commas, each part percent-encoded, "&h=" then the cap
+// when it is below the top level, and "&s=" then the seed of an exercise.
+export function linkFragment(pattern, texts, cap = topLevel, seed = null) {
   const h = cap < topLevel ? `&h=${cap}` : '';
-  return 'p=' + encodeURIComponent(pattern) + '&v=' + texts.map(encodeURIComponent).join(',') + h;
+  const s = seed === null ? '' : `&s=${encodeURIComponent(seed)}`;
+  const v = texts === null ? '' : '&v=' + texts.map(encodeURIComponent).join(',');
+  return 'p=' + encodeURIComponent(pattern) + v + h + s;
 }
 
 // readFragment: what a fragment (without its "#") holds: p=PATTERN, then
 // optionally &v=VALUES (the cells' texts, some maybe empty; none at all
 // gives an empty grid, an exercise) and &h=N (the cap of the hint level, 0
-// to 3). Returns {} for an empty fragment; {pattern, texts (or null for an
-// empty grid), cap} for one that can be used; with trouble, the line that
+// to 3), &s=SEED (an exercise's seed, which gives the pattern when p= is
+// not there: exercise(seed)). Returns {} for an empty fragment; {pattern,
+// texts (or null for an empty grid), cap, seed (or null)} for one that can
+// be used; with trouble, the line that
 // says what is wrong: {trouble} alone when the page must start empty,
 // beside the pattern and cap (texts null) when only the values are wrong.
 // cellsFor(pattern) gives how many cells the pattern's table has, or null
 // when the pattern has no grid.
-export function readFragment(fragment, cellsFor) {
+export function readFragment(fragment, cellsFor, exercise = () => '') {
   if (fragment === '') return {};
   const bad = (why) => ({ trouble: `The link cannot be read: ${why}. The page starts empty.` });
   const parts = fragmentParts(fragment);
   if (!parts) return bad('it should be #p=PATTERN&v=VALUES');
   if (parts.broken) return bad('a %-escape in it is broken');
-  const { pattern, texts, h } = parts;
-  if (h !== undefined && !/^[0-3]$/.test(h)) return bad(`its hint level h=${h} is not one of 0 to ${topLevel}`);
-  const cap = h === undefined ? topLevel : Number(h);
+  const { texts, h, seed } = parts;
+  const pattern = parts.pattern ?? exercise(seed);
+  const cap = capOf(h);
+  if (cap === null) return bad(`its hint level h=${h} is not one of 0 to ${topLevel}`);
   if (pattern === '') return bad('its pattern is empty');
   const cells = cellsFor(pattern);
   if (cells === null) return bad('its pattern has no table');
   if (texts !== null && texts.length !== cells) {
     const held = `${texts.length} ${texts.length === 1 ? 'value' : 'values'}`;
-    return { pattern, texts: null, cap, trouble: `The link's values cannot be used: it holds ${held} where the table of ${pattern} has ${cells}. The grid starts empty.` };
+    return { pattern, texts: null, cap, seed, trouble: `The link's values cannot be used: it holds ${held} where the table of ${pattern} has ${cells}. The grid starts empty.` };
   }
-  return { pattern, texts, cap };
+  return { pattern, texts, cap, seed };
 }
 
-// fragmentParts: the parts of a fragment, decoded: {pattern, texts (null
-// without v=), h (as written, or undefined)}, {broken} for a %-escape that
-// is, or null when the parts are not p=, v= and h=, each at most once, p=
-// among them.
+// fragmentParts: the parts of a fragment, decoded: {pattern (undefined
+// without p=), texts (null without v=), h (as written, or undefined), seed
+// (null without s=)}, {broken} for a %-escape that is, or null when the
+// parts are not p=, v=, h= and s=, each at most once, p= or s= among them.
 function fragmentParts(fragment) {
   const parts = new Map();
   for (const part of fragment.split('&')) {
     const key = part.slice(0, 2);
-    if (!['p=', 'v=', 'h='].includes(key) || parts.has(key)) return null;
+    if (!['p=', 'v=', 'h=', 's='].includes(key) || parts.has(key)) return null;
     parts.set(key, part.slice(2));
   }
-  if (!parts.has('p=')) return null;
+  if (!parts.has('p=') && !parts.has('s=')) return null;
+  const decoded = (key) => (parts.has(key) ? decodeURIComponent(parts.get(key)) : null);
   try {
-    const pattern = decodeURIComponent(parts.get('p='));
     const texts = parts.has('v=') ? parts.get('v=').split(',').map(decodeURIComponent) : null;
-    return { pattern, texts, h: parts.get('h=') };
+    return { pattern: decoded('p=') ?? undefined, texts, h: parts.get('h='), seed: decoded('s=') };
   } catch (e) {
     return { broken: true };
   }
+}
+
+// capOf: the cap of the hint level that h= gives (the top level without
+// one), or null when it is not 0 to 3.
+function capOf(h) {
+  if (h === undefined) return topLevel;
+  return /^[0-3]$/.test(h) ? Number(h) : null;
 }

@@ -475,6 +475,27 @@ describe('the link', () => {
     await part.check();
   });
 
+  test('Try ababac starts an empty page; New exercise draws a pattern whose link, the seed alone, opens it again', async () => {
+    const first = await open();
+    assert.equal(await first.page.locator('#try-example').isVisible(), true);
+    await first.page.locator('#try-example').click();
+    await first.page.waitForFunction(() => document.getElementById('pattern').value === 'ababac');
+    await settled(first.page);
+    assert.equal(await first.page.locator('#grid input').count(), 18);
+    assert.equal(await first.page.locator('#try-example').isVisible(), false);
+    await first.page.locator('#new-exercise').click();
+    await first.page.waitForFunction(() => /[&#]s=/.test(location.hash));
+    await settled(first.page);
+    const pattern = await first.page.locator('#pattern').inputValue();
+    assert.match(pattern, /^[abc]{6,12}$/);
+    const seed = /[&#]s=([^&]*)/.exec(new URL(first.page.url()).hash)[1];
+    assert.deepEqual(await first.page.locator('#grid input').evaluateAll((i) => [...new Set(i.map((x) => x.value))]), ['']);
+    await first.check();
+    const second = await open(`s=${seed}`);
+    assert.equal(await second.page.locator('#pattern').inputValue(), pattern);
+    await second.check();
+  });
+
   for (const [fragment, why] of [
     ['p=ababac&h=5', 'its hint level h=5 is not one of 0 to 3'],
     ['p=%E0%A4&v=1', 'a %-escape in it is broken'],

@@ -151,7 +151,7 @@ describe('the link', () => {
     return read.trouble ? null : core.letters(read.bytes).length * read.bytes.length;
   };
   const bad = (why) => ({ trouble: `The link cannot be read: ${why}. The page starts empty.` });
-  const kept = (why) => ({ pattern: 'ab', texts: null, cap: 3, trouble: `The link's values cannot be used: ${why}. The grid starts empty.` });
+  const kept = (why) => ({ pattern: 'ab', texts: null, cap: 3, seed: null, trouble: `The link's values cannot be used: ${why}. The grid starts empty.` });
 
   test('a fragment made of a table reads back as it was, whatever its texts', () => {
     const next = rng(3);
@@ -161,17 +161,34 @@ describe('the link', () => {
       for (let round = 0; round < 50; ++round) {
         const texts = Array.from({ length: n }, () => Array.from({ length: next(4) }, () => alphabet[next(alphabet.length)]).join(''));
         const cap = next(4);
-        assert.deepEqual(values.readFragment(values.linkFragment(pattern, texts, cap), cellsFor), { pattern, texts, cap });
+        const seed = next(2) ? null : 'seed' + next(100);
+        assert.deepEqual(values.readFragment(values.linkFragment(pattern, texts, cap, seed), cellsFor), { pattern, texts, cap, seed });
       }
+    }
+  });
+
+  test('an exercise: a seed draws the same pattern every time, of 2 or 3 letters, 6 to 12 long, with a border of 2 or more', () => {
+    const next = rng(13);
+    for (let round = 0; round < 300; ++round) {
+      const seed = round % 3 ? Array.from({ length: 1 + next(10) }, () => String.fromCharCode(33 + next(90))).join('') : String(round);
+      const p = core.exercise(seed);
+      assert.equal(core.exercise(seed), p);
+      const letters = [...new Set(p)].sort().join('');
+      assert.ok(letters === 'ab' || letters === 'abc', `${seed}: ${p}`);
+      assert.ok(p.length >= 6 && p.length <= 12, `${seed}: ${p}`);
+      let border = 0;
+      for (let b = 1; b < p.length; ++b) if (p.endsWith(p.slice(0, b))) border = b;
+      assert.ok(border >= 2, `${seed}: ${p} has a border of ${border}`);
+      assert.deepEqual(values.readFragment(`s=${encodeURIComponent(seed)}`, cellsFor, core.exercise), { pattern: p, texts: null, cap: 3, seed });
     }
   });
 
   test('a fragment that does not hold the table is named', () => {
     for (const [fragment, want] of [
       ['', {}],
-      ['p=ab', { pattern: 'ab', texts: null, cap: 3 }],
-      ['p=ab&h=0', { pattern: 'ab', texts: null, cap: 0 }],
-      ['p=ab&v=,1,,&h=2', { pattern: 'ab', texts: ['', '1', '', ''], cap: 2 }],
+      ['p=ab', { pattern: 'ab', texts: null, cap: 3, seed: null }],
+      ['p=ab&h=0', { pattern: 'ab', texts: null, cap: 0, seed: null }],
+      ['p=ab&v=,1,,&h=2', { pattern: 'ab', texts: ['', '1', '', ''], cap: 2, seed: null }],
       ['p=ab&h=4', bad('its hint level h=4 is not one of 0 to 3')],
       ['p=ab&h=', bad('its hint level h= is not one of 0 to 3')],
       ['p=ab&v=1&x=2', bad('it should be #p=PATTERN&v=VALUES')],
@@ -183,7 +200,7 @@ describe('the link', () => {
       ['p=&v=1', bad('its pattern is empty')],
       ['p=%E0%A4&v=1', bad('a %-escape in it is broken')],
       ['p=a%20b&v=1,2,3,4', bad('its pattern has no table')],
-      ['p=ab&v=1,1,0,2', { pattern: 'ab', texts: ['1', '1', '0', '2'], cap: 3 }],
+      ['p=ab&v=1,1,0,2', { pattern: 'ab', texts: ['1', '1', '0', '2'], cap: 3, seed: null }],
     ]) {
       assert.deepEqual(values.readFragment(fragment, cellsFor), want, fragment);
     }
