@@ -205,6 +205,42 @@ struct Class {
     std::string path(const std::string& name) const { return s.dir + "/" + name; }
 };
 
+// Any bytes as a roster: its trouble, or rows that each name a file or
+// say why not; CSV as the writer makes it reads back as its records.
+TEST(Roster, AnyBytes) {
+    std::mt19937 random(5);
+    const std::string alphabet = "id,file,pattern\"\r\n ab\xEF\xBB\xBF";
+    for (int round = 0; round < 3000; ++round) {
+        std::string text(random() % 40, '\0');
+        for (char& b : text) b = round % 3 ? alphabet[random() % alphabet.size()] : static_cast<char>(random() % 256);
+        if (round % 2) text = "id,file\n" + text;
+        const Roster r = rosterOf(text, "d/", "ab");
+        if (!r.trouble.empty()) continue;
+        for (const Submission& sub : r.rows) {
+            EXPECT_TRUE(sub.hasId);
+            EXPECT_TRUE(!sub.trouble.empty() || (!sub.file.empty() && !sub.pattern.empty())) << text;
+            if (!sub.file.empty() && sub.file[0] != '/') {
+                EXPECT_EQ(sub.path, "d/" + sub.file);
+            }
+        }
+    }
+    Records records;
+    std::string text;
+    for (int k = 0; k < 50; ++k) {
+        std::vector<std::string> record;
+        for (std::size_t f = 0; f < 1 + random() % 4; ++f) {
+            std::string field(random() % 6, 'x');
+            for (char& b : field) b = "a,\" b"[random() % 5];
+            record.push_back(field);
+            if (f) text += ',';
+            csvField(text, field);
+        }
+        text += k % 2 ? "\r\n" : "\n";
+        records.push_back(record);
+    }
+    EXPECT_EQ(readCsv(text).records, records);
+}
+
 // Each row holds what --check says of the file alone, with the id.
 TEST(Roster, LinesJsonAndCsvOfAClass) {
     const Class c;
