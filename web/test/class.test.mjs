@@ -391,6 +391,20 @@ describe('the class view, on a class graded by kmp-dfa --json --check', { skip }
     await check();
   });
 
+  test('a file opened before its pattern asks for it; a pattern that is no word says why', async () => {
+    const { page, check } = await openClass();
+    await load(page, 'first.jsonl', json);
+    assert.equal(await page.locator('#class-message').textContent(), `first.jsonl: ${lines.length} submissions. Type the pattern they were graded against.`);
+    assert.equal(await page.locator('#grid-section').isHidden(), true);
+    await axe(page, 'on a class with no pattern yet');
+    await page.fill('#class-pattern', 'aaab baaaabbb');
+    assert.match(await page.locator('#class-message').textContent(), /^The pattern has a blank \(U\+0020\) at character 5/);
+    assert.equal(await page.locator('#grid-section').isHidden(), true);
+    await page.fill('#class-pattern', pat);
+    assert.deepEqual((await gridShown(page)).map((c) => c.wrong), expected(klass).wrong);
+    await check();
+  });
+
   test('a file dropped on the page opens as the file input does', async () => {
     const { page, check } = await openClass();
     await page.fill('#class-pattern', pat);
