@@ -1,5 +1,10 @@
 // decimal: the one writer of the integers the program prints, the matrix's
-// cells and the numbers in every line alike.
+// cells and the numbers in every line alike, and the one reader of a value.
+//
+// DecimalValue is the one reader of a value: a 32-bit integer in decimal, an
+// optional sign and its digits, taken a byte at a time as a buffer hands
+// them out, as the dialogue's input and --check's reader both take one
+// (their common short values have a faster path of their own, held to it).
 //
 // writeDecimal writes into room the caller holds, as std::to_chars does, and
 // is the one way digits are made: a value below 10^8 at once, the rest by
@@ -21,6 +26,7 @@
 
 #include "cpu.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -73,6 +79,41 @@ std::string decimal(T v) {
     char digits[decimalRoom<T>];
     return {digits, static_cast<std::size_t>(writeDecimal(digits, v) - digits)};
 }
+
+// DecimalValue: a value's sign and digits, taken in turn (sign, then digit
+// for each). Every digit counts, as >> takes them all; the magnitude stops
+// growing once it is past every 32-bit value, so that no run of digits
+// overflows it.
+struct DecimalValue {
+    static constexpr std::uint64_t beyond = std::uint64_t{1} << 32;
+    bool negative = false, digits = false;
+    std::uint64_t magnitude = 0;  // at most beyond
+
+    // sign takes c when it is a sign ('-' or '+'), and says whether it was.
+    bool sign(char c) {
+        negative = c == '-';
+        return c == '-' || c == '+';
+    }
+    void digit(char c) {
+        digits = true;
+        magnitude = std::min(magnitude * 10 + static_cast<unsigned>(c - '0'), beyond);
+    }
+    // past: whether the digits so far are past every 32-bit value.
+    bool past() const { return magnitude == beyond; }
+    // fits: whether a digit was taken and the value is a 32-bit integer.
+    bool fits() const { return digits && signedValue() >= lowest && signedValue() <= highest; }
+    // value: the value, the nearer 32-bit limit when it is past them (as >>
+    // stores one), 0 when no digit was taken.
+    std::int32_t value() const { return static_cast<std::int32_t>(std::clamp(signedValue(), lowest, highest)); }
+
+private:
+    static constexpr std::int64_t lowest = std::numeric_limits<std::int32_t>::min(),
+                                  highest = std::numeric_limits<std::int32_t>::max();
+    std::int64_t signedValue() const {
+        const auto m = static_cast<std::int64_t>(magnitude);
+        return negative ? -m : m;
+    }
+};
 
 // DecimalCell: the cell " j " of the matrix, a blank, the digits of j >= 0
 // and a blank, for j and then each next state in turn (step). The 16 bytes

@@ -2,6 +2,7 @@
 #include "input.h"
 
 #include "cpu.h"
+#include "decimal.h"
 
 #include "pages.h"
 
@@ -366,22 +367,16 @@ Read Input::readValue(std::int32_t& v) {
     // the general loop, which starts again from pos.
     if (quickValue(v)) return Read::taken;
     const bool joined = !isSpace(pos > storage.get() ? pos[-1] : before);
-    const bool sign = *pos == '-' || *pos == '+';
     // The first bytes of the value, kept for the message should it be
     // refused.
     char seen[shown + 1];
     std::size_t kept = 0;
-    const bool negative = *pos == '-';
-    if (sign) seen[kept++] = *pos++;
-    // Every digit is taken, as the stream takes them; the magnitude stops
-    // growing once it is past every 32-bit value.
-    constexpr std::uint64_t beyond = std::uint64_t{1} << 32;
-    std::uint64_t magnitude = 0;
-    bool digits = false;
+    DecimalValue value;
+    if (value.sign(*pos)) seen[kept++] = *pos++;
+    // Every digit is taken, as the stream takes them.
     for (;;) {
         for (; pos < end && isDigit(*pos); ++pos) {
-            digits = true;
-            magnitude = std::min(magnitude * 10 + static_cast<unsigned>(*pos - '0'), beyond);
+            value.digit(*pos);
             if (kept < sizeof seen) seen[kept++] = *pos;
         }
         if (pos < end || !refill()) break;
@@ -390,10 +385,8 @@ Read Input::readValue(std::int32_t& v) {
         failed = true;
         return Read::unreadable;
     }
-    constexpr std::int64_t lo = std::numeric_limits<std::int32_t>::min(), hi = std::numeric_limits<std::int32_t>::max();
-    const std::int64_t x = negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
-    v = static_cast<std::int32_t>(std::clamp(x, lo, hi));  // 0 when there were no digits
-    if (digits && x >= lo && x <= hi) return Read::taken;
+    v = value.value();  // 0 when there were no digits
+    if (value.fits()) return Read::taken;
     failed = true;
     glued = joined;
     noteToken(seen, kept);

@@ -1,6 +1,7 @@
 // table_reader: table files read as students write them; see table_reader.h.
 #include "table_reader.h"
 
+#include "decimal.h"
 #include "rules.h"
 #include "shown.h"
 
@@ -88,9 +89,8 @@ char* utf8Into(char* out, char32_t c) {
 
 // The state of a word's scan: what its bytes so far are.
 struct Scan {
-    bool digits = false, other = false, dashes = true;
-    std::uint64_t magnitude = 0;  // at most beyond
-    static constexpr std::uint64_t beyond = std::uint64_t{1} << 32;
+    bool other = false, dashes = true;
+    DecimalValue value;  // its sign and digits, while they are only that
 };
 
 // The words of the dialogue's lines that start a pasted session: its
@@ -349,15 +349,15 @@ std::ptrdiff_t Reader::decoded(char* into, std::size_t room) {
 }
 
 bool Reader::scanned(Word& w, Scan& scan, unsigned char c) const {
-    if (kinds[c] != word || (c == '\\' && scan.digits && !scan.other)) return false;
-    if (w.length >= kept && (scan.other || scan.magnitude == Scan::beyond) && !(scan.dashes && w.length < rule)) {
+    if (kinds[c] != word || (c == '\\' && scan.value.digits && !scan.other)) return false;
+    if (w.length >= kept && (scan.other || scan.value.past()) && !(scan.dashes && w.length < rule)) {
         w.cut = true;
         return false;
     }
     scan.dashes = scan.dashes && c == '-';
     if (isDigit(c))
-        scan.digits = true, scan.magnitude = std::min(scan.magnitude * 10 + (c - '0'), Scan::beyond);
-    else if (w.length != 0 || (c != '-' && c != '+'))
+        scan.value.digit(static_cast<char>(c));
+    else if (w.length != 0 || !scan.value.sign(static_cast<char>(c)))
         scan.other = true;
     if (w.size < kept) w.bytes[w.size++] = static_cast<char>(c);
     ++w.length;
@@ -368,17 +368,13 @@ void Reader::readWord(Word& w) {
     w.size = 0;
     w.length = 0;
     w.cut = false;
-    const bool negative = *pos == '-';
     Scan scan;
     for (bool more = true; more;) {
         while (pos < end && (more = scanned(w, scan, static_cast<unsigned char>(*pos)))) ++pos;
         more = more && refill();
     }
-    const auto magnitude = static_cast<std::int64_t>(scan.magnitude);
-    const std::int64_t x = negative ? -magnitude : magnitude;
-    w.isValue = !w.cut && scan.digits && !scan.other && x >= std::numeric_limits<std::int32_t>::min() &&
-                x <= std::numeric_limits<std::int32_t>::max();
-    w.value = static_cast<std::int32_t>(w.isValue ? x : 0);
+    w.isValue = !w.cut && !scan.other && scan.value.fits();
+    w.value = w.isValue ? scan.value.value() : 0;
     w.dashes = scan.dashes && !w.cut;
 }
 

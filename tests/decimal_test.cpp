@@ -2,14 +2,18 @@
 // each side of every power of ten and of every type's limits, and random
 // values of every length; the room it may write within; and the matrix's
 // run of cells " j ", stepped across every carry up to the largest state.
+// The one value reader against the value its digits spell, worked out from
+// the text.
 #include "decimal.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -98,6 +102,66 @@ TEST(Decimal, CellsStepAcrossEveryCarry) {
         cellsHold(static_cast<std::int32_t>(p < 12 ? 0 : p - 12), 25);
     cellsHold(std::numeric_limits<std::int32_t>::max() - 30, 31);  // up to the largest state
     cellsHold(1999999990, 20);
+}
+
+// The value a sign and digits spell, from the text: past 32 bits when more
+// than ten digits are left once the leading zeros go.
+struct Spelled {
+    bool fits;
+    std::int32_t value;
+};
+Spelled spelled(const std::string& sign, const std::string& digits) {
+    const std::size_t first = std::min(digits.find_first_not_of('0'), digits.size());
+    const std::string significant = digits.substr(first);
+    const bool negative = sign == "-";
+    if (digits.empty()) return {false, 0};
+    if (significant.size() > 10) return {false, negative ? INT32_MIN : INT32_MAX};
+    const long long x = (negative ? -1 : 1) * (significant.empty() ? 0 : std::stoll(significant));
+    if (x < INT32_MIN) return {false, INT32_MIN};
+    if (x > INT32_MAX) return {false, INT32_MAX};
+    return {true, static_cast<std::int32_t>(x)};
+}
+
+TEST(Decimal, ValueIsWhatItsDigitsSpell) {
+    std::mt19937_64 rng(7);
+    std::vector<std::pair<std::string, std::string>> cases = {{"", "0"},
+                                                              {"-", "0"},
+                                                              {"+", "7"},
+                                                              {"", ""},
+                                                              {"-", ""},
+                                                              {"", "2147483647"},
+                                                              {"", "2147483648"},
+                                                              {"-", "2147483648"},
+                                                              {"-", "2147483649"},
+                                                              {"", "4294967296"},
+                                                              {"", "4294967295"},
+                                                              {"", "000000000002147483647"},
+                                                              {"-", "99999999999999999999999999"},
+                                                              {"", "18446744073709551616"}};
+    for (int n = 0; n < 100000; ++n) {
+        std::string digits(rng() % 24, '0');
+        for (char& c : digits) c = static_cast<char>('0' + rng() % 10);
+        if (rng() % 4 == 0) digits.insert(0, std::string(rng() % 12, '0'));
+        cases.emplace_back(std::string(rng() % 3 == 0 ? "-" : rng() % 2 ? "+" : ""), digits);
+    }
+    for (const auto& [sign, digits] : cases) {
+        DecimalValue v;
+        if (!sign.empty()) {
+            ASSERT_TRUE(v.sign(sign[0]));
+        }
+        for (const char c : digits) v.digit(c);
+        const Spelled want = spelled(sign, digits);
+        ASSERT_EQ(v.fits(), want.fits) << sign << digits;
+        ASSERT_EQ(v.value(), want.value) << sign << digits;
+        ASSERT_EQ(v.digits, !digits.empty()) << sign << digits;
+        const std::size_t first = std::min(digits.find_first_not_of('0'), digits.size());
+        const bool past = digits.size() - first > 10 ||
+                          (digits.size() > first && std::stoull(digits.substr(first)) >= (std::uint64_t{1} << 32));
+        ASSERT_EQ(v.past(), past) << sign << digits;
+    }
+    DecimalValue none;
+    EXPECT_FALSE(none.sign('7'));  // not a sign, and nothing taken
+    EXPECT_FALSE(none.negative);
 }
 
 }  // namespace
