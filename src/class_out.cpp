@@ -29,9 +29,10 @@ namespace {
 
 // mark grades submission s and takes what the class's outputs say of it.
 // The score and the root mistakes are the Report's.
-Marked mark(const Submission& s, FileChecker& checker, bool json) {
+Marked mark(const Submission& s, FileChecker& checker, bool json, ScoreRule rule) {
     Marked k;
     k.s = &s;
+    k.rule = rule;
     std::string name;
     nameInto(name, s.file);  // as the line shows it
     if (!s.trouble.empty()) {
@@ -273,7 +274,7 @@ int gradeClass(const ClassOptions& o, bool json, const Roster& roster, FileCheck
     int worst = status::automaton;
     bool allRead = true;
     for (const Submission& s : roster.rows) {
-        const Marked k = mark(s, checker, json);
+        const Marked k = mark(s, checker, json, o.rule);
         write(k, json, o.csv, row, out);
         feedback.write(k);
         if (o.summary) summary.add(k);
@@ -310,7 +311,7 @@ int checkClass(const ClassOptions& o, bool json, FormAsked form, const std::vect
         }
         FileChecker checker(out, form, o.rule);
         if (!o.gradescope) return gradeClass(o, json, roster, checker, out);
-        const Marked k = mark(roster.rows.front(), checker, false);
+        const Marked k = mark(roster.rows.front(), checker, false, o.rule);
         out << gradescopeResults(k, levelOf(o)) << eol;
         return k.read ? static_cast<int>(status::automaton) : static_cast<int>(status::differs);
     });

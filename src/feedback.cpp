@@ -54,6 +54,8 @@ std::string ruleOf(const Marked& k) {
         return "nothing could be graded, so it scores 0.";
     if (r->result == TableResult::trouble) return "a table that could not be read whole scores 0.";
     if (r->result == TableResult::automaton) return "the automaton scores every entry.";
+    if (k.rule == ScoreRule::strict) return "each entry scores when it is right as typed (the strict rule).";
+    if (r->fromOne) return "a table read with its states numbered from 1 is graded so, less one entry.";
     if (r->slip.kind != Slip::Kind::none)
         return "one slip explains every difference, so the table is graded as mended, less one entry.";
     const std::uint64_t follow = r->differing - k.roots.size();

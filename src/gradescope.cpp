@@ -4,9 +4,10 @@
 // the table, the letter's entries out of m; see marked.h.
 //
 // The row's points are its entries less its root mistakes (the score's
-// rule, score.h), and for a table that one slip explains less the one
-// entry the slip costs, in the row of the first entry it changed, so that
-// the tests add up to the score. A table not read whole scores 0 in every
+// rule, score.h; strictly, less its wrong entries), and what the score
+// costs beyond them (a slip, states numbered from 1: one entry) comes off
+// the row of the first entry that differs, so that the tests add up to
+// the score. A table not read whole scores 0 in every
 // row; one read in a form without rows is one test.
 #include "json.h"
 #include "marked.h"
@@ -35,22 +36,34 @@ std::vector<Test> testsOf(const Marked& k, int level) {
     const Report* r = k.report();
     if (!r || r->result == TableResult::trouble || r->form != TableForm::dfa || r->letters.empty())
         return {{"the table", k.feedback.empty() ? std::string(k.result) : k.feedback, k.score.points, k.score.max}};
-    const std::size_t m = r->m();
+    const std::size_t m = r->entries() / r->letters.size();  // a row's entries: m, or m + 1 with a state for the match
     std::vector<Test> tests(r->letters.size());
     for (std::size_t row = 0; row < tests.size(); ++row) {
         Test& t = tests[row];
         t.name = "row " + letterShown(static_cast<unsigned char>(r->letters[row]));
         t.max = t.score = m;
     }
+    // Each row loses what the rule takes for its entries: every wrong one
+    // strictly, its root mistakes by follow-through.
+    // A slip is one mistake, not each entry it moved.
     const bool slip = r->slip.kind != Slip::Kind::none;
     std::vector<std::uint64_t> differ(tests.size());
     for (const ReportEntry& d : r->wrong) {
         ++differ[d.row];
+        if ((k.rule == ScoreRule::strict || (d.root && !slip)) && tests[d.row].score > 0) --tests[d.row].score;
         if (level > 0) tests[d.row].output += entrySaid(k, d, level) + "\n";
     }
-    for (const std::size_t e : k.roots)
-        if (!slip) --tests[e / m].score;
-    if (slip && !r->wrong.empty()) --tests[r->wrong.front().row].score;
+    // What the score costs beyond the entries (a slip, a convention: one
+    // entry) is taken from the first rows it can be, the rows given back
+    // what it does not take, so that the tests add up to the score.
+    std::uint64_t sum = 0;
+    for (const Test& t : tests) sum += t.score;
+    const std::size_t first = r->wrong.empty() ? 0 : r->wrong.front().row;
+    for (std::size_t n = 0; n < tests.size(); ++n) {
+        Test& t = tests[(first + n) % tests.size()];
+        while (sum > k.score.points && t.score > 0) --t.score, --sum;
+        while (sum < k.score.points && t.score < t.max) ++t.score, ++sum;
+    }
     for (std::size_t row = 0; row < tests.size(); ++row) {
         Test& t = tests[row];
         if (differ[row] == 0)

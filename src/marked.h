@@ -25,9 +25,10 @@ struct Marked {
     const char* result = "trouble";    // resultName's, or "missing"
     bool read = false;                 // whether the file was read (right, wrong or refused)
     Score score;
-    std::vector<std::size_t> roots;  // the root mistakes, entry numbers ascending
-    std::string line;                // --check's line on it, the name included
-    std::string feedback;            // the line after "NAME: "
+    ScoreRule rule = ScoreRule::followThrough;  // the rule score was given by
+    std::vector<std::size_t> roots;             // the root mistakes, entry numbers ascending
+    std::string line;                           // --check's line on it, the name included
+    std::string feedback;                       // the line after "NAME: "
     // report: the Report, or null when the file was never opened.
     const Report* report() const { return check ? &check->report : nullptr; }
 };

@@ -118,6 +118,8 @@ TEST(Gradescope, ResultsAreTheFormatsAndTheScoresRows) {
     root[6 + 1] = 0;
     root[6 + 5] = 0;
     for (int j = 0; j < 6; ++j) std::swap(swapped[j], swapped[6 + j]);
+    std::vector<std::int32_t> one = key;
+    for (std::int32_t& v : one) ++v;  // states numbered from 1
     const struct {
         std::string name, bytes;
         int status;
@@ -126,6 +128,7 @@ TEST(Gradescope, ResultsAreTheFormatsAndTheScoresRows) {
         {"key.txt", values(key, 6), 0, {6, 6, 6}},
         {"root.txt", values(root, 6), 0, {6, 5, 6}},
         {"swapped.txt", values(swapped, 6), 0, {5, 6, 6}},
+        {"one.txt", values(one, 6), 0, {5, 6, 6}},
         {"short.txt", "1 1 3\n", 0, {}},
         {"none.txt", "", 1, {}},
     };
@@ -173,10 +176,31 @@ TEST(Gradescope, ResultsAreTheFormatsAndTheScoresRows) {
             feedback.replace(0, feedback.find('\n'), "Feedback on " + file);  // no id here
             EXPECT_EQ(text(*results["output"]), feedback) << where;
             EXPECT_EQ(text(*results["output"]).find("should be") != std::string::npos,
-                      level == 3 && c.name != "key.txt")
+                      level == 3 && c.name != "key.txt" && c.name != "one.txt")
                 << where;
         }
     }
+}
+
+// Strictly, a row loses each of its wrong entries, and the feedback says
+// the rule it was scored by.
+TEST(Gradescope, TheStrictRule) {
+    Scratch s;
+    std::vector<std::int32_t> root = kmpAutomaton("ababac", "abc");
+    root[6 + 1] = 0;
+    root[6 + 5] = 0;
+    const std::string file = s.put("root.txt", values(root, 6));
+    const Json results = parsed(run({"--check", "--gradescope", "--score-rule", "strict", "ababac", file}).out);
+    checkFormat(results, "strict");
+    EXPECT_EQ(results["score"]->integer(), 16);
+    const auto& tests = results["tests"]->items;
+    ASSERT_EQ(tests.size(), 3u);
+    EXPECT_EQ(tests[1]["score"]->integer(), 4);
+    EXPECT_NE(text(*results["output"])
+                  .find("Score: 16 of 18 entries (0.8889), by the rule that each entry scores "
+                        "when it is right as typed (the strict rule).\n"),
+              std::string::npos)
+        << text(*results["output"]);
 }
 
 // run_autograder as Gradescope runs it: the pattern beside it, the
