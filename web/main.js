@@ -118,11 +118,62 @@ function guarded(f) {
   showNotes();
 }
 
+// The cells' texts by "letter,state" of every grid laid out since the page
+// opened its link, so that a pattern edited and edited back gets its
+// values again (the last grid's win).
+let remembered = new Map();
+
+// The states the page was in, for undo and redo: past ends with the one
+// shown; future holds what was undone. A state is the pattern as typed,
+// the grid's texts and the box's.
+const changes = { past: [], future: [], most: 500 };
+
+// snapshot: the state shown.
+function snapshot() {
+  return { pattern: $('pattern').value, texts: grid.texts(), box: $('values').value };
+}
+
+// record: the state shown, added to the past when it is new (a change by
+// the user, which drops what was undone).
+function record() {
+  const now = snapshot(), last = changes.past[changes.past.length - 1];
+  const same = last && last.pattern === now.pattern && last.box === now.box && last.texts.join('\0') === now.texts.join('\0');
+  if (same) return;
+  changes.past.push(now);
+  if (changes.past.length > changes.most) changes.past.shift();
+  changes.future = [];
+}
+
+// undo and redo: the state before the one shown, or the one undone last.
+function undo() {
+  if (changes.past.length < 2) return;
+  changes.future.push(changes.past.pop());
+  apply(changes.past[changes.past.length - 1]);
+}
+function redo() {
+  if (!changes.future.length) return;
+  const next = changes.future.pop();
+  changes.past.push(next);
+  apply(next);
+}
+
+// apply: a state of the history shown again.
+function apply(state) {
+  const future = changes.future;
+  $('pattern').value = state.pattern;
+  guarded(() => setPattern(state.pattern));
+  grid.setTexts(state.texts);
+  $('values').value = state.box;
+  guarded(update);
+  changes.future = future;
+}
+
 // setPattern: the pattern as typed lays out the grid (or the paste box past
 // the cap), keeping what the cells held for the same letter and state.
 function setPattern(pattern) {
   $('try-example').hidden = pattern !== '';
-  const keep = grid.kept();
+  for (const [key, text] of grid.kept()) remembered.set(key, text);
+  const keep = remembered;
   table = null;
   notes.pattern = '';
   notes.paste = '';
@@ -181,6 +232,7 @@ function nameOf(e) {
 // update: reads the table; a whole one gets the core's check, shown as the
 // verdict, the marks, the picture and the walk; the link follows the table.
 function update() {
+  record();
   check = null;
   lines = new Map();
   $('letters').hidden = !table;
@@ -347,6 +399,7 @@ function setLink(all = []) {
 function restore() {
   const fragment = location.hash.replace(/^#/, '');
   notes.link = '';
+  remembered = new Map();
   const cellsFor = (pattern) => {
     const read = wordOf(pattern);
     return read.trouble ? null : core.letters(read.bytes).length * read.bytes.length;
@@ -402,6 +455,16 @@ $('new-exercise').addEventListener('click', () => {
   newPattern(core.exercise(s), s);
 });
 $('try-example').addEventListener('click', () => newPattern('ababac'));
+// Ctrl+Z undoes any change to the pattern or the grid, Ctrl+Shift+Z (and
+// Ctrl+Y) redoes it, wherever the focus is.
+document.addEventListener('keydown', (ev) => {
+  if (!(ev.ctrlKey || ev.metaKey) || ev.altKey) return;
+  const key = ev.key.toLowerCase();
+  if (key === 'z' && !ev.shiftKey) undo();
+  else if ((key === 'z' && ev.shiftKey) || key === 'y') redo();
+  else return;
+  ev.preventDefault();
+});
 $('level').addEventListener('change', () => setLevel(Number($('level').value)));
 $('hint').addEventListener('click', () => setLevel(hints.level + 1));
 window.addEventListener('hashchange', () => restore());

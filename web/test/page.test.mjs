@@ -322,8 +322,7 @@ describe('paste', () => {
       ['a: 1 1\na: 1 1\nb: 0 2', ['1', '1', '', '']],
       ['b: 0 2', ['', '', '0', '2']],
     ]) {
-      await setPattern(page, '');
-      await setPattern(page, 'ab');
+      for (const input of await page.locator('#grid input').all()) await input.fill('');
       await paste(page, text, page.locator('#grid input').first());
       const read = checkRead('ab', text);
       assert.ok(read.trouble, `--check refuses ${JSON.stringify(text)}`);
@@ -629,6 +628,43 @@ describe('the pattern', () => {
     await cell(page, 'b', 5).fill('4');
     for (let j = 0; j < 6; ++j) await cell(page, 'c', j).fill(j === 5 ? '6' : '0');
     assert.equal(await verdictOf(page), worked.verdict);
+    await check();
+  });
+
+  test('a pattern edited and edited back gets its values again; Ctrl+Z and Ctrl+Shift+Z undo and redo', async () => {
+    const { page, check } = await open();
+    await setPattern(page, worked.pattern);
+    await paste(page, worked.values.join(' '), page.locator('#grid input').first());
+    const gridOf = () => page.locator('#grid input').evaluateAll((i) => i.map((x) => x.value));
+    // Backspace on the last letter, then the letter typed again.
+    await page.locator('#pattern').focus();
+    await page.keyboard.press('End');
+    await page.keyboard.press('Backspace');
+    await settled(page);
+    assert.equal(await page.locator('#grid input').count(), 10);
+    await page.keyboard.type('c');
+    await settled(page);
+    assert.deepEqual(await gridOf(), worked.values);
+    assert.equal(await verdictOf(page), worked.verdict);
+    // A cell changed, undone and redone, from the cell itself.
+    await cell(page, 'b', 3).fill('0');
+    assert.equal(await verdictOf(page), oneMistake.verdict);
+    await cell(page, 'b', 3).focus();
+    await page.keyboard.press('Control+Z');
+    await settled(page);
+    assert.equal(await cell(page, 'b', 3).inputValue(), '4');
+    assert.equal(await verdictOf(page), worked.verdict);
+    await page.keyboard.press('Control+Shift+Z');
+    await settled(page);
+    assert.equal(await verdictOf(page), oneMistake.verdict);
+    // Undone back past the pattern's edits: ababa, then the paste undone too.
+    for (let i = 0; i < 2; ++i) await page.keyboard.press('Control+Z');
+    await settled(page);
+    assert.equal(await page.locator('#pattern').inputValue(), 'ababa');
+    await page.keyboard.press('Control+Z');
+    await settled(page);
+    assert.equal(await page.locator('#pattern').inputValue(), 'ababac');
+    assert.deepEqual(await gridOf(), worked.values);
     await check();
   });
 
