@@ -5,6 +5,7 @@
 #include "decimal.h"
 
 #include "pages.h"
+#include "refill.h"
 
 #include <unistd.h>
 #include <algorithm>
@@ -252,21 +253,14 @@ bool Input::refill(bool noteEnd) {
         storage.reset(new char[room]);
         pos = end = storage.get();
     }
-    // Bytes not yet consumed move to the front, so a token being looked at
-    // stays whole.
-    const std::size_t keep = static_cast<std::size_t>(end - pos);
     if (pos > storage.get()) before = pos[-1];
-    std::memmove(storage.get(), pos, keep);
-    pos = storage.get();
-    end = pos + keep;
-    if (keep == room) return false;
-    if (wait) wait();
-    const std::ptrdiff_t got = takeFrom(from, end, room - keep);
-    if (got > 0) {
-        end += got;
-        return true;
-    }
-    if (got == 0)
+    const Refilled r = refillFront(storage.get(), room, pos, end, [&](char* into, std::size_t n) {
+        if (wait) wait();
+        return takeFrom(from, into, n);
+    });
+    if (r.full) return false;
+    if (r.got > 0) return true;
+    if (r.got == 0)
         ended = noteEnd;
     else
         errorCode = errno ? errno : EIO;

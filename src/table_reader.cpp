@@ -2,6 +2,7 @@
 #include "table_reader.h"
 
 #include "decimal.h"
+#include "refill.h"
 #include "rules.h"
 #include "shown.h"
 
@@ -129,20 +130,15 @@ private:
     bool refill() {
         if (ended || error) return false;
         std::vector<char>& b = source.buffer;
-        const auto keep = static_cast<std::size_t>(end - pos);
-        std::memmove(b.data(), pos, keep);
-        pos = b.data();
-        end = pos + keep;
-        if (keep == b.size()) return false;  // never: a look ahead is a few bytes
-        const std::ptrdiff_t got = utf16 ? decoded(end, b.size() - keep) : source.take(end, b.size() - keep);
-        if (got > 0) {
-            end += got;
-            return true;
-        }
-        if (got == 0)
+        const Refilled r = refillFront(b.data(), b.size(), pos, end, [this](char* into, std::size_t n) {
+            return utf16 ? decoded(into, n) : source.take(into, n);
+        });
+        if (r.full) return false;  // never: a look ahead is a few bytes
+        if (r.got > 0) return true;
+        if (r.got == 0)
             ended = true;
         else
-            error = static_cast<int>(-got);
+            error = static_cast<int>(-r.got);
         return false;
     }
     // decoded: as TableSource::take, but the UTF-16 source's bytes as UTF-8.
