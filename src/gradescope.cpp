@@ -31,6 +31,34 @@ void appendTest(std::string& to, const Test& t) {
     to += ",\"visibility\":\"visible\"}";
 }
 
+// rowSaid: a row's output: its differing entries' lines (held in t), or
+// at level 0 how many differ, or that it is right; no last line end.
+std::string rowSaid(const Test& t, std::uint64_t differ, int level) {
+    std::string said = t.output;
+    if (differ == 0)
+        said = "Every entry of this row is right.\n";
+    else if (level == 0)
+        said = std::to_string(differ) + " of its " + std::to_string(t.max) +
+               (differ == 1 ? " entries differs.\n" : " entries differ.\n");
+    said.pop_back();
+    return said;
+}
+
+// addUpTo makes the tests' scores add up to points: what the score costs
+// beyond the rows' entries (a slip, a convention: one entry) is taken from
+// the rows from first on, and what they lost beyond the score given back.
+void addUpTo(std::vector<Test>& tests, std::uint64_t points, std::size_t first) {
+    std::uint64_t sum = 0;
+    for (const Test& t : tests) sum += t.score;
+    for (std::size_t n = 0; n < tests.size(); ++n) {
+        Test& t = tests[(first + n) % tests.size()];
+        const std::uint64_t take = std::min(t.score, sum > points ? sum - points : 0);
+        const std::uint64_t give = std::min(t.max - t.score, sum < points ? points - sum : 0);
+        t.score = t.score - take + give;
+        sum = sum - take + give;
+    }
+}
+
 // testsOf: the tests of k's table, a row each.
 std::vector<Test> testsOf(const Marked& k, int level) {
     const Report* r = k.report();
@@ -53,26 +81,8 @@ std::vector<Test> testsOf(const Marked& k, int level) {
         if ((k.rule == ScoreRule::strict || (d.root && !slip)) && tests[d.row].score > 0) --tests[d.row].score;
         if (level > 0) tests[d.row].output += entrySaid(k, d, level) + "\n";
     }
-    // What the score costs beyond the entries (a slip, a convention: one
-    // entry) is taken from the first rows it can be, the rows given back
-    // what it does not take, so that the tests add up to the score.
-    std::uint64_t sum = 0;
-    for (const Test& t : tests) sum += t.score;
-    const std::size_t first = r->wrong.empty() ? 0 : r->wrong.front().row;
-    for (std::size_t n = 0; n < tests.size(); ++n) {
-        Test& t = tests[(first + n) % tests.size()];
-        while (sum > k.score.points && t.score > 0) --t.score, --sum;
-        while (sum < k.score.points && t.score < t.max) ++t.score, ++sum;
-    }
-    for (std::size_t row = 0; row < tests.size(); ++row) {
-        Test& t = tests[row];
-        if (differ[row] == 0)
-            t.output = "Every entry of this row is right.\n";
-        else if (level == 0)
-            t.output = std::to_string(differ[row]) + " of its " + std::to_string(m) +
-                       (differ[row] == 1 ? " entries differs.\n" : " entries differ.\n");
-        t.output.pop_back();
-    }
+    addUpTo(tests, k.score.points, r->wrong.empty() ? 0 : r->wrong.front().row);
+    for (std::size_t row = 0; row < tests.size(); ++row) tests[row].output = rowSaid(tests[row], differ[row], level);
     return tests;
 }
 

@@ -170,6 +170,31 @@ int printAutomaton(std::string_view pat, Output& out, TableForm form) {
     });
 }
 
+namespace {
+
+// usageOf: the usage line of form f, its options wrapped at 79 columns
+// under the first of them.
+std::string usageOf(const Form& f) {
+    std::string line = "       kmp-dfa --" + std::string(f.name);
+    if (f.value) (line += ' ') += f.value;
+    const std::size_t indent = line.size();
+    std::size_t start = 0;  // of the line being filled
+    auto add = [&](const std::string& piece) {
+        if (line.size() - start + 1 + piece.size() > 79) {
+            start = line.size() + 1;
+            (line += '\n') += std::string(indent, ' ');
+        }
+        (line += ' ') += piece;
+    };
+    for (const Form& option : forms)
+        if (modifiesMode(option, f.mode))
+            add("[--" + std::string(option.name) + (option.value ? std::string(" ") + option.value : "") + "]");
+    if (*f.operands) add(f.operands);
+    return line;
+}
+
+}  // namespace
+
 int printHelp(Output& out) {
     return finished(out, [&] {
         // The usage: a line per form with operands, then those without
@@ -179,23 +204,7 @@ int printHelp(Output& out) {
         for (const Form& f : forms) {
             // A mode without operands takes its value (--exercise SEED).
             if (*f.operands == '\0' && (!f.value || f.modifies != Mode::dialogue)) continue;
-            std::string line = "       kmp-dfa --" + std::string(f.name);
-            if (f.value) (line += ' ') += f.value;
-            // The options, wrapped at 79 columns under the first of them.
-            const std::size_t indent = line.size() + 1;
-            std::size_t start = 0;  // of the line being filled
-            auto add = [&](const std::string& piece) {
-                if (line.size() - start + 1 + piece.size() > 79) {
-                    start = line.size() + 1;
-                    (line += '\n') += std::string(indent - 1, ' ');
-                }
-                (line += ' ') += piece;
-            };
-            for (const Form& option : forms)
-                if (modifiesMode(option, f.mode))
-                    add("[--" + std::string(option.name) + (option.value ? std::string(" ") + option.value : "") + "]");
-            if (*f.operands) add(f.operands);
-            out << line << eol;
+            out << usageOf(f) << eol;
         }
         for (const Form& f : forms) {
             if (*f.operands != '\0' || f.value || f.modifies != Mode::dialogue) continue;
