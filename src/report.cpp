@@ -181,10 +181,20 @@ Score reportScore(const Report& r, ScoreRule rule) {
 }
 
 namespace {
+// The right entries of a table read numbered from 1 as it was typed: each
+// value one more than the cells it was graded as.
+std::uint64_t rightAsTyped(const Report& r) {
+    const std::int32_t* A = r.automaton();
+    std::uint64_t right = 0;
+    for (std::size_t e = 0; A && e < r.entries(); ++e) right += std::int64_t{r.cells[e]} + 1 == A[e];
+    return right;
+}
+
 Score scoreAsRead(const Report& r, ScoreRule rule) {
     const std::uint64_t entries = r.entries();
     if (r.result == TableResult::trouble) return troubleScore(entries);
     if (isFailureForm(r.form)) return formScore(r.formCheck, rule);
+    if (rule == ScoreRule::strict && r.fromOne) return {rightAsTyped(r), entries};
     if (r.result == TableResult::automaton) return {entries, entries};
     if (rule == ScoreRule::strict) return {r.right, entries};
     if (r.slip.kind != Slip::Kind::none) return lessOne({entries, entries});

@@ -375,6 +375,14 @@ TEST(Cli, ScoreRules) {
         EXPECT_NE(r.out.find("\"right\":16," + c.score + "\"differing\":["), std::string::npos) << r.out;
         EXPECT_EQ(r.status, 1);
     }
+    // The automaton of ab with its states numbered from 1: graded as its
+    // values one less, less one entry; strictly, as typed, nothing right.
+    for (const auto& [rule, score] :
+         {std::pair<std::string, std::string>{"follow-through", "\"score\":0.75,\"points\":3,"},
+          {"strict", "\"score\":0,\"points\":0,"}}) {
+        const ChildResult r = kmpDfa({"--json", "--check", "--score-rule", rule, "ab", "-"}, "2 2\n1 3\n");
+        EXPECT_NE(r.out.find(score + "\"max\":4,"), std::string::npos) << rule << ": " << r.out;
+    }
     // A class's gradebook takes the rule too, and names the root mistake.
     const struct {
         std::vector<std::string> rule;
