@@ -21,7 +21,9 @@ export class Grid {
     this.m = 0;
     this.marked = [];
     element.addEventListener('input', (ev) => {
-      if (ev.target.dataset.state !== undefined) this.onChange(ev.timeStamp);
+      if (ev.target.dataset.state === undefined) return;
+      if (ev.inputType !== 'insertFromPaste') this.spread(ev.target);
+      this.onChange(ev.timeStamp);
     });
     element.addEventListener('keydown', (ev) => this.key(ev));
     element.addEventListener('paste', (ev) => this.paste(ev));
@@ -174,6 +176,20 @@ export class Grid {
     if (to === null) return;
     ev.preventDefault();
     if (to >= 0 && to < this.inputs.length) this.focus(to);
+  }
+
+  // spread: a cell typed with more than one word in it, as at the
+  // console ("1 1 3 1 5 1"), spreads them over the cells from it as a
+  // paste does, and the focus goes on to the cell after them, for the
+  // typing to go on there.
+  spread(input) {
+    const at = this.inputs.indexOf(input);
+    const read = pastedTexts(this.pat, this.letters.length, this.m, input.value, at);
+    if (read.one || read.fill.length < 2) return;
+    for (const [e, text] of read.fill) this.inputs[e].value = text;
+    this.onPaste(pasteNote(this.said(at), read));
+    const last = read.fill[read.fill.length - 1][0];
+    if (last + 1 < this.inputs.length) this.focus(last + 1);
   }
 
   // paste: a paste is read as kmp-dfa --check reads a table file

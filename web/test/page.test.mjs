@@ -333,6 +333,21 @@ describe('paste', () => {
     await check();
   });
 
+  test('values typed into one cell, as at the console, spread over the cells from it', async () => {
+    const { page, check } = await open();
+    await setPattern(page, worked.pattern);
+    await page.locator('#grid input').first().focus();
+    await page.keyboard.type(worked.values.join(' '));
+    await settled(page);
+    assert.deepEqual(await page.locator('#grid input').evaluateAll((i) => i.map((x) => x.value)), worked.values);
+    assert.equal(await verdictOf(page), worked.verdict);
+    // One value and a blank after it stays in its cell as typed.
+    await cell(page, 'b', 3).fill('4 ');
+    await settled(page);
+    assert.equal(await cell(page, 'b', 3).inputValue(), '4 ');
+    await check();
+  });
+
   test('a run of values pasted into a middle cell fills from there, commas and tabs between', async () => {
     const { page, check } = await open();
     await setPattern(page, worked.pattern);
