@@ -120,25 +120,6 @@ Report gradeInForm(std::string_view pat, TableSource& source, Space& s, bool& at
     return r;
 }
 
-// gradeFromOne grades the table t, whose values are all 1 to m + 1 and
-// whose report is r, as numbered from 1 (every value one less) when it
-// checks better that way: fewer entries differ. Else t and r stay.
-void gradeFromOne(const TableView& t, Space& s, Report& r) {
-    const std::size_t L = t.entries();
-    for (std::size_t e = 0; e < L; ++e) --s.cells[e];
-    Report shifted;
-    // A renumbered table searches as the automaton does: only the automaton
-    // itself is better.
-    if (had([&] { shifted = reportOf(t, compare(t)); }) &&
-        (shifted.result == TableResult::automaton ||
-         (r.result != TableResult::renumbered && shifted.differing < r.differing))) {
-        r = std::move(shifted);
-        r.fromOne = true;
-        return;
-    }
-    for (std::size_t e = 0; e < L; ++e) ++s.cells[e];
-}
-
 // gradeDfa reads the DFA from source and reports on it; atEnd says
 // whether the source was read to its end. Without compareWhole a table
 // read whole is not compared: its result is automaton, meaning only that
@@ -161,7 +142,7 @@ Report gradeDfa(std::string_view pat, TableSource& source, Space& s, bool& atEnd
     else if (!had([&] { r = reportOf(t, compare(t)); }))
         r.trouble = "not enough memory to compare the table with the KMP automaton";
     else if (r.result != TableResult::automaton && read.convention == TableConvention::fromOne)
-        gradeFromOne(t, s, r);
+        preferFromOne(t, s.cells.data(), r);
     if (compareWhole && r.result != TableResult::automaton && r.result != TableResult::trouble && !r.fromOne)
         r.sameAs = sameAsOfDfa(t);
     r.absent = std::move(read.absent);

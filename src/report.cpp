@@ -97,6 +97,23 @@ Report reportOf(const TableView& table, Comparison c, std::size_t listed) {
     return r;
 }
 
+void preferFromOne(const TableView& table, std::int32_t* cells, Report& r) {
+    const std::size_t L = table.entries();
+    for (std::size_t e = 0; e < L; ++e) --cells[e];
+    try {
+        Report shifted = reportOf(table, compare(table));
+        // A renumbered table searches as the automaton does: only the
+        // automaton itself is better.
+        if (shifted.result == TableResult::automaton ||
+            (r.result != TableResult::renumbered && shifted.differing < r.differing)) {
+            r = std::move(shifted);
+            r.fromOne = true;
+            return;
+        }
+    } catch (const std::bad_alloc&) {}
+    for (std::size_t e = 0; e < L; ++e) ++cells[e];
+}
+
 namespace {
 
 // rowSlipOf: whether the trouble is a labelled row one value short or over,

@@ -175,6 +175,14 @@ Report reportOf(const TableView& table, Comparison c, std::size_t listed = SIZE_
 // root mistakes.
 Score reportScore(const Report& r, ScoreRule rule);
 
+// preferFromOne: r, the report of table, or, when the table's values each
+// one less (its states numbered from 1) check better, theirs: better is the
+// automaton, or, when r is not renumbered, fewer entries differing. When
+// they do, cells, the table's own (table.cells), are left one less and r is
+// their report with fromOne set; else both stay, as they do when the
+// memory for the second report cannot be had.
+void preferFromOne(const TableView& table, std::int32_t* cells, Report& r);
+
 // troubleReport: the report of a table that was not read whole (r's
 // trouble is not none), its values in table.cells where r placed them:
 // result trouble, right counting the entries placed that are the

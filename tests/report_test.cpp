@@ -286,6 +286,48 @@ TEST(Report, EveryFactAgreesWithTheModel) {
     EXPECT_GT(parts, 100);
 }
 
+// A table numbered from 1 is graded so when, each value one less, it is the
+// automaton or, unless it searches as the automaton does, differs in fewer
+// entries; its cells are left as they are graded.
+TEST(Report, StatesNumberedFromOneWhenTheyCheckBetterSo) {
+    std::mt19937 rng(11);
+    int taken = 0, left = 0;
+    for (const std::string pat : {"ababac", "aab", "abcab", "b", "aaab"}) {
+        const std::string letters = distinct(pat);
+        const Cells A = flat(pat);
+        const std::size_t m = pat.size();
+        for (int draw = 0; draw < 200; ++draw) {
+            Cells cells = A;
+            for (std::int32_t& v : cells) v += 1;  // the automaton numbered from 1
+            for (int n = static_cast<int>(rng() % 4); n > 0; --n)
+                cells[rng() % cells.size()] = static_cast<std::int32_t>(1 + rng() % (m + 1));
+            if (rng() % 3 == 0)  // or a table that is right as it stands, here and there
+                for (std::size_t e = 0; e < cells.size(); ++e)
+                    if (rng() % 2) cells[e] = std::max(1, A[e]);
+            const Cells typed = cells, less = [&] {
+                Cells c = typed;
+                for (std::int32_t& v : c) --v;
+                return c;
+            }();
+            const TableView t{pat, letters, cells.data()};
+            Report r = reportOf(t, compare(t));
+            const TableResult before = r.result;
+            const std::uint64_t differing = r.differing;
+            std::uint64_t lessDiffering = 0;
+            for (std::size_t e = 0; e < A.size(); ++e) lessDiffering += less[e] != A[e];
+            const bool better = lessDiffering == 0 || (before != TableResult::renumbered && lessDiffering < differing);
+            preferFromOne(t, cells.data(), r);
+            const std::string where = pat + " " + ::testing::PrintToString(typed);
+            ASSERT_EQ(r.fromOne, better) << where;
+            ASSERT_EQ(cells, better ? less : typed) << where;
+            ASSERT_EQ(r.differing, better ? lessDiffering : differing) << where;
+            (better ? taken : left) += 1;
+        }
+    }
+    EXPECT_GT(taken, 50);
+    EXPECT_GT(left, 50);
+}
+
 TEST(Report, ListedEntriesAreTheFirstAndDifferingCountsThemAll) {
     const std::string pat = "ababac", letters = "abc";
     const Cells cells(18, 0);  // all 0: the automaton's ten that are not differ
