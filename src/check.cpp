@@ -276,7 +276,7 @@ void appendJsonFormEntries(std::string& to, const Report& r) {
     for (const FormEntry& e : r.formCheck.differing) {
         (to += between) += "{\"entry\":\"" + formEntryName(r.form, e.at) +
                            "\",\"index\":" + decimal(e.at + firstIndex(r.form)) + ",\"value\":" + decimal(e.value) +
-                           ",\"should\":" + decimal(e.should) + "}";
+                           ",\"should\":" + decimal(e.should) + ",\"root\":true}";  // a form is not followed
         between = ",";
     }
 }

@@ -383,6 +383,12 @@ TEST(Cli, ScoreRules) {
         const ChildResult r = kmpDfa({"--json", "--check", "--score-rule", rule, "ab", "-"}, "2 2\n1 3\n");
         EXPECT_NE(r.out.find(score + "\"max\":4,"), std::string::npos) << rule << ": " << r.out;
     }
+    // A failure form's wrong value is a root mistake of its own.
+    const ChildResult pi = kmpDfa({"--json", "--check", "--form", "pi", "ababac", "-"}, "0 0 1 2 2 0\n");
+    EXPECT_NE(pi.out.find("\"score\":0.8333333333333334,\"points\":5,\"max\":6,\"differing\":[{\"entry\":\"pi[4]\","
+                          "\"index\":4,\"value\":2,\"should\":3,\"root\":true}]"),
+              std::string::npos)
+        << pi.out;
     // A class's gradebook takes the rule too, and names the root mistake.
     const struct {
         std::vector<std::string> rule;
