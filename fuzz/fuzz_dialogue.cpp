@@ -150,12 +150,15 @@ int checkReader(const std::uint8_t* data, std::size_t size) {
                                           v["entries"]->integer(),
             "right and differing add up to the entries");
     // The score: out of the entries; all of them for the automaton, none
-    // for trouble, and by follow-through never below the right ones.
+    // for trouble, and by follow-through never below the right ones; a
+    // table graded as numbered from 1 one entry less.
     const std::int64_t points = v["points"]->integer(), most = v["max"]->integer();
+    const std::int64_t less = line.find("; the states look numbered from 1") != std::string::npos ? 1 : 0;
     check(most == v["entries"]->integer() && points >= 0 && points <= most, "the points are out of the entries");
-    check((r != "automaton" || points == most) && (status != 2 || points == 0),
+    check((r != "automaton" || points == most - less) && (status != 2 || points == 0),
           "the automaton scores every entry, trouble none");
-    if (status == 1) check(points >= v["right"]->integer() && points < most, "follow-through credits the right ones");
+    if (status == 1)
+        check(points >= v["right"]->integer() - less && points < most, "follow-through credits the right ones");
 
     // The file in another form (forms.h), or its form guessed: one whole
     // line that names the file, trouble exactly with status 2, however the
@@ -175,10 +178,13 @@ int checkReader(const std::uint8_t* data, std::size_t size) {
     std::vector<std::int32_t> cells(letters.size() * pat.size() + 1);
     std::vector<char> buffer;
     TableSource again(file, buffer);
-    check(readTable(again, letters, pat.size(), cells, pat).trouble.kind == TableTrouble::Kind::none,
-          "read whole again");
+    const TableRead read = readTable(again, letters, pat.size(), cells, pat);
+    check(read.trouble.kind == TableTrouble::Kind::none, "read whole again");
+    // A table graded as numbered from 1 is its values one less, which only
+    // a table of the reader's convention is.
+    check(less == 0 || read.convention == TableConvention::fromOne, "only the convention is graded one less");
     std::string values;
-    for (std::size_t e = 0; e + 1 < cells.size(); ++e) values += std::to_string(cells[e]) + " ";
+    for (std::size_t e = 0; e + 1 < cells.size(); ++e) values += std::to_string(cells[e] - less) + " ";
     check(converse(pat + "\n" + values).status == status, "the dialogue's verdict agrees");
     return 0;
 }

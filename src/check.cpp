@@ -34,10 +34,6 @@ int statusOf(TableResult r) {
     return r == R::automaton ? isAutomaton : r == R::trouble ? status::trouble : status::differs;
 }
 
-// The status of a report: a table that is the automaton only with its
-// states numbered from 1 is not the automaton as written.
-int statusOf(const Report& r) { return r.fromOne ? status::differs : statusOf(r.result); }
-
 // The table a file is checked into, the buffer it is read through and the
 // line made on it: one of each serves every file, the tables being all of
 // one size.
@@ -369,7 +365,7 @@ int report(std::string_view name, std::string_view pat, Space& s, Report& r, boo
         return status::trouble;
     }
     out << std::string_view(s.line.data(), s.line.size() - 1) << eol;
-    return statusOf(r);
+    return statusOf(r.result);
 }
 
 // troubleOnly: the report of a file that is only trouble.
@@ -520,7 +516,7 @@ const FileCheck& FileChecker::check(std::string_view pat, const std::string& pat
     last.line.clear();
     (json ? appendJson : appendLine)(last.line, name, last.report);
     last.line.pop_back();  // its line end
-    last.status = statusOf(last.report);
+    last.status = statusOf(last.report.result);
     return last;
 }
 

@@ -707,8 +707,7 @@ TEST(Cli, CheckAgreesWithTheDialoguesVerdict) {
                 line.erase(shiftedAt, fromOne.size());
             }
             const Said dialogue = dialogueSays(pat, asChecked);
-            // The automaton so read is not the automaton as written: status 1.
-            const int status = dialogue.status == 0 && shiftedAt != std::string::npos ? 1 : dialogue.status;
+            const int status = dialogue.status;
             const Said check = checkSays(pat, line, status);
             const std::string where = pat + ": " + table;
             worst = std::max(worst, status);

@@ -303,7 +303,7 @@ Graded gradedOf(const std::string& pat, const std::string& bytes) {
 TEST(ReaderForms, StatesNumberedFromOneAreGradedOneLess) {
     // A table each of whose values is one more, so that some value is
     // m + 1, which no state is: graded as the table one less, the line
-    // saying so, its status 1 and its score one entry less; the reader's
+    // saying so, its status that table's and its score one entry less; the reader's
     // convention says it. The model: the line of the table one less, with
     // the clause before the root mistakes' (the last clause) when there is
     // one.
@@ -325,7 +325,7 @@ TEST(ReaderForms, StatesNumberedFromOneAreGradedOneLess) {
             const std::size_t roots = expected.rfind("; root mistake");
             expected.insert(roots == std::string::npos ? expected.size() : roots, clause);
             EXPECT_EQ(g.line, expected) << written;
-            EXPECT_EQ(g.status, 1) << written;
+            EXPECT_EQ(g.status, asRead.status) << written;
             if (asRead.status == 0) {
                 std::ostringstream less;
                 less << static_cast<double>(N - 1) / static_cast<double>(N);
