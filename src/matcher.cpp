@@ -13,7 +13,8 @@
 #include <tmmintrin.h>
 #endif
 
-Matcher::Matcher(std::string p) : pat(std::move(p)), m(static_cast<std::int32_t>(pat.size())), uniqs(distinctLetters(pat)) {
+Matcher::Matcher(std::string p)
+    : pat(std::move(p)), m(static_cast<std::int32_t>(pat.size())), uniqs(distinctLetters(pat)) {
     // One block: a row per distinct letter, then the shared zero row.
     const std::size_t um = pat.size(), letters = uniqs.size();
     store.reset((letters + 1) * um);

@@ -59,7 +59,9 @@ public:
     // rowOf: the row of byte c; every byte absent from the pattern shares
     // one row of zeros, which isShared tells.
     const std::int32_t* rowOf(unsigned char c) const { return dfa[c]; }
-    bool isShared(const std::int32_t* r) const { return r == store.data() + uniqs.size() * static_cast<std::size_t>(m); }
+    bool isShared(const std::int32_t* r) const {
+        return r == store.data() + uniqs.size() * static_cast<std::size_t>(m);
+    }
 
     // The table, as the automaton and the verdict read it.
     TableView table() const { return {pat, uniqs, store.data()}; }

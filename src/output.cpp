@@ -103,4 +103,3 @@ Output& Output::fill(char c, std::int64_t count) {
         for (; left >= size; left -= size) writeAll(pos, size);
     }
 }
-

@@ -10,10 +10,10 @@
 #include "child.h"
 #include "enter.h"
 #include "scratch.h"
-#include "tables.h"
 #include "screen.h"
 #include "shown.h"
 #include "table_files.h"
+#include "tables.h"
 
 #include <gtest/gtest.h>
 
