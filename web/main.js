@@ -9,6 +9,7 @@ import {
   entryLines,
   levelLines,
   levelVerdict,
+  summaryOf,
   topLevel,
   gridCap,
   latin1,
@@ -370,6 +371,8 @@ function setLevel(level) {
 // block, or the page's own words for a hint level below 3 (said); none
 // without a check.
 function showVerdict(c, said = null) {
+  const summary = summaryOf(c);
+  if ($('summary').textContent !== summary) $('summary').textContent = summary;
   const v = $('verdict');
   v.textContent = c ? (said ?? latin1(c.verdict)) : '';
   if (c) v.dataset.status = String(c.status);

@@ -81,6 +81,14 @@ export function levelVerdict(check, pattern, level) {
   return lines.join('\n') + '\n';
 }
 
+// summaryOf: the short line a screen reader is told of a check (or of
+// none): whether the table is the automaton, or how many entries differ.
+export function summaryOf(check) {
+  if (!check) return '';
+  if (check.status === 0) return 'The table is the KMP automaton.';
+  return `${check.differing} ${check.differing === 1 ? 'entry differs' : 'entries differ'}.`;
+}
+
 // levelLines: what each differing cell of a check says at hint level 1 or
 // 2 (at 3 it is its verdict line, entryLines), by cell; named(e) names
 // cell e as the verdict does, cells holds the table's values.

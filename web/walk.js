@@ -122,7 +122,7 @@ export class Walk {
     this.els.step.textContent = line;
     this.els.step.classList.toggle('part', parts);
     this.els.table.innerHTML =
-      '<tr><th></th><th scope="col">before</th><th scope="col">letter</th><th scope="col">after</th></tr>' +
+      '<tr><td></td><th scope="col">before</th><th scope="col">letter</th><th scope="col">after</th></tr>' +
       [
         ['this matrix', mine],
         ['the automaton', theirs],

@@ -2,6 +2,7 @@
 import { chromium } from 'playwright-core';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
+import { createRequire } from 'node:module';
 import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
@@ -232,4 +233,14 @@ export function echoOf(pattern, values) {
   const from = lines.findIndex((l) => l.startsWith('Here is your DFA matrix:'));
   const to = lines.findIndex((l, i) => i > from && l.startsWith('What text you would like'));
   return lines.slice(from, to).join('\n') + '\n';
+}
+
+const require = createRequire(import.meta.url);
+
+// axe: axe-core (npm's) run on the page as it stands: no violation.
+export async function axe(page, what) {
+  await page.addScriptTag({ path: require.resolve('axe-core/axe.min.js') });
+  const result = await page.evaluate(() => window.axe.run(document));
+  const said = result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+  assert.deepEqual(said, [], `axe-core finds no violation ${what}`);
 }

@@ -2,6 +2,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import {
+  axe,
   bytes,
   cell,
   close,
@@ -598,6 +599,41 @@ describe('the hint ladder', () => {
     await page.locator('#level').selectOption('0');
     await settled(page);
     assert.equal(await page.locator('#grid input.wrong').count(), 0);
+    await check();
+  });
+});
+
+describe('screen readers', () => {
+  test('the live region says the verdict in a few words, not the whole block', async () => {
+    const { page, check } = await open(`p=ababac&v=${oneMistake.values.join(',')}`);
+    await settled(page);
+    assert.equal(await page.locator('#verdict').getAttribute('aria-live'), null);
+    assert.equal(await page.locator('#note').getAttribute('aria-live'), null);
+    assert.equal(await page.locator('#summary').textContent(), '1 entry differs.');
+    await cell(page, 'b', 3).fill('4');
+    await settled(page);
+    assert.equal(await page.locator('#summary').textContent(), 'The table is the KMP automaton.');
+    await check();
+  });
+
+  test('axe-core finds no violation in any state of the page', async () => {
+    const { page, check } = await open('', { level: null });
+    await axe(page, 'on the empty page');
+    await setPattern(page, worked.pattern);
+    await axe(page, 'with an empty grid');
+    await paste(page, oneMistake.values.join(' '), page.locator('#grid input').first());
+    for (const level of ['0', '1', '2', '3']) {
+      await page.selectOption('#level', level);
+      await settled(page);
+      await axe(page, `at hint level ${level}`);
+    }
+    await page.locator('#next').click();
+    await axe(page, 'with the walk stepped');
+    await cell(page, 'b', 3).fill('x');
+    await settled(page);
+    await axe(page, 'with a refused value');
+    await setPattern(page, 'ab'.repeat(1000) + 'c');
+    await axe(page, 'with the box past the cap');
     await check();
   });
 });
