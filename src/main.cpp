@@ -202,6 +202,61 @@ std::string refused(const std::string& arg, int optopt) {
     return "unknown option '" + argumentShown(arg) + "' (a PATTERN that starts with '-' goes after '--')";
 }
 
+// takeGrading: whether option got is --json, --score-rule or --form, then
+// recorded in c; error gets the usage error of a value none of them takes.
+bool takeGrading(Command& c, int got, const char* value, std::string& error) {
+    switch (static_cast<Mode>(got)) {
+    case Mode::json:
+        c.json = true;
+        return true;
+    case Mode::scoreRule:
+        if (const std::optional<ScoreRule> rule = scoreRuleNamed(value)) {
+            c.rule = c.grading.rule = *rule;
+            c.ruleGiven = true;
+        } else {
+            error = "unknown score rule " + quoted(value, shownToken) + " (follow-through or strict)";
+        }
+        return true;
+    case Mode::form:
+        if (const std::optional<FormAsked> form = formAsked(value)) {
+            c.form = *form;
+            c.formGiven = true;
+        } else {
+            error = "unknown form " + quoted(value, shownToken) + " (" + formNames() + ")";
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+// misplacedOption: the usage error of an option given with a mode that does
+// not take it, or "".
+std::string misplacedOption(const Command& c) {
+    if (std::string e = misplacedInstructors(c); !e.empty()) return e;
+    if (c.json && c.mode != Mode::check) return "--json goes with --check, before its PATTERN";
+    if (c.ruleGiven && c.mode != Mode::check) return "--score-rule goes with --check, before its PATTERN";
+    if (c.formGiven && c.mode != Mode::check && c.mode != Mode::automaton && c.mode != Mode::dot)
+        return "--form goes with --check, --automaton or --dot, before its PATTERN";
+    if (c.form.guess && c.mode == Mode::automaton)
+        return "--automaton prints one form: --form auto is for a table read";
+    return "";
+}
+
+// operandsError: the usage error of c's operands for its mode, or "".
+std::string operandsError(const Command& c) {
+    const Form* f = formOf(c.mode);
+    const std::size_t most = f ? f->most : 0;
+    if (c.mode == Mode::check && c.grading.given()) return classUsage(c.grading, c.json, c.operands);
+    if (f && f->pattern && c.operands.empty()) return "--" + optionName(c.mode) + " needs a PATTERN";
+    if (c.operands.size() > most) return unexpected(c.mode, c.operands[most]);
+    if (c.mode == Mode::exercise) return exerciseUsage(c.exercise);
+    if (f && f->pattern) return patternTrouble(c.operands[0]);
+    return "";
+}
+
+// parse: the command argv asks for: its mode, options and operands, or the
+// usage error that refuses it.
 Command parse(int argc, char** argv) {
     Command c;
     opterr = 0;  // the errors are said here, in the program's words
@@ -217,23 +272,8 @@ Command parse(int argc, char** argv) {
             return {c.mode, {}, "option '--" + optionName(wants->mode) + "' needs a value " + wants->value};
         }
         if (takeInstructors(c, got, optarg)) continue;
-        if (got == static_cast<int>(Mode::json)) {
-            c.json = true;
-            continue;
-        }
-        if (got == static_cast<int>(Mode::scoreRule)) {
-            const std::optional<ScoreRule> rule = scoreRuleNamed(optarg);
-            if (!rule)
-                return {c.mode, {}, "unknown score rule " + quoted(optarg, shownToken) + " (follow-through or strict)"};
-            c.rule = c.grading.rule = *rule;
-            c.ruleGiven = true;
-            continue;
-        }
-        if (got == static_cast<int>(Mode::form)) {
-            const std::optional<FormAsked> form = formAsked(optarg);
-            if (!form) return {c.mode, {}, "unknown form " + quoted(optarg, shownToken) + " (" + formNames() + ")"};
-            c.form = *form;
-            c.formGiven = true;
+        if (std::string e; takeGrading(c, got, optarg, e)) {
+            if (!e.empty()) return {c.mode, {}, e};
             continue;
         }
         if (c.mode != Mode::dialogue)
@@ -242,26 +282,9 @@ Command parse(int argc, char** argv) {
         c.mode = static_cast<Mode>(got);
         if (c.mode == Mode::exercise) c.exercise.seed = optarg;
     }
-    if (const std::string e = misplacedInstructors(c); !e.empty()) return {c.mode, {}, e};
-    if (c.json && c.mode != Mode::check) return {c.mode, {}, "--json goes with --check, before its PATTERN"};
-    if (c.ruleGiven && c.mode != Mode::check) return {c.mode, {}, "--score-rule goes with --check, before its PATTERN"};
-    if (c.formGiven && c.mode != Mode::check && c.mode != Mode::automaton && c.mode != Mode::dot)
-        return {c.mode, {}, "--form goes with --check, --automaton or --dot, before its PATTERN"};
-    if (c.form.guess && c.mode == Mode::automaton)
-        return {c.mode, {}, "--automaton prints one form: --form auto is for a table read"};
+    if (std::string e = misplacedOption(c); !e.empty()) return {c.mode, {}, e};
     c.operands.assign(argv + optind, argv + argc);
-    const Form* f = formOf(c.mode);
-    const std::size_t most = f ? f->most : 0;
-    if (c.mode == Mode::check && c.grading.given())
-        c.error = classUsage(c.grading, c.json, c.operands);
-    else if (f && f->pattern && c.operands.empty())
-        c.error = "--" + optionName(c.mode) + " needs a PATTERN";
-    else if (c.operands.size() > most)
-        c.error = unexpected(c.mode, c.operands[most]);
-    else if (c.mode == Mode::exercise)
-        c.error = exerciseUsage(c.exercise);
-    else if (f && f->pattern)
-        c.error = patternTrouble(c.operands[0]);
+    c.error = operandsError(c);
     return c;
 }
 
