@@ -22,6 +22,7 @@ import {
   typeValues,
   verdictOf,
 } from './helpers.mjs';
+import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 
 before(launch);
@@ -635,6 +636,39 @@ describe('screen readers', () => {
     await setPattern(page, 'ab'.repeat(1000) + 'c');
     await axe(page, 'with the box past the cap');
     await check();
+  });
+});
+
+describe('a phone and a wide screen', () => {
+  test('at 390 px and at 1280 px the page never scrolls sideways, the grid scrolls in its box with its letters in view; screenshots', async () => {
+    const shots = join(root, 'build-wasm', 'screenshots');
+    mkdirSync(shots, { recursive: true });
+    const classic = cases.find((c) => c.name === 'one_too_many');
+    for (const width of [390, 1280]) {
+      const { page, check } = await open(`p=${classic.pattern}&v=${classic.values.map((v, e) => (e === 5 ? '9' : v)).join(',')}`);
+      await page.setViewportSize({ width, height: 844 });
+      await settled(page);
+      await page.locator('#next').click();
+      const sizes = await page.evaluate(() => ({
+        page: document.documentElement.scrollWidth,
+        view: document.documentElement.clientWidth,
+        box: document.getElementById('grid-box').getBoundingClientRect().right,
+      }));
+      assert.ok(sizes.page <= sizes.view, `at ${width} px the page is ${sizes.page} px wide in ${sizes.view}`);
+      assert.ok(sizes.box <= sizes.view, `at ${width} px the grid's box ends in view`);
+      if (width === 390) {
+        const height = await page.locator('#grid input').first().evaluate((x) => x.getBoundingClientRect().height);
+        assert.ok(height >= 44, `a cell is ${height} px high`);
+        // Scrolled to its last state, the letter column is still in view.
+        await page.locator('#grid-box').evaluate((box) => (box.scrollLeft = box.scrollWidth));
+        const letter = await page.locator('#grid tbody th').first().evaluate((th) => th.getBoundingClientRect().left);
+        const box = await page.locator('#grid-box').evaluate((b) => b.getBoundingClientRect().left);
+        assert.ok(Math.abs(letter - box) < 2, 'the letter column stays at the box’s left edge');
+      }
+      await page.screenshot({ path: join(shots, `page-${width}.png`), fullPage: true });
+      await axe(page, `at ${width} px`);
+      await check();
+    }
   });
 });
 
