@@ -18,21 +18,6 @@ namespace {
 // Entry [c][j] straight from the definition (oracle.h), as cells.
 std::vector<std::int32_t> byDefinition(const std::string& pat) { return correctCells(pat); }
 
-// Calls f on every word over sigma of length 1 to maxLen.
-void forEachPattern(const std::string& sigma, std::size_t maxLen, const std::function<void(const std::string&)>& f) {
-    for (std::size_t len = 1; len <= maxLen; ++len) {
-        std::vector<std::size_t> digit(len, 0);
-        for (;;) {
-            std::string w;
-            for (std::size_t d : digit) w += sigma[d];
-            f(w);
-            std::size_t at = 0;
-            while (at < len && ++digit[at] == sigma.size()) digit[at++] = 0;
-            if (at == len) break;
-        }
-    }
-}
-
 const struct {
     std::string sigma;
     std::size_t maxLen;

@@ -7,6 +7,7 @@
 #include "forms.h"
 #include "json_parse.h"
 #include "modes.h"
+#include "oracle.h"
 #include "output.h"
 #include "scratch.h"
 #include "table_reader.h"
@@ -128,21 +129,6 @@ TEST(FormLines, EachFormsLine) {
             const Checked r = checkIn("ababac", c.bytes, c.form, false, piece);
             EXPECT_EQ(r.out, "f: " + c.line + "\n") << c.bytes;
             EXPECT_EQ(r.status, c.status) << c.bytes;
-        }
-    }
-}
-
-// Calls f on every word over sigma of length 1 to maxLen.
-void forEachPattern(const std::string& sigma, std::size_t maxLen, const std::function<void(const std::string&)>& f) {
-    for (std::size_t len = 1; len <= maxLen; ++len) {
-        std::vector<std::size_t> digit(len, 0);
-        for (;;) {
-            std::string w;
-            for (const std::size_t d : digit) w += sigma[d];
-            f(w);
-            std::size_t at = 0;
-            while (at < len && ++digit[at] == sigma.size()) digit[at++] = 0;
-            if (at == len) break;
         }
     }
 }

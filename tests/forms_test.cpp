@@ -15,21 +15,6 @@
 
 namespace {
 
-// Calls f on every word over sigma of length 1 to maxLen.
-void forEachPattern(const std::string& sigma, std::size_t maxLen, const std::function<void(const std::string&)>& f) {
-    for (std::size_t len = 1; len <= maxLen; ++len) {
-        std::vector<std::size_t> digit(len, 0);
-        for (;;) {
-            std::string w;
-            for (const std::size_t d : digit) w += sigma[d];
-            f(w);
-            std::size_t at = 0;
-            while (at < len && ++digit[at] == sigma.size()) digit[at++] = 0;
-            if (at == len) break;
-        }
-    }
-}
-
 // isBorder: whether s's first k letters are also its last k, k < |s|.
 bool isBorder(const std::string& s, std::size_t k) { return k < s.size() && s.compare(0, k, s, s.size() - k, k) == 0; }
 

@@ -96,21 +96,6 @@ std::uint64_t differing(const std::vector<std::int32_t>& T, const std::vector<st
     return n;
 }
 
-// Calls f on every word over sigma of length 1 to maxLen.
-void forEachPattern(const std::string& sigma, std::size_t maxLen, const std::function<void(const std::string&)>& f) {
-    for (std::size_t len = 1; len <= maxLen; ++len) {
-        std::vector<std::size_t> digit(len, 0);
-        for (;;) {
-            std::string w;
-            for (std::size_t d : digit) w += sigma[d];
-            f(w);
-            std::size_t at = 0;
-            while (at < len && ++digit[at] == sigma.size()) digit[at++] = 0;
-            if (at == len) break;
-        }
-    }
-}
-
 TEST(Roots, TheConstructionUnchangedIsTheAutomaton) {
     forEachPattern("abc", 6, [](const std::string& pat) {
         ASSERT_EQ(constructed(pat, distinctLetters(pat), {}), cellsOf(correctTable(pat))) << pat;

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -56,6 +57,24 @@ inline std::string tableInput(const std::string& pat) {
     for (const auto& r : correctTable(pat))
         for (std::int32_t v : r) (s += std::to_string(v)) += ' ';
     return s + "\n";
+}
+
+// forEachPattern: calls f on every word over the letters sigma of length 1
+// to maxLen, shorter words first, so that a property can be held over all
+// small patterns.
+inline void forEachPattern(const std::string& sigma, std::size_t maxLen,
+                           const std::function<void(const std::string&)>& f) {
+    for (std::size_t len = 1; len <= maxLen; ++len) {
+        std::vector<std::size_t> digit(len, 0);
+        for (;;) {
+            std::string w;
+            for (const std::size_t d : digit) w += sigma[d];
+            f(w);
+            std::size_t at = 0;
+            while (at < len && ++digit[at] == sigma.size()) digit[at++] = 0;
+            if (at == len) break;
+        }
+    }
 }
 
 #endif
