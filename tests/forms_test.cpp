@@ -73,7 +73,7 @@ std::vector<std::int32_t> matchDfaByDefinition(const std::string& pat) {
 std::vector<std::int32_t> byDefinition(const std::string& pat, TableForm form) {
     switch (form) {
     case TableForm::dfa:
-        return cellsOf(correctTable(pat));
+        return correctCells(pat);
     case TableForm::dfaMatch:
         return matchDfaByDefinition(pat);
     case TableForm::pi:
@@ -128,7 +128,7 @@ TEST(Forms, EveryRightFormGivesTheAutomaton) {
                 if (!isFailureForm(form)) continue;
                 const auto dfa = linkedAutomaton(pat, letters, failureLinks(answerKey(pat, letters, form), form));
                 ASSERT_TRUE(dfa) << pat << " " << formName(form);
-                ASSERT_EQ(*dfa, cellsOf(correctTable(pat))) << pat << " " << formName(form);
+                ASSERT_EQ(*dfa, correctCells(pat)) << pat << " " << formName(form);
             }
         });
 }
@@ -336,13 +336,13 @@ TEST(FormCheck, RandomValuesAgainstTheDefinitions) {
         std::optional<TableForm> same;
         for (const TableForm f : failure)
             if (!same && byDefinition(pat, f) == values) same = f;
-        if (letters.size() == 1 && cellsOf(correctTable(pat)) == values) same = TableForm::dfa;
+        if (letters.size() == 1 && correctCells(pat) == values) same = TableForm::dfa;
         ASSERT_EQ(c.right() ? std::optional<TableForm>{} : c.sameAs, c.right() ? std::nullopt : same) << pat;
         // The links give the automaton exactly when a search by them walks it.
         const std::vector<std::int32_t> link = failureLinks(values, form);
         bool back = link[0] == -1;
         for (std::size_t j = 1; j < m; ++j) back &= link[j] >= -1 && link[j] < static_cast<std::int32_t>(j);
-        ASSERT_EQ(c.givesAutomaton, back && dfaBySearch(pat, link) == cellsOf(correctTable(pat))) << pat;
+        ASSERT_EQ(c.givesAutomaton, back && dfaBySearch(pat, link) == correctCells(pat)) << pat;
         // Shifted: two or more differ, each the neighbour's right value.
         if (!c.right() && !(c.sameAs && *c.sameAs != form)) {
             bool later = want.size() >= 2, earlier = want.size() >= 2;

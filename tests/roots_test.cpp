@@ -64,7 +64,7 @@ struct Model {
 };
 Model model(const std::string& pat, const std::vector<std::int32_t>& T) {
     const std::string letters = distinctLetters(pat);
-    const std::vector<std::int32_t> A = cellsOf(correctTable(pat));
+    const std::vector<std::int32_t> A = correctCells(pat);
     const std::size_t m = pat.size();
     Model out;
     for (std::size_t k = 0; k < letters.size(); ++k)
@@ -98,7 +98,7 @@ std::uint64_t differing(const std::vector<std::int32_t>& T, const std::vector<st
 
 TEST(Roots, TheConstructionUnchangedIsTheAutomaton) {
     forEachPattern("abc", 6, [](const std::string& pat) {
-        ASSERT_EQ(constructed(pat, distinctLetters(pat), {}), cellsOf(correctTable(pat))) << pat;
+        ASSERT_EQ(constructed(pat, distinctLetters(pat), {}), correctCells(pat)) << pat;
     });
 }
 
@@ -111,7 +111,7 @@ TEST(Roots, OneEntryChangedAsTheTableIsBuiltIsTheOneRoot) {
     for (const auto& a : alphabets)
         forEachPattern(a.sigma, a.maxLen, [&](const std::string& pat) {
             const std::string letters = distinctLetters(pat);
-            const std::vector<std::int32_t> A = cellsOf(correctTable(pat));
+            const std::vector<std::int32_t> A = correctCells(pat);
             const std::size_t m = pat.size();
             for (std::size_t j = 0; j < m; ++j)
                 for (std::size_t k = 0; k < letters.size(); ++k)
@@ -164,11 +164,11 @@ TEST(Roots, RandomTablesAgreeWithTheModel) {
             }
         }
         const Model want = model(pat, T);
-        const Roots r = rootsOf({pat, letters, T.data()}, cellsOf(correctTable(pat)));
+        const Roots r = rootsOf({pat, letters, T.data()}, correctCells(pat));
         ASSERT_EQ(r.roots, want.roots) << pat << " round " << round;
         ASSERT_EQ(r.follow, want.follow) << pat << " round " << round;
         ASSERT_EQ(r.count, want.roots.size()) << pat << " round " << round;
-        const std::vector<std::int32_t> A = cellsOf(correctTable(pat));
+        const std::vector<std::int32_t> A = correctCells(pat);
         for (std::size_t e = 0, n = 0; e < T.size(); ++e) {
             if (T[e] == A[e]) continue;
             const bool root = n < want.roots.size() && want.roots[n] == e;
@@ -278,7 +278,7 @@ TEST(Roots, TheVerdictAndTheReportSayTheModelsRoots) {
         for (std::string l; std::getline(in, l);) said.push_back(l);
         const bool slip = said.size() > 1 && said[1].rfind("  It looks like ", 0) == 0;
         const Model want = model(pat, T);
-        const std::vector<std::int32_t> A = cellsOf(correctTable(pat));
+        const std::vector<std::int32_t> A = correctCells(pat);
         const std::uint64_t differ = differing(T, A);
         std::string line;
         for (const std::string& l : said)

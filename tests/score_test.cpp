@@ -34,7 +34,7 @@ Both scored(const std::string& pat, const std::vector<std::int32_t>& T) {
 
 // The right entries of T, by the definition.
 std::uint64_t right(const std::string& pat, const std::vector<std::int32_t>& T) {
-    const std::vector<std::int32_t> A = cellsOf(correctTable(pat));
+    const std::vector<std::int32_t> A = correctCells(pat);
     std::uint64_t n = 0;
     for (std::size_t e = 0; e < T.size(); ++e) n += T[e] == A[e];
     return n;
@@ -99,7 +99,7 @@ TEST(Score, RandomTables) {
         std::string pat;
         for (std::size_t i = 0; i < m; ++i) pat += "abc"[rng() % 3];
         const std::string letters = distinctLetters(pat);
-        std::vector<std::int32_t> T = cellsOf(correctTable(pat));
+        std::vector<std::int32_t> T = correctCells(pat);
         for (std::size_t n = rng() % 4; n > 0; --n)
             T[rng() % T.size()] = static_cast<std::int32_t>(rng() % (m + 2)) - 1;
         const Both s = scored(pat, T);
