@@ -317,21 +317,15 @@ function showLevel(cells) {
   // is the console's at every level.
   const level = check.status === 0 ? topLevel : hints.level;
   showVerdict(check, level === topLevel ? null : levelVerdict(check, table.pattern, level));
-  lines = level === topLevel ? entryLines(check) : level > 0 ? levelLines(check, level, (e) => nameOf(e), cells) : new Map();
-  if (!table.pasted) {
+  const edges = table.pasted ? null : core.edges(table.pat, cells, level === 0 ? cells : check.automaton);
+  const strays = new Set(edges ? edges.strays : []);
+  lines = level === topLevel ? entryLines(check) : level > 0 ? levelLines(check, level, (e) => nameOf(e), cells, strays, table.m) : new Map();
+  if (edges) {
     grid.mark(lines, []);
-    picture.draw(table.pat, table.letters, cells, edgesAt(level, cells));
+    picture.draw(table.pat, table.letters, cells, level === topLevel ? edges : withoutInk(edges, 2));
   } else picture.clear();
   if (level === topLevel) walk.setTable({ pat: table.pat, letters: table.letters, cells, check });
   else walk.setTable(null, 'The walk shows the automaton’s states beside the table’s: it comes at hint level 3.');
-}
-
-// edgesAt: the picture's edges at a hint level: the table's alone at 0 (as
-// if it were the automaton), the wrong ones red from 1, the automaton's
-// green ones only at 3.
-function edgesAt(level, cells) {
-  const edges = core.edges(table.pat, cells, level === 0 ? cells : check.automaton);
-  return level === topLevel ? edges : withoutInk(edges, 2);
 }
 
 // withoutInk: the edges (core.edges) less those of one ink.

@@ -91,10 +91,12 @@ export function summaryOf(check) {
 
 // levelLines: what each differing cell of a check says at hint level 1 or
 // 2 (at 3 it is its verdict line, entryLines), by cell; named(e) names
-// cell e as the verdict does, cells holds the table's values.
-export function levelLines(check, level, named, cells) {
+// cell e as the verdict does, cells holds the table's values. A value that
+// is no state of the m + 1 (one of strays, core.edges') says so plainly.
+export function levelLines(check, level, named, cells, strays = new Set(), m = 0) {
   return new Map(
     Array.from(check.wrong, (e, n) => {
+      if (strays.has(cells[e])) return [e, `${named(e)}: ${cells[e]} is not a state: the states are 0 to ${m}`];
       if (level < 2) return [e, `${named(e)} differs`];
       const why = latin1(check.reasons.subarray(n ? check.reasonEnds[n - 1] : 0, check.reasonEnds[n]));
       return [e, `${named(e)}: ${cells[e]} differs (${why})`];

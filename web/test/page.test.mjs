@@ -590,6 +590,14 @@ describe('the hint ladder', () => {
     await check();
   });
 
+  test('a value that is no state says so in plain words below level 3', async () => {
+    const values = oneMistake.values.map((v, e) => (e === 9 ? '7' : v));
+    const { page, check } = await open(`p=ababac&v=${values.join(',')}`, { level: null });
+    await settled(page);
+    assert.equal(await cell(page, 'b', 3).getAttribute('title'), 'b at state 3: 7 is not a state: the states are 0 to 6');
+    await check();
+  });
+
   test('h=2 caps the ladder at why; the level control goes down as well as up', async () => {
     const { page, check } = await open(link + '&h=2', { level: null });
     await settled(page);
