@@ -56,8 +56,8 @@ void says(std::initializer_list<std::string_view> line, std::string_view more = 
 
 constexpr std::string_view usageHint = "Try 'kmp-dfa --help' for more information.\n";
 
-// The options, each a mode of its own; val is the Mode. Made from the
-// forms, so that the parser and the help read one table.
+// The options, each a mode or one that modifies a mode; val is the Option.
+// Made from the forms, so that the parser and the help read one table.
 struct Options {
     option list[std::size(forms) + 1] = {};
     Options() {
@@ -67,14 +67,14 @@ struct Options {
     }
 };
 
-std::string optionName(Mode mode) {
+std::string optionName(Option mode) {
     const Form* f = formOf(mode);
     return f ? f->name : "";
 }
 
 // What the arguments ask for: a mode and its operands, or a usage error.
 struct Command {
-    Mode mode = Mode::dialogue;
+    Option mode = Option::dialogue;
     std::vector<std::string> operands;  // the PATTERN, then the FILEs
     std::string error;                  // the usage error's line, or empty
     bool json = false;                  // --json, which only --check takes
@@ -90,29 +90,29 @@ struct Command {
 // takeInstructors: whether option got is one of the instructor's forms'
 // (class_modes.h), then recorded in c with its value.
 bool takeInstructors(Command& c, int got, const char* value) {
-    switch (static_cast<Mode>(got)) {
-    case Mode::letters:
+    switch (static_cast<Option>(got)) {
+    case Option::letters:
         c.exercise.letters = value;
         return true;
-    case Mode::length:
+    case Option::length:
         c.exercise.length = value;
         return true;
-    case Mode::roster:
+    case Option::roster:
         c.grading.roster = value;
         return true;
-    case Mode::csv:
+    case Option::csv:
         c.grading.csv = true;
         return true;
-    case Mode::summary:
+    case Option::summary:
         c.grading.summary = true;
         return true;
-    case Mode::gradescope:
+    case Option::gradescope:
         c.grading.gradescope = true;
         return true;
-    case Mode::feedback:
+    case Option::feedback:
         c.grading.feedback = value;
         return true;
-    case Mode::feedbackLevel:
+    case Option::feedbackLevel:
         c.grading.level = value;
         c.grading.levelGiven = true;
         return true;
@@ -124,9 +124,9 @@ bool takeInstructors(Command& c, int got, const char* value) {
 // misplacedInstructors: the usage error of an instructor's option given
 // without its mode, or empty.
 std::string misplacedInstructors(const Command& c) {
-    if (c.mode != Mode::exercise && (!c.exercise.letters.empty() || !c.exercise.length.empty()))
+    if (c.mode != Option::exercise && (!c.exercise.letters.empty() || !c.exercise.length.empty()))
         return "--" + std::string(c.exercise.letters.empty() ? "length" : "letters") + " goes with --exercise";
-    if (c.mode != Mode::check && c.grading.given())
+    if (c.mode != Option::check && c.grading.given())
         return "--roster, --csv, --summary, --gradescope and --feedback go with --check";
     return "";
 }
@@ -173,10 +173,10 @@ std::string shellWord(const std::string& word) {
 // The dialogue's suggests the --check command that the word was likely
 // meant for, when at is a PATTERN that command would take; a suggestion
 // that would fail in its turn is left out.
-std::string unexpected(Mode mode, const std::string& at) {
+std::string unexpected(Option mode, const std::string& at) {
     std::string why;
     switch (mode) {
-    case Mode::dialogue:
+    case Option::dialogue:
         if (patternTrouble(at).empty())
             why =
                 "to check a table: kmp-dfa --check " + std::string(at[0] == '-' ? "-- " : "") + shellWord(at) + " FILE";
@@ -189,12 +189,12 @@ std::string unexpected(Mode mode, const std::string& at) {
 }
 
 // refused: the usage error for arg, which getopt_long refused; optopt is
-// what it set: the option's Mode for a known long option given a value.
+// what it set: the option's Option for a known long option given a value.
 std::string refused(const std::string& arg, int optopt) {
     if (arg.rfind("--", 0) == 0) {
         if (optopt) {
-            const Form* f = formOf(static_cast<Mode>(optopt));
-            return "option '--" + optionName(static_cast<Mode>(optopt)) +
+            const Form* f = formOf(static_cast<Option>(optopt));
+            return "option '--" + optionName(static_cast<Option>(optopt)) +
                    (f && f->value ? "' needs a value " + std::string(f->value) : "' takes no value");
         }
         return "unknown option '" + argumentShown(arg) + "'";
@@ -205,11 +205,11 @@ std::string refused(const std::string& arg, int optopt) {
 // takeGrading: whether option got is --json, --score-rule or --form, then
 // recorded in c; error gets the usage error of a value none of them takes.
 bool takeGrading(Command& c, int got, const char* value, std::string& error) {
-    switch (static_cast<Mode>(got)) {
-    case Mode::json:
+    switch (static_cast<Option>(got)) {
+    case Option::json:
         c.json = true;
         return true;
-    case Mode::scoreRule:
+    case Option::scoreRule:
         if (const std::optional<ScoreRule> rule = scoreRuleNamed(value)) {
             c.rule = c.grading.rule = *rule;
             c.ruleGiven = true;
@@ -217,7 +217,7 @@ bool takeGrading(Command& c, int got, const char* value, std::string& error) {
             error = "unknown score rule " + quoted(value, shownToken) + " (follow-through or strict)";
         }
         return true;
-    case Mode::form:
+    case Option::form:
         if (const std::optional<FormAsked> form = formAsked(value)) {
             c.form = *form;
             c.formGiven = true;
@@ -234,11 +234,11 @@ bool takeGrading(Command& c, int got, const char* value, std::string& error) {
 // not take it, or "".
 std::string misplacedOption(const Command& c) {
     if (std::string e = misplacedInstructors(c); !e.empty()) return e;
-    if (c.json && c.mode != Mode::check) return "--json goes with --check, before its PATTERN";
-    if (c.ruleGiven && c.mode != Mode::check) return "--score-rule goes with --check, before its PATTERN";
-    if (c.formGiven && c.mode != Mode::check && c.mode != Mode::automaton && c.mode != Mode::dot)
+    if (c.json && c.mode != Option::check) return "--json goes with --check, before its PATTERN";
+    if (c.ruleGiven && c.mode != Option::check) return "--score-rule goes with --check, before its PATTERN";
+    if (c.formGiven && c.mode != Option::check && c.mode != Option::automaton && c.mode != Option::dot)
         return "--form goes with --check, --automaton or --dot, before its PATTERN";
-    if (c.form.guess && c.mode == Mode::automaton)
+    if (c.form.guess && c.mode == Option::automaton)
         return "--automaton prints one form: --form auto is for a table read";
     return "";
 }
@@ -247,10 +247,10 @@ std::string misplacedOption(const Command& c) {
 std::string operandsError(const Command& c) {
     const Form* f = formOf(c.mode);
     const std::size_t most = f ? f->most : 0;
-    if (c.mode == Mode::check && c.grading.given()) return classUsage(c.grading, c.json, c.operands);
+    if (c.mode == Option::check && c.grading.given()) return classUsage(c.grading, c.json, c.operands);
     if (f && f->pattern && c.operands.empty()) return "--" + optionName(c.mode) + " needs a PATTERN";
     if (c.operands.size() > most) return unexpected(c.mode, c.operands[most]);
-    if (c.mode == Mode::exercise) return exerciseUsage(c.exercise);
+    if (c.mode == Option::exercise) return exerciseUsage(c.exercise);
     if (f && f->pattern) return patternTrouble(c.operands[0]);
     return "";
 }
@@ -265,10 +265,10 @@ Command parse(int argc, char** argv) {
         const int at = optind;  // the argument getopt_long is looking at
         int got = getopt_long(argc, argv, "+:h", options.list, nullptr);
         if (got == -1) break;
-        if (got == 'h') got = static_cast<int>(Mode::help);  // -h is --help
+        if (got == 'h') got = static_cast<int>(Option::help);  // -h is --help
         if (got == '?') return {c.mode, {}, refused(argv[at], optopt)};
         if (got == ':') {
-            const Form* wants = formOf(static_cast<Mode>(optopt));
+            const Form* wants = formOf(static_cast<Option>(optopt));
             return {c.mode, {}, "option '--" + optionName(wants->mode) + "' needs a value " + wants->value};
         }
         if (takeInstructors(c, got, optarg)) continue;
@@ -276,11 +276,11 @@ Command parse(int argc, char** argv) {
             if (!e.empty()) return {c.mode, {}, e};
             continue;
         }
-        if (c.mode != Mode::dialogue)
+        if (c.mode != Option::dialogue)
             return {
                 c.mode, {}, "only one of --check, --automaton, --dot, --exercise, --help and --version may be given"};
-        c.mode = static_cast<Mode>(got);
-        if (c.mode == Mode::exercise) c.exercise.seed = optarg;
+        c.mode = static_cast<Option>(got);
+        if (c.mode == Option::exercise) c.exercise.seed = optarg;
     }
     if (std::string e = misplacedOption(c); !e.empty()) return {c.mode, {}, e};
     c.operands.assign(argv + optind, argv + argc);
@@ -341,31 +341,31 @@ void endSession(bool inputLeft) {
 int runMode(const Command& c, Output& out) {
     const std::string pat = c.operands.empty() ? "" : c.operands[0];
     switch (c.mode) {
-    case Mode::check:
+    case Option::check:
         if (c.grading.given()) return checkClass(c.grading, c.json, c.form, c.operands, out);
         return checkTables(pat, {c.operands.begin() + 1, c.operands.end()}, out, c.json, c.form, c.rule);
-    case Mode::automaton:
+    case Option::automaton:
         return printAutomaton(pat, out, c.form.form);
-    case Mode::dot:
+    case Option::dot:
         return drawTable(pat, c.operands.size() > 1 ? c.operands[1] : "-", out, c.form);
-    case Mode::exercise:
+    case Option::exercise:
         return printExercises(c.exercise, out);
-    case Mode::help:
+    case Option::help:
         return printHelp(out);
-    case Mode::version:
+    case Option::version:
         return printVersion(out);
-    case Mode::dialogue:  // run's own
-    case Mode::json:      // never c.mode: an option of --check's
-    case Mode::form:      // never c.mode: an option of the modes'
-    case Mode::letters:   // never c.mode: options of --exercise's
-    case Mode::length:
-    case Mode::roster:  // never c.mode: options of --check's
-    case Mode::csv:
-    case Mode::summary:
-    case Mode::gradescope:
-    case Mode::feedback:
-    case Mode::feedbackLevel:
-    case Mode::scoreRule:  // never c.mode: an option of --check's
+    case Option::dialogue:  // run's own
+    case Option::json:      // never c.mode: an option of --check's
+    case Option::form:      // never c.mode: an option of the modes'
+    case Option::letters:   // never c.mode: options of --exercise's
+    case Option::length:
+    case Option::roster:  // never c.mode: options of --check's
+    case Option::csv:
+    case Option::summary:
+    case Option::gradescope:
+    case Option::feedback:
+    case Option::feedbackLevel:
+    case Option::scoreRule:  // never c.mode: an option of --check's
         break;
     }
     return trouble;
@@ -374,12 +374,12 @@ int runMode(const Command& c, Output& out) {
 // run runs what c asks for on the standard descriptors and returns the exit
 // status; every session ends by endSession.
 int run(const Command& c, Output& out, bool terminal) {
-    if (c.mode == Mode::exercise && readsItsOwnOutput()) {
+    if (c.mode == Option::exercise && readsItsOwnOutput()) {
         // Its ids would be read back from its own rows, without end.
         says({"standard input is standard output"});
         return trouble;
     }
-    if (c.mode != Mode::dialogue) {
+    if (c.mode != Option::dialogue) {
         // Inside the modes' handler too: the copies of the operands.
         const int status = finished(out, [&] { return runMode(c, out); });
         endSession(standardInputLeft());

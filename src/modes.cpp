@@ -67,33 +67,33 @@ void writeWorkedForms(Output& out) {
 }  // namespace
 
 const Form forms[17] = {
-    {Mode::check, "check", "PATTERN [FILE...]", SIZE_MAX, true, "",
+    {Option::check, "check", "PATTERN [FILE...]", SIZE_MAX, true, "",
      "check the table in each FILE against the KMP automaton\n               of PATTERN, one line per FILE"},
-    {Mode::json, "json", "", 0, false, "", "with --check: one JSON object per FILE, a line each", Mode::check},
-    {Mode::scoreRule, "score-rule", "", 0, false, "",
+    {Option::json, "json", "", 0, false, "", "with --check: one JSON object per FILE, a line each", Option::check},
+    {Option::scoreRule, "score-rule", "", 0, false, "",
      "with --check: the rule R its scores are given by,\n"
      "               follow-through (the default) or strict",
-     Mode::check, "R"},
-    {Mode::csv, "csv", "", 0, false, "", "with --check: a CSV row per FILE, for a gradebook", Mode::check},
-    {Mode::roster, "roster", "", 0, false, "",
+     Option::check, "R"},
+    {Option::csv, "csv", "", 0, false, "", "with --check: a CSV row per FILE, for a gradebook", Option::check},
+    {Option::roster, "roster", "", 0, false, "",
      "with --check: grade the files a CSV roster names (id,file\n"
      "               and a pattern column if each has its own), not FILEs",
-     Mode::check, "FILE"},
-    {Mode::summary, "summary", "", 0, false, "",
+     Option::check, "FILE"},
+    {Option::summary, "summary", "", 0, false, "",
      "with --check: after the lines, the class's results, scores,\n"
      "               commonest wrong entries, slips and refusals",
-     Mode::check},
-    {Mode::gradescope, "gradescope", "", 0, false, "", "with --check: Gradescope's results.json for one FILE",
-     Mode::check},
-    {Mode::feedback, "feedback", "", 0, false, "",
+     Option::check},
+    {Option::gradescope, "gradescope", "", 0, false, "", "with --check: Gradescope's results.json for one FILE",
+     Option::check},
+    {Option::feedback, "feedback", "", 0, false, "",
      "with --check: write each FILE's feedback for its student,\n"
      "               a text file each, into the folder DIR",
-     Mode::check, "DIR"},
-    {Mode::feedbackLevel, "feedback-level", "", 0, false, "",
+     Option::check, "DIR"},
+    {Option::feedbackLevel, "feedback-level", "", 0, false, "",
      "with --feedback: how much it gives away, 0 (right or not)\n"
      "               to 3 (every value and why, the default)",
-     Mode::check, "N"},
-    {Mode::form,
+     Option::check, "N"},
+    {Option::form,
      "form",
      "",
      0,
@@ -103,25 +103,26 @@ const Form forms[17] = {
      "               dfa (the default), dfa-match, pi, next, next1, nextval,\n"
      "               nextval1, or auto (not for --automaton): the form\n"
      "               each table's values are nearest",
-     Mode::check,
+     Option::check,
      "F",
-     {Mode::automaton, Mode::dot}},
-    {Mode::automaton, "automaton", "PATTERN", 1, true, "--automaton takes a PATTERN only",
+     {Option::automaton, Option::dot}},
+    {Option::automaton, "automaton", "PATTERN", 1, true, "--automaton takes a PATTERN only",
      "print the KMP automaton of PATTERN as table values"},
-    {Mode::dot, "dot", "PATTERN [FILE]", 2, true, "--dot takes a PATTERN and at most one FILE",
+    {Option::dot, "dot", "PATTERN [FILE]", 2, true, "--dot takes a PATTERN and at most one FILE",
      "draw the table in FILE as a Graphviz digraph, the\n               entries that differ from the automaton in red"},
-    {Mode::exercise, "exercise", "", 0, false, "--exercise takes no operand",
+    {Option::exercise, "exercise", "", 0, false, "--exercise takes no operand",
      "draw a pattern for each id on standard input, one a\n"
      "               line, from a hash of SEED and the id, as a roster",
-     Mode::dialogue, "SEED"},
-    {Mode::letters, "letters", "", 0, false, "", "with --exercise: the patterns' letters K (3)", Mode::exercise, "K"},
-    {Mode::length, "length", "", 0, false, "", "with --exercise: the patterns' length N (8)", Mode::exercise, "N"},
-    {Mode::help, "help", "", 0, false, "", "print this help (-h is the same)"},
-    {Mode::version, "version", "", 0, false, "", "print the version"},
+     Option::dialogue, "SEED"},
+    {Option::letters, "letters", "", 0, false, "", "with --exercise: the patterns' letters K (3)", Option::exercise,
+     "K"},
+    {Option::length, "length", "", 0, false, "", "with --exercise: the patterns' length N (8)", Option::exercise, "N"},
+    {Option::help, "help", "", 0, false, "", "print this help (-h is the same)"},
+    {Option::version, "version", "", 0, false, "", "print the version"},
 };
 
-bool modifiesMode(const Form& f, Mode mode) {
-    return mode != Mode::dialogue && (f.modifies == mode || f.alsoModifies[0] == mode || f.alsoModifies[1] == mode);
+bool modifiesMode(const Form& f, Option mode) {
+    return mode != Option::dialogue && (f.modifies == mode || f.alsoModifies[0] == mode || f.alsoModifies[1] == mode);
 }
 
 std::optional<FormAsked> formAsked(std::string_view name) {
@@ -136,7 +137,7 @@ std::string formNames() {
     return names + "or auto";
 }
 
-const Form* formOf(Mode mode) {
+const Form* formOf(Option mode) {
     for (const Form& f : forms)
         if (f.mode == mode) return &f;
     return nullptr;
@@ -203,11 +204,11 @@ int printHelp(Output& out) {
         const char* between = "       kmp-dfa ";
         for (const Form& f : forms) {
             // A mode without operands takes its value (--exercise SEED).
-            if (*f.operands == '\0' && (!f.value || f.modifies != Mode::dialogue)) continue;
+            if (*f.operands == '\0' && (!f.value || f.modifies != Option::dialogue)) continue;
             out << usageOf(f) << eol;
         }
         for (const Form& f : forms) {
-            if (*f.operands != '\0' || f.value || f.modifies != Mode::dialogue) continue;
+            if (*f.operands != '\0' || f.value || f.modifies != Option::dialogue) continue;
             out << between << "--" << f.name;
             between = " | ";
         }

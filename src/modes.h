@@ -23,13 +23,14 @@
 #include <string_view>
 #include <vector>
 
-// The program's forms, each an option of its own but the dialogue.
-// json is no mode of its own but an option of --check's: its lines as JSON;
-// so is scoreRule, the rule its scores are given by;
-// nor is form, the option of the modes that take a table: its form.
-// So are letters and length, --exercise's (class_modes.h).
-// And the options of --check for a class: roster to feedbackLevel.
-enum class Mode {
+// Option: every option of the command line. Each of the program's forms
+// (its modes) is one, but the dialogue, which is none: check to version,
+// and exercise. The others modify a mode, which Form::modifies names: json
+// (--check's lines as JSON), scoreRule (the rule its scores are given by),
+// form (a table's form, for the modes that take one), letters and length
+// (--exercise's, class_modes.h), and roster to feedbackLevel (--check's
+// for a class).
+enum class Option {
     dialogue,
     check,
     automaton,
@@ -50,27 +51,27 @@ enum class Mode {
     feedbackLevel
 };
 
-// Form: what the parser and the help know of a mode: its option's name, the
+// Form: what the parser and the help know of an option: its name, the
 // operands it takes (as the usage shows them, how many at most, whether a
 // PATTERN is needed), what a surplus operand is told, and its help line
 // (wrapped, its later lines indented to the help's column). An option that
 // modifies another form names it in modifies, goes before that form's
 // PATTERN, and is shown in its usage line.
 struct Form {
-    Mode mode;
+    Option mode;
     const char* name;
     const char* operands;
     std::size_t most;
     bool pattern;
     const char* tooMany;  // empty: "--NAME takes no argument"
     const char* help;
-    Mode modifies = Mode::dialogue;  // the dialogue: none
-    const char* value = nullptr;     // the value's name, for an option that takes one
-    Mode alsoModifies[2] = {Mode::dialogue, Mode::dialogue};
+    Option modifies = Option::dialogue;  // the dialogue: none
+    const char* value = nullptr;         // the value's name, for an option that takes one
+    Option alsoModifies[2] = {Option::dialogue, Option::dialogue};
 };
 
 // modifiesMode: whether option f modifies mode.
-bool modifiesMode(const Form& f, Mode mode);
+bool modifiesMode(const Form& f, Option mode);
 
 // formAsked: the --form value name as a FormAsked: a form's name
 // (formName) or "auto"; none for any other.
@@ -84,7 +85,7 @@ std::string formNames();
 extern const Form forms[17];
 
 // formOf: the form of mode, or null for the dialogue.
-const Form* formOf(Mode mode);
+const Form* formOf(Option mode);
 
 // patternTrouble: why pat cannot be a PATTERN argument, as the line of a
 // usage error, or empty when it can: a pattern is one word of the dialogue,
