@@ -120,7 +120,7 @@ namespace {
 // which is fitted as bare values are.
 bool rowSlipOf(const TableView& table, const TableTrouble& t) {
     const std::size_t m = table.m();
-    return t.kind == TableTrouble::Kind::rowLength && t.row < table.letters.size() &&
+    return t.kind == TableTrouble::Kind::rowLength && t.row < table.letters.size() && !t.wideRows &&
            (t.count + 1 == m || t.count == m + 1);
 }
 

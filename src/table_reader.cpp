@@ -288,6 +288,9 @@ private:
     bool header = false;           // the first line's values 0 to m - 1 were taken for a header
     std::size_t lastRow = 0;       // the row labelled last (letters.size() for other)
     bool otherRead = false;        // the row other was read whole
+    std::int16_t wideRow = noRow;  // the first labelled row of m + 1 values
+    std::int32_t wideExtra = 0;    // its value past m
+    std::size_t wideRows_ = 0;     // the labelled rows of m + 1 values
     std::uint64_t valueLines = 0;  // the lines that held bare values
     bool wideRows = true;          // each of them m + 1 values
     TableRead read_;
@@ -450,6 +453,15 @@ void Reader::value(std::int32_t v) {
 
 void Reader::finishRow() {
     if (row == noRow) return;
+    if (inRow == m + 1 && row != otherRow) {
+        // One value over: the table's trouble at its end, unless another
+        // row's comes first; when every row is so, a column for state m.
+        if (wideRow == noRow) wideRow = row, wideExtra = rowExtra;
+        ++wideRows_;
+        read_.rows[static_cast<std::size_t>(row)] = true;
+        row = noRow;
+        return;
+    }
     if (inRow != m) {
         read_.trouble.row = row == otherRow ? letters.size() : static_cast<std::size_t>(row);
         read_.trouble.count = inRow;
@@ -533,6 +545,13 @@ void Reader::endOfInput() {
     if (!read_.labelled && echo && bare == 0 && !header) {  // an echo of a table of zeros shows no row
         read_.labelled = true;
         read_.rows.assign(letters.size(), false);
+    }
+    if (read_.labelled && wideRow != noRow) {
+        t.row = static_cast<std::size_t>(wideRow);
+        t.count = m + 1;
+        t.extra = wideExtra;
+        t.wideRows = wideRows_ == letters.size();
+        return troubleWith(Kind::rowLength);
     }
     if (read_.labelled) return absentRows();
     countLine();  // the last line, when no line end closed it
@@ -800,6 +819,10 @@ std::string_view layoutName(TableLayout l) {
 
 // rowLengthText: the words of a row's length, the row shown as row.
 std::string rowLengthText(const TableTrouble& t, const std::string& row, std::size_t m, const Fit& rowFit) {
+    if (t.wideRows)
+        return "row " + row + " has " + std::to_string(m + 1) + " values, the table's rows have " + std::to_string(m) +
+               "; every row has " + std::to_string(m + 1) + ", a column for state " + std::to_string(m) +
+               " too (--form dfa-match grades it)";
     if (rowFit.kind == Fit::Kind::missing || rowFit.kind == Fit::Kind::tooMany)
         return "row " + row +
                (rowFit.kind == Fit::Kind::missing ? ": a value is missing at state "

@@ -130,7 +130,7 @@ struct TableTrouble {
     std::string token;  // at most shownToken + 1 bytes of it
     int error = 0;
     std::int32_t extra = 0;
-    bool wideRows = false;                   // of count: a line of m + 1 values for each letter
+    bool wideRows = false;  // a line of m + 1 values for each letter (count), or every row of m + 1 (rowLength)
     TableLayout layout = TableLayout::none;  // the layout seen, as TableRead's
 };
 
@@ -169,7 +169,8 @@ TableRead readTable(TableSource& source, std::string_view letters, std::size_t m
 // letters shown as the program's lines show them (shown.h), for a table of
 // m states over letters. fitClause, when not empty, follows the count; a
 // count of letters x (m + 1) in a line of m + 1 for each letter says so, as
-// a table with a column for state m has it. A
+// a table with a column for state m has it, and so do labelled rows of
+// m + 1 values each (one such row among others is that row's trouble). A
 // row's length placed by rowFit (its at a value of that row: row x m + j)
 // is "row b: a value is missing at state j" or "row b: one value too many
 // at state j". A trouble in a layout (TableTrouble::layout) other than none

@@ -351,6 +351,17 @@ TEST(ReaderForms, ACountOfRowsWithAColumnForStateMIsNamed) {
     // Not when the lines do not hold it.
     EXPECT_EQ(lineOf(pat, "1 1 3 1 5 1 1 0 2 0 4 0 4 0 0 0 0 0 0 6 0\n"), "** 21 values, the table has 18");
     EXPECT_EQ(lineOf(pat, "1 1 3 1 5 1 1\n0 2 0 4 0 4 0\n0 0 0 0 0 6\n0\n"), "** 21 values, the table has 18");
+    // Labelled rows of m + 1 each, in any order; one such row among rows
+    // of m is that row's slip, wherever it comes.
+    EXPECT_EQ(lineOf(pat, "c: 0 0 0 0 0 6 0\na: 1 1 3 1 5 1 1\nb: 0 2 0 4 0 4 0\n"),
+              "** row c has 7 values, the table's rows have 6; every row has 7, a column for state 6 too (--form "
+              "dfa-match grades it)");
+    EXPECT_EQ(lineOf(pat, "a: 1 1 3 1 5 1 1\nb: 0 2 0 4 0 4\nc: 0 0 0 0 0 6\n"),
+              "** row a: one value too many at state 6");
+    EXPECT_EQ(lineOf(pat, "a: 1 1 3 1 5 1\nb: 0 2 0 4 0 4\nc: 0 0 9 0 0 0 6\n"),
+              "** row c: one value too many at state 2");
+    // Another row's trouble before the end is that row's.
+    EXPECT_EQ(lineOf(pat, "a: 1 1 3 1 5 1 1\nb: 0 2 0 4\n"), "** row b has 4 values, the table's rows have 6");
 }
 
 }  // namespace
