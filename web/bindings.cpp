@@ -466,6 +466,34 @@ std::string exercise(const std::string& seed) {
     return drawPattern(seed, "page", letters, length);
 }
 
+// construction: how the automaton of a pattern (bytes) is built, column
+// by column, as the page's step-by-step mode asks it: {restart (X(j) of
+// every column j, m of them: kmpAutomaton's restarts; X(0) is 0 though
+// column 0 copies none), automaton (its cells), rule (the rule of each
+// cell's column, row by row: 0 the letter continues the match, 1 state 0
+// stays on a mismatch, 2 the column is restart state X(j)'s)}; or {error}.
+// The rules are the Report's own (report.h): read from the report of a
+// table that differs from the automaton in every entry.
+val construction(const val& pattern) {
+    const std::string pat = bytesOf(pattern), uniqs = distinctLetters(pat);
+    val out = val::object();
+    if (pat.empty() || pat.size() > maxPattern) {
+        out.set("error", std::string("the pattern has no table"));
+        return out;
+    }
+    std::vector<std::int32_t> restart;
+    const std::vector<std::int32_t> A = kmpAutomaton(pat, uniqs, &restart);
+    std::vector<std::int32_t> other(A.size()), rule(A.size(), 0);
+    std::transform(A.begin(), A.end(), other.begin(), [](std::int32_t v) { return v == 0 ? 1 : 0; });
+    const TableView table{pat, uniqs, other.data()};
+    const Report r = reportOf(table, compare(table));
+    for (const ReportEntry& d : r.wrong) rule[d.index] = static_cast<std::int32_t>(d.rule);
+    out.set("restart", cellsFor(restart));
+    out.set("automaton", cellsFor(A));
+    out.set("rule", cellsFor(rule));
+    return out;
+}
+
 }  // namespace
 
 // The table's textbook forms (forms.h): the page's form selector asks the
@@ -614,4 +642,5 @@ EMSCRIPTEN_BINDINGS(kmp_core) {
     emscripten::function("edges", &edges);
     emscripten::function("readPaste", &readPaste);
     emscripten::function("exercise", &exercise);
+    emscripten::function("construction", &construction);
 }

@@ -90,3 +90,10 @@ export function readPaste(pattern, text) {
 export function exercise(seed) {
   return guarded((c) => c.exercise(seed));
 }
+
+// construction: how a pattern's (bytes) automaton is built column by
+// column: {restart (X(j) of each state), automaton, rule (0 continues, 1
+// stays, 2 restart, by cell)} (bindings.cpp's construction).
+export function construction(pattern) {
+  return guarded((c) => c.construction(pattern));
+}

@@ -19,6 +19,7 @@ const browser = Object.fromEntries(
     'URL',
     'console',
     'crypto',
+    'Event',
   ].map((name) => [name, 'readonly'])
 );
 const node = Object.fromEntries(

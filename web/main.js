@@ -3,6 +3,7 @@ import * as core from './core.js';
 import { Grid } from './grid.js';
 import { Picture } from './picture.js';
 import { Walk } from './walk.js';
+import { Steps } from './steps.js';
 import {
   cellTrouble,
   cellValue,
@@ -469,6 +470,8 @@ window.addEventListener('error', (ev) => {
   notes.failure = `Something went wrong in the page: ${ev.message}`;
   showNotes();
 });
+
+new Steps($('steps-toggle'), $('steps'), { table: () => table, cap: () => hints.cap });
 
 try {
   await core.ready();

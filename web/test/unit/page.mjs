@@ -26,6 +26,7 @@ export const values = await load('values.js');
 export const grid = await load('grid.js');
 export const picture = await load('picture.js');
 export const walk = await load('walk.js');
+export const steps = await load('steps.js');
 
 // bytesOf: a string's bytes, one per character below U+0100.
 export const bytesOf = (s) => Uint8Array.from(Array.from(s), (c) => c.codePointAt(0));

@@ -6,3 +6,4 @@ import './picture.mjs';
 import './report.mjs';
 import './forms.mjs';
 import './class-data.mjs';
+import './steps.mjs';
