@@ -494,6 +494,24 @@ val construction(const val& pattern) {
     return out;
 }
 
+// shortfallOf: what the console says of a table whose entry stopped after
+// k of its values (verdict.h's shortfall: its lines, bytes), for cells as
+// for check of which the first k were given; empty when it has nothing to
+// say, or {error}.
+val shortfallOf(const val& pattern, const val& cellArray, double given) {
+    const std::string pat = bytesOf(pattern), uniqs = distinctLetters(pat);
+    const std::vector<std::int32_t> cells = cellsOf(cellArray);
+    const auto k = static_cast<std::size_t>(given);
+    if (pat.empty() || pat.size() > maxPattern || cells.size() != uniqs.size() * pat.size() || k >= cells.size()) {
+        val out = val::object();
+        out.set("error", std::string("the table does not fit the pattern"));
+        return out;
+    }
+    std::string text;
+    shortfall(TableView{pat, uniqs, cells.data()}, k, nullptr, text);
+    return bytesFor(text);
+}
+
 }  // namespace
 
 // The table's textbook forms (forms.h): the page's form selector asks the
@@ -643,4 +661,5 @@ EMSCRIPTEN_BINDINGS(kmp_core) {
     emscripten::function("readPaste", &readPaste);
     emscripten::function("exercise", &exercise);
     emscripten::function("construction", &construction);
+    emscripten::function("shortfall", &shortfallOf);
 }

@@ -97,3 +97,10 @@ export function exercise(seed) {
 export function construction(pattern) {
   return guarded((c) => c.construction(pattern));
 }
+
+// shortfall: what the console says of a table of pattern (bytes) whose
+// entry stopped after k of its cells (Int32Array, the first k given):
+// lines, bytes (bindings.cpp's shortfallOf).
+export function shortfall(pattern, cells, k) {
+  return guarded((c) => c.shortfall(pattern, cells, k));
+}

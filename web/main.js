@@ -285,15 +285,28 @@ function readCells(all) {
 
 // showTroubles: a table with cells that hold no value has no verdict: the
 // first is named, the others counted, the refused ones marked.
-function showTroubles({ troubles, refused }) {
+function showTroubles({ cells, troubles, refused }) {
   const [e, v] = troubles[0];
   notes.cells = cellTrouble(nameOf(e), v);
   if (troubles.length > 1) notes.cells += `; ${troubles.length - 1} more to fill in or mend`;
+  notes.cells += shortfallNote(cells, troubles);
   showVerdict(null);
   grid.mark([], refused);
   picture.clear();
   walk.setTable(null);
   if (grid.focused() >= 0) note(grid.focused());
+}
+
+// shortfallNote: when the cells given are the first k and the rest are
+// empty, as a console session ended early, what the console says of the k
+// (a value that looks missing, or right so far): from hint level 1, a line
+// after the trouble's; else ''.
+function shortfallNote(cells, troubles) {
+  const k = troubles[0][0];
+  const rest = troubles.every(([e, v], n) => e === k + n && v.empty);
+  if (hints.level === 0 || k === 0 || !rest || troubles.length !== cells.length - k) return '';
+  const said = latin1(core.shortfall(table.pat, cells, k)).trim();
+  return said ? '\n' + said : '';
 }
 
 // showCheck: the core's check of a whole table, as the hint level has it:

@@ -157,15 +157,15 @@ export function examples() {
     });
 }
 
-// consoleVerdict: the verdict block the console program prints for the
-// table values of pattern (a string of bytes, one per character).
+// consoleVerdict: the verdict block (or trouble lines) the console program
+// prints for the table values of pattern (a string of bytes, one per character).
 export function consoleVerdict(pattern, values) {
   const input = Buffer.from(pattern + '\n' + values.join(' ') + '\n', 'latin1');
   let out;
   try {
     out = execFileSync(consoleProgram, [], { input, maxBuffer: 1 << 28 });
   } catch (e) {
-    if (e.status !== 1) throw e; // 1: the table differs
+    if (e.status !== 1 && e.status !== 2) throw e; // 1: the table differs; 2: it was not read whole
     out = e.stdout;
   }
   return verdictBlock(out.toString('latin1'));

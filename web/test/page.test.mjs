@@ -108,7 +108,9 @@ describe('the verdict is the console’s', () => {
         assert.ok(ex.values[e].endsWith(refused[2]));
         assert.equal(await cell(page, letters[Math.floor(e / m)], e % m).getAttribute('aria-invalid'), 'true');
       } else {
-        assert.deepEqual(said, [`${name} is empty`]);
+        // And what the console says of the values it read, as it says it.
+        const told = lines.filter((l) => l.startsWith('  ')).map((l) => l.trim());
+        assert.deepEqual(said, [`${name} is empty`, ...told]);
       }
       await check();
     });
@@ -587,6 +589,21 @@ describe('the hint ladder', () => {
     await cell(page, 'b', 3).fill('4');
     assert.equal(await verdictOf(page), worked.verdict, 'the automaton gets the console’s verdict at every level');
     assert.match(await page.locator('#share').inputValue(), /&h=0$/);
+    await check();
+  });
+
+  test('a table that stops short of its values is told what the console tells of it: a value that looks missing', { skip: !haveConsole && 'the console program is not built' }, async () => {
+    const { page, check } = await open('', { level: null });
+    await setPattern(page, 'aaabbaaaabbb');
+    const A = classicAutomaton();
+    const short = [...A.slice(0, 5), ...A.slice(6)]; // a at state 5 left out: 23 values
+    await paste(page, short.join(' '), page.locator('#grid input').first());
+    const lines = (await page.locator('#message').textContent()).split('\n');
+    assert.equal(lines[0], 'b at state 11 is empty');
+    const console = consoleVerdict('aaabbaaaabbb', short).split('\n').filter((l) => l.startsWith('  ')).map((l) => l.trim());
+    assert.ok(console.length > 0);
+    assert.deepEqual(lines.slice(1), console);
+    assert.match(lines[1], /missing/);
     await check();
   });
 
