@@ -36,6 +36,12 @@ export class Picture {
       if (hit) onPick(Number(hit.dataset.cell));
     });
     svg.addEventListener('keydown', (ev) => this.key(ev, onPick));
+    // The legend, after the picture's box: every ink and mark it draws.
+    const legend = document.createElement('ul');
+    legend.className = 'picture-legend';
+    legend.setAttribute('aria-label', 'What the picture’s colours and marks mean');
+    legend.innerHTML = legendMarkup();
+    (svg.closest('.scroll') ?? svg).after(legend);
   }
 
   // key: the picture's keys: the arrows pick the next or the previous edge
@@ -253,4 +259,27 @@ function marker(id, colour) {
     `<marker id="${id}" viewBox="0 0 10 10" refX="9" refY="5" markerWidth="7" markerHeight="7" orient="auto">` +
     `<path d="M0,0 L10,5 L0,10 z" fill="${colour}"/></marker>`
   );
+}
+
+// legendItems: every ink and mark the picture draws, the walk's included,
+// each as a small drawing and its words. A drawing's classes are the
+// picture's own, each with ink- before it, so that no selector of the
+// picture's finds them.
+export const legendItems = [
+  ['<path class="ink-edge" d="M2,12 H38"/><text class="ink-label" x="20" y="8">a</text>', 'an entry of the table: black, its letters on it (edges to state 0 are left out but for wrong entries)'],
+  ['<path class="ink-edge ink-wrong" d="M2,12 H38"/><text class="ink-label ink-wrong" x="20" y="8">a</text>', 'red: a wrong entry'],
+  ['<path class="ink-edge ink-right" d="M2,12 H38"/><text class="ink-label ink-right" x="20" y="8">a</text>', 'dashed green: the automaton’s entry there (hint level 3)'],
+  ['<g class="ink-node"><circle cx="20" cy="12" r="9"/><text x="20" y="16">0</text></g>', 'a state, its number in it'],
+  ['<g class="ink-node"><circle cx="20" cy="12" r="9"/><circle cx="20" cy="12" r="5"/></g>', 'a double circle: state m, the match'],
+  ['<g class="ink-node ink-stray"><rect x="6" y="3" width="28" height="18"/><text x="20" y="16">9</text></g>', 'a red box: a value that is no state'],
+  ['<g class="ink-node ink-walk-matrix"><circle cx="20" cy="12" r="9"/></g>', 'blue: the state the walk is in by the table'],
+  ['<g class="ink-node ink-walk-automaton"><circle cx="20" cy="12" r="9"/></g>', 'an orange ring: the state the walk is in by the automaton'],
+  ['<path class="ink-edge ink-took-matrix" d="M2,12 H38"/>', 'a thick edge: the edge the walk’s last step took in either'],
+];
+
+// legendMarkup: the legend's items as the <li> of a list.
+export function legendMarkup() {
+  return legendItems
+    .map(([drawing, words]) => `<li><svg class="swatch" width="40" height="24" aria-hidden="true">${drawing}</svg> ${escaped(words)}</li>`)
+    .join('');
 }
