@@ -9,6 +9,7 @@
 #include "automaton.h"
 #include "class_modes.h"
 #include "csv.h"
+#include "decimal.h"
 #include "json.h"
 #include "marked.h"
 #include "modes.h"
@@ -87,7 +88,7 @@ void appendCsv(std::string& to, const Marked& k) {
     csvField(to, k.s->file);
     to += ',';
     to += k.result;
-    to += ',' + scoreText(k.score) + ',' + std::to_string(k.score.points) + ',' + std::to_string(k.score.max) + ',';
+    to += ',' + scoreText(k.score) + ',' + decimal(k.score.points) + ',' + decimal(k.score.max) + ',';
     csvField(to, rootsText(k));
     to += ',';
     if (k.check) csvField(to, slipName(k.check->report));
@@ -114,7 +115,7 @@ void appendJson(std::string& to, const Marked& k) {
     jsonName(to, k.s->file);
     to += ",\"result\":\"";
     to += k.result;
-    const std::string max = std::to_string(k.score.max);
+    const std::string max = decimal(k.score.max);
     to += "\",\"entries\":" + max + ",\"right\":0,\"score\":0,\"points\":0,\"max\":" + max +
           ",\"differing\":[],\"slip\":null,\"shortest\":null,\"trouble\":";
     if (k.s->trouble.empty())
@@ -230,14 +231,14 @@ std::string_view slipName(const Report& r) {
 std::string scoreText(const Score& s) {
     if (s.max == 0) return "0";
     const std::uint64_t tenThousandths = (s.points * 10000 + s.max / 2) / s.max;
-    std::string t = std::to_string(tenThousandths / 10000);
-    std::string places = std::to_string(10000 + tenThousandths % 10000).substr(1);
+    std::string t = decimal(tenThousandths / 10000);
+    std::string places = decimal(10000 + tenThousandths % 10000).substr(1);
     while (!places.empty() && places.back() == '0') places.pop_back();
     return places.empty() ? t : t + "." + places;
 }
 
 std::string entryName(std::string_view letters, std::size_t m, std::size_t e) {
-    return letterShown(static_cast<unsigned char>(letters[e / m])) + " at " + std::to_string(e % m);
+    return letterShown(static_cast<unsigned char>(letters[e / m])) + " at " + decimal(e % m);
 }
 
 std::string classUsage(const ClassOptions& o, bool json, const std::vector<std::string>& operands) {

@@ -1,5 +1,6 @@
 // dot: a table drawn as a Graphviz digraph against the KMP automaton; see modes.h.
 #include "automaton.h"
+#include "decimal.h"
 #include "edges.h"
 #include "forms.h"
 #include "modes.h"
@@ -144,8 +145,8 @@ std::string linkTrouble(const std::vector<std::int32_t>& links, const std::vecto
     for (std::size_t j = 0; j < links.size(); ++j) {
         if (links[j] >= -1 && links[j] < static_cast<std::int32_t>(j) && (j > 0 || links[j] == -1)) continue;
         const std::size_t at = form == TableForm::pi ? j - 1 : j;  // pi's link of j is pi[j - 1]
-        return "the failure links give no DFA: " + formEntryName(form, at) + " is " + std::to_string(values[at]) +
-               (j == 0 ? ", not " + std::to_string(static_cast<int>(firstIndex(form)) - 1) : ", not an earlier state");
+        return "the failure links give no DFA: " + formEntryName(form, at) + " is " + decimal(values[at]) +
+               (j == 0 ? ", not " + decimal(static_cast<int>(firstIndex(form)) - 1) : ", not an earlier state");
     }
     return "";
 }

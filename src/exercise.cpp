@@ -1,6 +1,8 @@
 // exercise: the drawing of a student's pattern; see exercise.h.
 #include "exercise.h"
 
+#include "decimal.h"
+
 #include <vector>
 
 std::uint64_t fnv1a64(std::string_view s, std::uint64_t h) {
@@ -33,11 +35,10 @@ std::uint64_t exerciseHash(std::string_view seed, std::string_view id) {
 
 std::string exerciseTrouble(unsigned letters, std::size_t length) {
     if (letters < 1 || letters > maxExerciseLetters)
-        return "--letters takes 1 to " + std::to_string(maxExerciseLetters) + " letters";
+        return "--letters takes 1 to " + decimal(maxExerciseLetters) + " letters";
     if (length < letters + 2 || length > maxExerciseLength)
-        return "--length takes " + std::to_string(letters + 2) + " to " + std::to_string(maxExerciseLength) +
-               " letters for " + std::to_string(letters) + (letters == 1 ? " letter" : " letters") +
-               ": every letter and a border of two";
+        return "--length takes " + decimal(letters + 2) + " to " + decimal(maxExerciseLength) + " letters for " +
+               decimal(letters) + (letters == 1 ? " letter" : " letters") + ": every letter and a border of two";
     return "";
 }
 

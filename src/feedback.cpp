@@ -9,6 +9,7 @@
 // verdict of the dialogue, every entry with its value and reason, and
 // where the two walks part. Every level has the file's name, the pattern,
 // the table as it was read and the score with its rule.
+#include "decimal.h"
 #include "marked.h"
 #include "shown.h"
 #include "utf8.h"
@@ -28,15 +29,14 @@ void appendMatrix(std::string& to, const Report& r) {
     for (const std::string& l : labels) labelWidth = std::max(labelWidth, l.size());
     std::vector<std::size_t> widths(m);
     for (std::size_t j = 0; j < m; ++j) {
-        widths[j] = std::to_string(j).size();
+        widths[j] = decimal(j).size();
         for (std::size_t k = 0; k < r.letters.size(); ++k)
-            widths[j] = std::max(widths[j], std::to_string(r.cells[k * m + j]).size());
+            widths[j] = std::max(widths[j], decimal(r.cells[k * m + j]).size());
     }
     for (std::size_t row = 0; row < labels.size(); ++row) {
         std::string line = "  " + labels[row] + std::string(labelWidth - labels[row].size(), ' ');
         for (std::size_t j = 0; j < m; ++j) {
-            const std::string cell =
-                std::to_string(row == 0 ? static_cast<std::int64_t>(j) : r.cells[(row - 1) * m + j]);
+            const std::string cell = decimal(row == 0 ? static_cast<std::int64_t>(j) : r.cells[(row - 1) * m + j]);
             line += std::string(widths[j] - cell.size() + 1, ' ') + cell;
         }
         (to += line) += '\n';
@@ -44,7 +44,7 @@ void appendMatrix(std::string& to, const Report& r) {
 }
 
 std::string plural(std::uint64_t n, const char* one, const char* many) {
-    return std::to_string(n) + " " + (n == 1 ? one : many);
+    return decimal(n) + " " + (n == 1 ? one : many);
 }
 
 // ruleOf: the score's rule, as it applied to k.
@@ -59,8 +59,8 @@ std::string ruleOf(const Marked& k) {
     if (r->slip.kind != Slip::Kind::none)
         return "one slip explains every difference, so the table is graded as mended, less one entry.";
     const std::uint64_t follow = r->differing - k.roots.size();
-    return "a table that differs loses one entry for each root mistake (" + std::to_string(k.roots.size()) +
-           " here), and nothing for the entries that follow from one (" + std::to_string(follow) + " here).";
+    return "a table that differs loses one entry for each root mistake (" + decimal(k.roots.size()) +
+           " here), and nothing for the entries that follow from one (" + decimal(follow) + " here).";
 }
 
 // The root mistakes, named, and what follows from them.
@@ -69,13 +69,13 @@ std::string rootsLine(const Marked& k) {
     std::string names;
     for (const std::size_t e : k.roots)
         (names += names.empty() ? "" : ", ") +=
-            letterShown(static_cast<unsigned char>(r.letters[e / r.m()])) + " at state " + std::to_string(e % r.m());
+            letterShown(static_cast<unsigned char>(r.letters[e / r.m()])) + " at state " + decimal(e % r.m());
     const std::uint64_t follow = r.differing - k.roots.size();
     const bool one = k.roots.size() == 1;
     return std::string(one ? "Root mistake: " : "Root mistakes: ") + names +
            (one ? ". Fix it first: " : ". Fix these first: ") +
            (follow == 1 ? "the other differing entry follows"
-                        : "the other " + std::to_string(follow) + " differing entries follow") +
+                        : "the other " + decimal(follow) + " differing entries follow") +
            " from " + (one ? "it" : "them") + ", copied from your own columns.\n";
 }
 
@@ -115,7 +115,7 @@ void appendVerdict(std::string& to, const Marked& k, int level) {
         // The dialogue's verdict says the result; the root mistakes first.
         if (follow) to += rootsLine(k);
     } else {
-        to += "Result: the table is not the KMP automaton: " + std::to_string(r.differing) + " of its " +
+        to += "Result: the table is not the KMP automaton: " + decimal(r.differing) + " of its " +
               plural(r.entries(), "entry", "entries") + (r.differing == 1 ? " differs.\n" : " differ.\n");
     }
     if (level == 0) return;
@@ -133,9 +133,8 @@ void appendVerdict(std::string& to, const Marked& k, int level) {
         if (r.wrong.size() > shownEntries) {
             to += "Every entry that differs:\n";
             for (const ReportEntry& d : r.wrong)
-                to += "  " + letterShown(d.letter) + " at state " + std::to_string(d.state) + ": " +
-                      std::to_string(d.value) + ", should be " + std::to_string(d.should) + " (" + reasonSaid(d) +
-                      ")\n";
+                to += "  " + letterShown(d.letter) + " at state " + decimal(d.state) + ": " + decimal(d.value) +
+                      ", should be " + decimal(d.should) + " (" + reasonSaid(d) + ")\n";
         }
         return;
     }
@@ -148,11 +147,11 @@ void appendVerdict(std::string& to, const Marked& k, int level) {
 
 std::string entrySaid(const Marked& k, const ReportEntry& d, int level) {
     const Report& r = *k.report();
-    std::string to = letterShown(d.letter) + " at state " + std::to_string(d.state);
+    std::string to = letterShown(d.letter) + " at state " + decimal(d.state);
     if (level == 3)
-        to += ": " + std::to_string(d.value) + ", should be " + std::to_string(d.should) + " (" + reasonSaid(d) + ")";
+        to += ": " + decimal(d.value) + ", should be " + decimal(d.should) + " (" + reasonSaid(d) + ")";
     else if (level == 2)
-        to += " is " + std::to_string(d.value) + ", which is wrong: " + hintOf(d);
+        to += " is " + decimal(d.value) + ", which is wrong: " + hintOf(d);
     if (k.roots.size() < r.differing && std::binary_search(k.roots.begin(), k.roots.end(), d.index))
         to += " (a root mistake)";
     return to;
@@ -202,7 +201,7 @@ std::string feedbackOf(const Marked& k, int level) {
         to += '\n';
         appendVerdict(to, k, level);
     }
-    to += "\nScore: " + std::to_string(k.score.points) + " of " + plural(k.score.max, "entry", "entries") + " (" +
+    to += "\nScore: " + decimal(k.score.points) + " of " + plural(k.score.max, "entry", "entries") + " (" +
           scoreText(k.score) + "), by the rule that " + ruleOf(k) + "\n";
     return to;
 }
@@ -215,7 +214,7 @@ std::string feedbackName(const Submission& s, std::set<std::string>& used) {
     for (const char c : base) safe += static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? '_' : c;
     if (safe.empty() || safe == "." || safe == "..") safe = "submission";
     std::string name = safe + ".feedback.txt";
-    for (int n = 2; used.count(name) != 0; ++n) name = safe + "-" + std::to_string(n) + ".feedback.txt";
+    for (int n = 2; used.count(name) != 0; ++n) name = safe + "-" + decimal(n) + ".feedback.txt";
     used.insert(name);
     return name;
 }

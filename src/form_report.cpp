@@ -2,6 +2,7 @@
 #include "form_report.h"
 
 #include "automaton.h"
+#include "decimal.h"
 #include "shown.h"
 
 #include <algorithm>
@@ -187,8 +188,7 @@ std::string formLineSaid(const Report& r) {
     const FormCheck& c = r.formCheck;
     const std::string title(formTitle(r.form));
     if (c.right()) return "this pattern's " + title + "; " + automatonSaid(r.pat, r.letters);
-    std::string said =
-        title + ", differs in " + std::to_string(r.differing) + " of " + std::to_string(r.entries()) + " entries: ";
+    std::string said = title + ", differs in " + decimal(r.differing) + " of " + decimal(r.entries()) + " entries: ";
     const char* between = "";
     for (const FormEntry& e : c.differing) {
         (said += between) += formEntrySaid(r.pat, c, e);
@@ -202,8 +202,8 @@ std::string formLineSaid(const Report& r) {
 std::string formClause(const Report& r) {
     // A failure form's own clause names it already (formMistakeSaid).
     if (r.looksLike)
-        return "; these " + std::to_string(r.pat.size()) + " values look like this pattern's " +
-               std::string(formTitle(*r.looksLike)) + ", " + std::to_string(r.looksRight) + " of them right (--form " +
+        return "; these " + decimal(r.pat.size()) + " values look like this pattern's " +
+               std::string(formTitle(*r.looksLike)) + ", " + decimal(r.looksRight) + " of them right (--form " +
                std::string(formName(*r.looksLike)) + " grades them)";
     if (!r.sameAs || (isFailureForm(r.form) && r.result != TableResult::trouble)) return "";
     return "; " + sameFormSaid(*r.sameAs, formEntries(*r.sameAs, r.pat.size(), r.letters.size()));
@@ -211,5 +211,5 @@ std::string formClause(const Report& r) {
 
 std::string matchSaid(const Report& r) {
     if (r.form != TableForm::dfaMatch) return "";
-    return ", with state " + std::to_string(r.m()) + " for the match";
+    return ", with state " + decimal(r.m()) + " for the match";
 }

@@ -2,6 +2,7 @@
 #include "forms.h"
 
 #include "automaton.h"
+#include "decimal.h"
 #include "shown.h"
 
 #include "rules.h"
@@ -162,11 +163,11 @@ FormCheck::Shift shiftOf(const std::vector<std::int32_t>& key, const std::vector
 std::size_t lettersOfEntry(TableForm form, std::size_t at) { return form == TableForm::pi ? at + 1 : at; }
 
 std::string shownPrefix(std::string_view pat, std::size_t n) {
-    return n <= quotedUpTo ? quoted(pat.substr(0, n)) : "the first " + std::to_string(n) + " letters";
+    return n <= quotedUpTo ? quoted(pat.substr(0, n)) : "the first " + decimal(n) + " letters";
 }
 
 std::string shownBorder(std::string_view pat, std::size_t n, std::size_t border) {
-    return n <= quotedUpTo ? quoted(pat.substr(0, border)) : "of " + std::to_string(border);
+    return n <= quotedUpTo ? quoted(pat.substr(0, border)) : "of " + decimal(border);
 }
 
 }  // namespace
@@ -233,22 +234,22 @@ std::optional<TableForm> closestForm(std::string_view pat, std::string_view lett
 }
 
 std::string formEntryName(TableForm form, std::size_t at) {
-    return std::string(formName(form)) + "[" + std::to_string(at + firstIndex(form)) + "]";
+    return std::string(formName(form)) + "[" + decimal(at + firstIndex(form)) + "]";
 }
 
 std::string formEntrySaid(std::string_view pat, const FormCheck& c, const FormEntry& e) {
     const TableForm form = c.form;
     std::string said =
-        formEntryName(form, e.at) + " is " + std::to_string(e.value) + ", should be " + std::to_string(e.should) + ": ";
+        formEntryName(form, e.at) + " is " + decimal(e.value) + ", should be " + decimal(e.should) + ": ";
     const std::size_t n = lettersOfEntry(form, e.at), base = firstIndex(form);
-    if (n == 0) return said + formEntryName(form, e.at) + " is always " + std::to_string(e.should);
+    if (n == 0) return said + formEntryName(form, e.at) + " is always " + decimal(e.should);
     const auto border = static_cast<std::size_t>(e.should) - base;  // the right border's length, or -1 + base
     const bool improved = form == TableForm::nextval || form == TableForm::nextval1;
     if (!improved) {
         said += shownPrefix(pat, n) + " has the longest proper border " + shownBorder(pat, n, border);
     } else {
         const std::string letter = letterShown(static_cast<unsigned char>(pat[e.at]));
-        const std::string at = std::to_string(e.at + base);
+        const std::string at = decimal(e.at + base);
         if (e.should + 1 == static_cast<std::int32_t>(base))
             said += "every border of " + shownPrefix(pat, n) + " is followed by " + letter + ", the letter at " + at;
         else
@@ -261,7 +262,7 @@ std::string formEntrySaid(std::string_view pat, const FormCheck& c, const FormEn
 }
 
 std::string sameFormSaid(TableForm form, std::size_t count) {
-    return (count == 1 ? std::string("this 1 value is") : "these " + std::to_string(count) + " values are") +
+    return (count == 1 ? std::string("this 1 value is") : "these " + decimal(count) + " values are") +
            " this pattern's " + std::string(formTitle(form));
 }
 
@@ -289,7 +290,7 @@ std::string automatonSaid(std::string_view pat, std::string_view letters) {
     said += " (";
     for (std::size_t k = 0; k < letters.size(); ++k) {
         said += (k ? ", " : "") + letterShown(static_cast<unsigned char>(letters[k])) + ":";
-        for (std::size_t j = 0; j < m; ++j) said += " " + std::to_string(A[k * m + j]);
+        for (std::size_t j = 0; j < m; ++j) said += " " + decimal(A[k * m + j]);
     }
     return said + ")";
 }
@@ -400,8 +401,7 @@ FormRow readFormRow(std::string_view text, std::size_t m) {
         const bool labelled = takeLabel(lines[0], true);
         if (labelled || (lines.size() > 1 && isIndices(lines[0], m))) {
             if (!isIndices(lines[0], m)) {
-                row.trouble =
-                    "the header is not the indices 0 to " + std::to_string(m - 1) + " or 1 to " + std::to_string(m);
+                row.trouble = "the header is not the indices 0 to " + decimal(m - 1) + " or 1 to " + decimal(m);
                 return row;
             }
             row.header = true;
@@ -412,7 +412,7 @@ FormRow readFormRow(std::string_view text, std::size_t m) {
         takeLabel(line, false);
         for (const RowWord& w : line) {
             if (!w.isValue) {
-                row.trouble = "value " + std::to_string(row.values.size() + 1) +
+                row.trouble = "value " + decimal(row.values.size() + 1) +
                               " is not a 32-bit integer: " + quoted(w.text, shownToken);
                 return row;
             }
@@ -422,8 +422,8 @@ FormRow readFormRow(std::string_view text, std::size_t m) {
     if (row.values.size() != m)
         row.trouble =
             (row.values.empty() ? std::string("empty")
-                                : std::to_string(row.values.size()) + (row.values.size() == 1 ? " value" : " values")) +
-            ", the row has " + std::to_string(m);
+                                : decimal(row.values.size()) + (row.values.size() == 1 ? " value" : " values")) +
+            ", the row has " + decimal(m);
     return row;
 }
 

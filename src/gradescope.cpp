@@ -9,6 +9,7 @@
 // the row of the first entry that differs, so that the tests add up to
 // the score. A table not read whole scores 0 in every
 // row; one read in a form without rows is one test.
+#include "decimal.h"
 #include "json.h"
 #include "marked.h"
 #include "shown.h"
@@ -25,7 +26,7 @@ struct Test {
 void appendTest(std::string& to, const Test& t) {
     to += "{\"name\":";
     jsonName(to, t.name);
-    to += ",\"score\":" + std::to_string(t.score) + ",\"max_score\":" + std::to_string(t.max) + ",\"status\":\"" +
+    to += ",\"score\":" + decimal(t.score) + ",\"max_score\":" + decimal(t.max) + ",\"status\":\"" +
           (t.score == t.max ? "passed" : "failed") + "\",\"output\":";
     jsonName(to, t.output);
     to += ",\"visibility\":\"visible\"}";
@@ -38,7 +39,7 @@ std::string rowSaid(const Test& t, std::uint64_t differ, int level) {
     if (differ == 0)
         said = "Every entry of this row is right.\n";
     else if (level == 0)
-        said = std::to_string(differ) + " of its " + std::to_string(t.max) +
+        said = decimal(differ) + " of its " + decimal(t.max) +
                (differ == 1 ? " entries differs.\n" : " entries differ.\n");
     said.pop_back();
     return said;
@@ -89,7 +90,7 @@ std::vector<Test> testsOf(const Marked& k, int level) {
 }  // namespace
 
 std::string gradescopeResults(const Marked& k, int level) {
-    std::string to = "{\"score\":" + std::to_string(k.score.points) + ",\"output\":";
+    std::string to = "{\"score\":" + decimal(k.score.points) + ",\"output\":";
     jsonName(to, feedbackOf(k, level));
     to += ",\"visibility\":\"visible\",\"stdout_visibility\":\"hidden\",\"tests\":[";
     const char* between = "";

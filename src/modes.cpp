@@ -3,6 +3,7 @@
 
 #include "automaton.h"
 #include "bytes.h"
+#include "decimal.h"
 #include "forms.h"
 #include "shown.h"
 #include "table_files.h"
@@ -151,7 +152,7 @@ std::string patternTrouble(std::string_view pat) {
         return "the PATTERN '" + shown + "' holds whitespace; a pattern is one word";
     }
     if (pat.size() > maxPattern)
-        return "the PATTERN has " + std::to_string(pat.size()) + " characters; at most " + std::to_string(maxPattern) +
+        return "the PATTERN has " + decimal(pat.size()) + " characters; at most " + decimal(maxPattern) +
                " fit the 32-bit states";
     return "";
 }

@@ -2,6 +2,7 @@
 #include "roster.h"
 
 #include "csv.h"
+#include "decimal.h"
 #include "modes.h"
 #include "shown.h"
 
@@ -90,7 +91,7 @@ Roster rosterOf(std::string_view text, const std::string& folder, std::string_vi
     r.folder = folder;
     CsvRead csv = readCsv(text);
     if (!csv.error.empty()) {
-        r.trouble = "the roster's record " + std::to_string(csv.at) + ": " + csv.error;
+        r.trouble = "the roster's record " + decimal(csv.at) + ": " + csv.error;
         return r;
     }
     auto& records = csv.records;

@@ -3,6 +3,7 @@
 // wrong with their commonest wrong value and why they should be what they
 // should, the slips and conventions seen, and the refusals by kind; see
 // marked.h.
+#include "decimal.h"
 #include "json.h"
 #include "marked.h"
 #include "shown.h"
@@ -77,7 +78,7 @@ void appendCounts(std::string& to, const std::map<std::string, std::uint64_t>& c
     if (counts.empty()) to += "none";
     const char* between = "";
     for (const auto& [name, n] : counts) {
-        to += between + name + " " + std::to_string(n);
+        to += between + name + " " + decimal(n);
         between = ", ";
     }
 }
@@ -88,7 +89,7 @@ void appendJsonCounts(std::string& to, const std::map<std::string, std::uint64_t
     for (const auto& [name, n] : counts) {
         to += between;
         jsonLetters(to, name);
-        to += ":" + std::to_string(n);
+        to += ":" + decimal(n);
         between = ",";
     }
     to += '}';
@@ -132,15 +133,15 @@ void ClassSummary::write(Output& out, bool json, const std::vector<std::string>&
 std::string ClassSummary::jsonOf(const std::vector<std::string>& unnamed) const {
     const auto top = commonest(wrong);
     std::string to;
-    to += "{\"summary\":true,\"submissions\":" + std::to_string(submissions) + ",\"results\":{";
+    to += "{\"summary\":true,\"submissions\":" + decimal(submissions) + ",\"results\":{";
     const char* between = "";
     for (const char* name : resultOrder) {
         const auto at = results.find(name);
-        to += between + std::string("\"") + name + "\":" + std::to_string(at == results.end() ? 0 : at->second);
+        to += between + std::string("\"") + name + "\":" + decimal(at == results.end() ? 0 : at->second);
         between = ",";
     }
     to += "},\"tenths\":[";
-    for (int t = 0; t <= 10; ++t) to += (t ? "," : "") + std::to_string(tenths[t]);
+    for (int t = 0; t <= 10; ++t) to += (t ? "," : "") + decimal(tenths[t]);
     to += "],\"wrong\":[";
     between = "";
     for (const auto* w : top) {
@@ -150,9 +151,9 @@ std::string ClassSummary::jsonOf(const std::vector<std::string>& unnamed) const 
         jsonLetters(to, pat);
         to += ",\"letter\":";
         jsonLetters(to, std::string(1, static_cast<char>(letter)));
-        to += ",\"state\":" + std::to_string(state) + ",\"count\":" + std::to_string(w->second.count) +
-              ",\"value\":" + std::to_string(value) + ",\"value_count\":" + std::to_string(n) +
-              ",\"should\":" + std::to_string(w->second.should) + ",\"reason\":";
+        to += ",\"state\":" + decimal(state) + ",\"count\":" + decimal(w->second.count) +
+              ",\"value\":" + decimal(value) + ",\"value_count\":" + decimal(n) +
+              ",\"should\":" + decimal(w->second.should) + ",\"reason\":";
         jsonLetters(to, w->second.reason);
         to += '}';
         between = ",";
@@ -177,35 +178,35 @@ std::string ClassSummary::jsonOf(const std::vector<std::string>& unnamed) const 
 std::string ClassSummary::textOf(const std::vector<std::string>& unnamed) const {
     const auto top = commonest(wrong);
     std::string to;
-    to += "Summary of " + std::to_string(submissions) + (submissions == 1 ? " submission\n" : " submissions\n");
+    to += "Summary of " + decimal(submissions) + (submissions == 1 ? " submission\n" : " submissions\n");
     to += "  results: ";
     const char* between = "";
     for (const char* name : resultOrder) {
         const auto at = results.find(name);
         if (at == results.end()) continue;
-        to += between + std::to_string(at->second) + " " + name;
+        to += between + decimal(at->second) + " " + name;
         between = ", ";
     }
     to += "\n  scores, in tenths:\n";
     const std::uint64_t most = *std::max_element(std::begin(tenths), std::end(tenths));
     for (int t = 0; t <= 10; ++t) {
         const std::size_t bar = most == 0 ? 0 : static_cast<std::size_t>((tenths[t] * 40 + most - 1) / most);
-        to += t == 10 ? "    1.0  |" : "    0." + std::to_string(t) + "  |";
-        to += std::string(bar, '#') + (tenths[t] ? " " + std::to_string(tenths[t]) : "") + "\n";
+        to += t == 10 ? "    1.0  |" : "    0." + decimal(t) + "  |";
+        to += std::string(bar, '#') + (tenths[t] ? " " + decimal(tenths[t]) : "") + "\n";
     }
     to += "  the commonest wrong entries:" + std::string(top.empty() ? " none\n" : "\n");
     const bool patterns = !wrong.empty() && std::get<0>(wrong.begin()->first) != std::get<0>(wrong.rbegin()->first);
     for (const auto* w : top) {
         const auto& [pat, letter, state] = w->first;
         const auto [value, n] = commonestValue(w->second);
-        to += "    " + letterShown(letter) + " at state " + std::to_string(state);
+        to += "    " + letterShown(letter) + " at state " + decimal(state);
         if (patterns) {
             to += " of ";
             escapeInto(to, pat);
         }
-        to += ": wrong in " + std::to_string(w->second.count) + " of " + std::to_string(submissions) +
-              ", most often as " + std::to_string(value) + " (" + std::to_string(n) + "); should be " +
-              std::to_string(w->second.should) + " (" + w->second.reason + ")\n";
+        to += ": wrong in " + decimal(w->second.count) + " of " + decimal(submissions) + ", most often as " +
+              decimal(value) + " (" + decimal(n) + "); should be " + decimal(w->second.should) + " (" +
+              w->second.reason + ")\n";
     }
     to += "  slips: ";
     appendCounts(to, slips);

@@ -435,7 +435,7 @@ void Reader::value(std::int32_t v) {
         ++inRow;
         if (v == 0) return;
         read_.trouble.count = inRow;
-        read_.trouble.token = std::to_string(v);
+        read_.trouble.token = decimal(v);
         troubleWith(Kind::otherValue);
     } else if (row != noRow) {
         if (inRow < m) cells[static_cast<std::size_t>(row) * m + inRow] = v;
@@ -820,16 +820,16 @@ std::string_view layoutName(TableLayout l) {
 // rowLengthText: the words of a row's length, the row shown as row.
 std::string rowLengthText(const TableTrouble& t, const std::string& row, std::size_t m, const Fit& rowFit) {
     if (t.wideRows)
-        return "row " + row + " has " + std::to_string(m + 1) + " values, the table's rows have " + std::to_string(m) +
-               "; every row has " + std::to_string(m + 1) + ", a column for state " + std::to_string(m) +
+        return "row " + row + " has " + decimal(m + 1) + " values, the table's rows have " + decimal(m) +
+               "; every row has " + decimal(m + 1) + ", a column for state " + decimal(m) +
                " too (--form dfa-match grades it)";
     if (rowFit.kind == Fit::Kind::missing || rowFit.kind == Fit::Kind::tooMany)
         return "row " + row +
                (rowFit.kind == Fit::Kind::missing ? ": a value is missing at state "
                                                   : ": one value too many at state ") +
-               std::to_string(rowFit.at - t.row * m);
-    return "row " + row + " has " + std::to_string(t.count) + (t.count == 1 ? " value" : " values") +
-           ", the table's rows have " + std::to_string(m);
+               decimal(rowFit.at - t.row * m);
+    return "row " + row + " has " + decimal(t.count) + (t.count == 1 ? " value" : " values") +
+           ", the table's rows have " + decimal(m);
 }
 
 }  // namespace
@@ -864,16 +864,14 @@ std::string troubleText(const TableTrouble& t, std::string_view letters, std::si
         return "this is a table for " + p + (t.token.size() > shownToken ? "..." : "");
     }
     case Kind::count:
-        said = std::to_string(t.count) + (t.count == 1 ? " value" : " values") + ", the table has " +
-               std::to_string(N) + std::string(fitClause);
+        said = decimal(t.count) + (t.count == 1 ? " value" : " values") + ", the table has " + decimal(N) +
+               std::string(fitClause);
         if (t.wideRows)
-            said += "; that is " + std::to_string(letters.size()) + (letters.size() == 1 ? " letter" : " letters") +
-                    " x " + std::to_string(m + 1) + " states, a column for state " + std::to_string(m) +
-                    " too (--form dfa-match grades it)";
+            said += "; that is " + decimal(letters.size()) + (letters.size() == 1 ? " letter" : " letters") + " x " +
+                    decimal(m + 1) + " states, a column for state " + decimal(m) + " too (--form dfa-match grades it)";
         break;
     case Kind::refused:
-        said = "value " + std::to_string(t.count) + (t.inRow ? " of row " + row : "") +
-               " is not a 32-bit integer: " + quote;
+        said = "value " + decimal(t.count) + (t.inRow ? " of row " + row : "") + " is not a 32-bit integer: " + quote;
         break;
     case Kind::stray:
         said = "neither a value nor a row's label: " + quote;
@@ -891,15 +889,15 @@ std::string troubleText(const TableTrouble& t, std::string_view letters, std::si
         said = "row " + row + " is missing";
         break;
     case Kind::mixedLabel:
-        said = "labelled and bare rows mixed: row " + row + " labelled after " + std::to_string(t.count) +
+        said = "labelled and bare rows mixed: row " + row + " labelled after " + decimal(t.count) +
                (t.count == 1 ? " bare value" : " bare values");
         break;
     case Kind::mixedValue:
         said = "labelled and bare rows mixed: a bare value after row " + row;
         break;
     case Kind::otherValue:
-        said = "row other, for the letters outside the pattern, is all 0, but its value " + std::to_string(t.count) +
-               " is " + t.token;
+        said = "row other, for the letters outside the pattern, is all 0, but its value " + decimal(t.count) + " is " +
+               t.token;
         break;
     }
     if (t.layout == TableLayout::none) return said;
