@@ -7,6 +7,7 @@
 // in a TableView. Nothing here decides what is right: every answer is the
 // core's.
 #include "automaton.h"
+#include "decimal.h"
 #include "bytes.h"
 #include "edges.h"
 #include "exercise.h"
@@ -593,7 +594,7 @@ val checkForm(const val& pattern, const std::string& name, const val& valueArray
         }
         line = r.result == TableResult::automaton
                    ? "the KMP automaton" + matchSaid(r)
-                   : "differs in " + std::to_string(r.differing) + " of " + std::to_string(r.entries()) + " entries";
+                   : "differs in " + decimal(r.differing) + " of " + decimal(r.entries()) + " entries";
     }
     line += formClause(r);
     out.set("status", r.result == TableResult::automaton ? 0 : 1);
