@@ -13,7 +13,10 @@ junit=${1:-}
 export NODE_PATH=/usr/share/nodejs
 cmake --preset wasm >/dev/null
 cmake --build --preset wasm -j 8
-[[ -d web/node_modules/playwright-core ]] || (cd web && npm ci --no-audit --no-fund)
+# npm ci again whenever the lock file is newer than the last install (npm
+# writes node_modules/.package-lock.json at each): a pull that adds a
+# dependency would otherwise run the tests without it.
+[[ web/node_modules/.package-lock.json -nt web/package-lock.json ]] || (cd web && npm ci --no-audit --no-fund)
 
 port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 python3 -m http.server "$port" --bind 127.0.0.1 --directory build-wasm/page >build-wasm/http.log 2>&1 &
