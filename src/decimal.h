@@ -33,6 +33,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 // decimalRoom<T>: the bytes writeDecimal may write for any T: a sign and
@@ -114,6 +115,21 @@ private:
         return negative ? -m : m;
     }
 };
+
+// wordValue: whether the bytes w are one whole value, an optional sign and
+// at least one digit and nothing else, that is a 32-bit integer (as a
+// page's cell holds one word); its value in v when they are.
+inline bool wordValue(std::string_view w, std::int32_t& v) {
+    DecimalValue d;
+    std::size_t i = !w.empty() && d.sign(w[0]) ? 1 : 0;
+    for (; i < w.size(); ++i) {
+        if (w[i] < '0' || w[i] > '9') return false;
+        d.digit(w[i]);
+    }
+    if (!d.fits()) return false;
+    v = d.value();
+    return true;
+}
 
 // DecimalCell: the cell " j " of the matrix, a blank, the digits of j >= 0
 // and a blank, for j and then each next state in turn (step). The 16 bytes

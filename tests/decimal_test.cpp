@@ -164,4 +164,32 @@ TEST(Decimal, ValueIsWhatItsDigitsSpell) {
     EXPECT_FALSE(none.negative);
 }
 
+// A whole word is a value when it is a sign and digits alone that spell a
+// 32-bit integer; any other byte anywhere, or no digit, refuses it.
+TEST(Decimal, WordIsAValueOnlyWhole) {
+    const std::vector<std::pair<std::string, std::string>> spellings = {
+        {"", "0"},           {"-", "0"},
+        {"+", "7"},          {"", ""},
+        {"-", ""},           {"", "2147483647"},
+        {"", "2147483648"},  {"-", "2147483648"},
+        {"-", "2147483649"}, {"", "000000000002147483647"},
+        {"+", "99999999999"}};
+    for (const auto& [sign, digits] : spellings) {
+        const Spelled want = spelled(sign, digits);
+        std::int32_t v = 12345;
+        ASSERT_EQ(wordValue(sign + digits, v), want.fits) << sign << digits;
+        ASSERT_EQ(v, want.fits ? want.value : 12345) << sign << digits;
+        // One byte more that is not a digit, before, inside or after.
+        for (const std::string& stray : {std::string("x"), std::string(" "), std::string("+"), std::string(1, '\0')}) {
+            for (std::size_t at = 0; at <= sign.size() + digits.size(); ++at) {
+                std::string w = sign + digits;
+                w.insert(at, stray);
+                if (stray == "+" && at == 0 && sign.empty()) continue;  // a sign of its own
+                std::int32_t u = 0;
+                EXPECT_FALSE(wordValue(w, u)) << w;
+            }
+        }
+    }
+}
+
 }  // namespace

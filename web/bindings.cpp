@@ -7,8 +7,8 @@
 // in a TableView. Nothing here decides what is right: every answer is the
 // core's.
 #include "automaton.h"
-#include "decimal.h"
 #include "bytes.h"
+#include "decimal.h"
 #include "edges.h"
 #include "exercise.h"
 #include "form_report.h"
@@ -249,24 +249,6 @@ val word(const val& codeArray) {
     return out;
 }
 
-// wholeValue: whether bytes w are one decimal 32-bit integer, an optional
-// sign and at least one digit, nothing else; its value in v when they are.
-bool wholeValue(std::string_view w, std::int32_t& v) {
-    std::size_t i = w.size() > 0 && (w[0] == '-' || w[0] == '+') ? 1 : 0;
-    if (i == w.size()) return false;
-    const bool negative = w[0] == '-';
-    std::int64_t x = 0;
-    for (; i < w.size(); ++i) {
-        if (w[i] < '0' || w[i] > '9') return false;
-        x = x * 10 + (w[i] - '0');
-        if (x > std::int64_t{1} << 31) return false;
-    }
-    if (negative) x = -x;
-    if (x < std::numeric_limits<std::int32_t>::min() || x > std::numeric_limits<std::int32_t>::max()) return false;
-    v = static_cast<std::int32_t>(x);
-    return true;
-}
-
 // blanksTrimmed: s without the blanks (isSpace) at its start and its end.
 std::string_view blanksTrimmed(std::string_view s) {
     while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
@@ -288,7 +270,7 @@ val cellValue(const val& codeArray) {
     std::int32_t v = 0;
     if (w.empty())
         out.set("empty", true);
-    else if (wholeValue(w, v))
+    else if (wordValue(w, v))
         out.set("value", v);
     else
         out.set("quote", quoted(w, shownToken));
@@ -315,7 +297,7 @@ val cellValues(const val& codeArray, const val& endArray) {
         const std::string_view w = blanksTrimmed(bytes);
         if (w.empty())
             kinds[e] = 1;
-        else if (!wholeValue(w, values[e])) {
+        else if (!wordValue(w, values[e])) {
             kinds[e] = 2;
             quotes.set(refused++, quoted(w, shownToken));
         }
