@@ -195,6 +195,11 @@ std::string formEntrySaid(std::string_view pat, const FormCheck& c, const FormEn
 // border"), or "" when none does.
 std::string formMistakeSaid(const FormCheck& c);
 
+// formEntryHint: a differing entry's reason as a hint says it, without
+// the right value: `pi[4] is 2: the longest proper border of "ababa" is
+// longer`; for nextval, the longest border not followed by the letter.
+std::string formEntryHint(std::string_view pat, const FormCheck& c, const FormEntry& e);
+
 // sameFormSaid: the clause naming the form count values are,
 // "these 6 values are this pattern's failure function, π".
 std::string sameFormSaid(TableForm form, std::size_t count);

@@ -523,3 +523,42 @@ TEST(FormCheck, NearestFailureFormAgainstTheDefinitions) {
 }
 
 }  // namespace
+
+namespace {
+
+// A hint names each differing entry's string and which way its value is
+// off, never the right value: the worked lines above, as hints.
+TEST(FormCheck, HintsWithoutTheValue) {
+    const struct {
+        std::string pat;
+        TableForm form;
+        std::vector<std::int32_t> values;
+        std::vector<std::string> hints;
+    } cases[] = {
+        {"ababac", TableForm::pi, {0, 0, 1, 2, 3, 0}, {}},
+        {"ababac", TableForm::pi, {0, 0, 1, 2, 2, 0}, {"pi[4] is 2: the longest proper border of \"ababa\" is longer"}},
+        {"ababac",
+         TableForm::pi,
+         {1, 0, 1, 2, 3, 6},
+         {"pi[0] is 1: the longest proper border of \"a\" is shorter (a border is shorter than the string itself)",
+          "pi[5] is 6: the longest proper border of \"ababac\" is shorter (a border is shorter than the string "
+          "itself)"}},
+        {"ababac",
+         TableForm::next,
+         {0, -1, 0, 1, 2, 3},
+         {"next[0] is 0: next[0] is the same for every pattern",
+          "next[1] is -1: the longest proper border of \"a\" is longer"}},
+        {"abaabcac",
+         TableForm::nextval1,
+         {0, 1, 0, 2, 1, 3, 0, 1},
+         {"nextval1[8] is 1: the longest border of \"abaabca\" not followed by c, the letter at 8, is longer"}},
+    };
+    for (const auto& c : cases) {
+        const FormCheck check = checkFailureForm(c.pat, distinctLetters(c.pat), c.form, c.values);
+        std::vector<std::string> hints;
+        for (const FormEntry& e : check.differing) hints.push_back(formEntryHint(c.pat, check, e));
+        EXPECT_EQ(hints, c.hints) << c.pat << " " << formName(c.form);
+    }
+}
+
+}  // namespace

@@ -535,7 +535,9 @@ val formKey(const val& pattern, const std::string& name) {
 // as \xCF\x80 for pi), sameAs (the form whose right values
 // these are when it is another, or ""), score, points and max (its score
 // by the rule of follow-through, score.h), and for a failure form mistake
-// (bytes: the known mistake's clause, or empty), givesAutomaton, links
+// (bytes: the known mistake's clause, or empty), hints and hintEnds (each
+// entry's reason without its right value, formEntryHint, as reasons are
+// laid out), givesAutomaton, links
 // (the failure links, state by state, -1 for none) and linked (the cells
 // of the DFA they give, row by row over letters, empty when they give
 // none)}; or {error} when the values do not fit the form.
@@ -552,18 +554,23 @@ val checkForm(const val& pattern, const std::string& name, const val& valueArray
     FormSpace space;
     const Report r = formReportOf(pat, uniqs, *form, values, space);
     std::vector<std::int32_t> wrong, right, reasonEnds;
-    std::string reasons, line;
+    std::string reasons, hints, line;
+    std::vector<std::int32_t> hintEnds;
     if (isFailureForm(*form)) {
         for (const FormEntry& e : r.formCheck.differing) {
             wrong.push_back(static_cast<std::int32_t>(e.at));
             right.push_back(e.should);
             reasons += formEntrySaid(pat, r.formCheck, e);
             reasonEnds.push_back(static_cast<std::int32_t>(reasons.size()));
+            hints += formEntryHint(pat, r.formCheck, e);
+            hintEnds.push_back(static_cast<std::int32_t>(hints.size()));
         }
         line = formLineSaid(r);
         const std::vector<std::int32_t> links = failureLinks(values, *form);
         const std::optional<std::vector<std::int32_t>> linked = linkedAutomaton(pat, uniqs, links);
         out.set("mistake", bytesFor(formMistakeSaid(r.formCheck)));
+        out.set("hints", bytesFor(hints));
+        out.set("hintEnds", cellsFor(hintEnds));
         out.set("givesAutomaton", r.formCheck.givesAutomaton);
         out.set("links", cellsFor(links));
         out.set("linked", cellsFor(linked ? *linked : std::vector<std::int32_t>{}));
