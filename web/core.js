@@ -104,3 +104,21 @@ export function construction(pattern) {
 export function shortfall(pattern, cells, k) {
   return guarded((c) => c.shortfall(pattern, cells, k));
 }
+
+// formKey: a pattern's answer key in a form ('pi', 'dfa-match', ...):
+// {values, rows, columns, firstIndex, title} (bindings.cpp's formKey).
+export function formKey(pattern, form) {
+  return guarded((c) => c.formKey(pattern, form));
+}
+
+// checkForm: values (an Int32Array, as formKey lays them out) held against
+// the form's key: the core's report (bindings.cpp's checkForm).
+export function checkForm(pattern, form, values) {
+  return guarded((c) => c.checkForm(pattern, form, values));
+}
+
+// searchLinks: the KMP search of a text (bytes) by the failure links of
+// values in a failure form: each compare (bindings.cpp's searchLinks).
+export function searchLinks(pattern, form, values, text) {
+  return guarded((c) => c.searchLinks(pattern, form, values, text));
+}

@@ -20,6 +20,7 @@ const browser = Object.fromEntries(
     'console',
     'crypto',
     'Event',
+    'TextDecoder',
   ].map((name) => [name, 'readonly'])
 );
 const node = Object.fromEntries(

@@ -4,6 +4,7 @@ import { Grid } from './grid.js';
 import { Picture } from './picture.js';
 import { Walk } from './walk.js';
 import { Steps } from './steps.js';
+import { Forms, formNames } from './forms.js';
 import {
   cellTrouble,
   cellValue,
@@ -74,6 +75,31 @@ const walk = new Walk(
   picture
 );
 
+// The form the table is typed in (forms.js): the DFA is this file's grid
+// and check, every other form is forms.js's.
+const forms = new Forms(
+  {
+    select: $('form'),
+    grid: $('form-grid'),
+    note: $('note'),
+    verdict: $('verdict'),
+    wait: $('verdict-wait'),
+    pictureBox: $('picture-box'),
+    linked: $('form-linked'),
+    search: { box: $('link-search'), summary: $('link-summary'), table: $('link-compares') },
+    text: $('text'),
+  },
+  {
+    picture,
+    walk,
+    onChoose: () => {
+      guarded(() => setPattern($('pattern').value));
+      schedule();
+    },
+    onChange: (since) => schedule(since),
+  }
+);
+
 // Updates are debounced: a burst of changes in one task (a paste, a
 // restored link) costs one check, run as soon as the task ends: a timer
 // would wait for the next frame after a keystroke (bench/README.md#the-page).
@@ -127,19 +153,19 @@ let remembered = new Map();
 
 // The states the page was in, for undo and redo: past ends with the one
 // shown; future holds what was undone. A state is the pattern as typed,
-// the grid's texts and the box's.
+// the grid's texts (the form's, forms.js) and the box's.
 const changes = { past: [], future: [], most: 500 };
 
 // snapshot: the state shown.
 function snapshot() {
-  return { pattern: $('pattern').value, texts: grid.texts(), box: $('values').value };
+  return { pattern: $('pattern').value, form: forms.name(), texts: forms.active() ? forms.texts() : grid.texts(), box: $('values').value };
 }
 
 // record: the state shown, added to the past when it is new (a change by
 // the user, which drops what was undone).
 function record() {
   const now = snapshot(), last = changes.past[changes.past.length - 1];
-  const same = last && last.pattern === now.pattern && last.box === now.box && last.texts.join('\0') === now.texts.join('\0');
+  const same = last && last.pattern === now.pattern && last.form === now.form && last.box === now.box && last.texts.join('\0') === now.texts.join('\0');
   if (same) return;
   changes.past.push(now);
   if (changes.past.length > changes.most) changes.past.shift();
@@ -163,8 +189,10 @@ function redo() {
 function apply(state) {
   const future = changes.future;
   $('pattern').value = state.pattern;
+  forms.choose(state.form);
   guarded(() => setPattern(state.pattern));
-  grid.setTexts(state.texts);
+  if (forms.active()) forms.setTexts(state.texts);
+  else grid.setTexts(state.texts);
   $('values').value = state.box;
   guarded(update);
   changes.future = future;
@@ -183,6 +211,7 @@ function setPattern(pattern) {
   if (pattern === '' || read.trouble) {
     notes.pattern = read.trouble ?? '';
     grid.clear();
+    forms.clear();
     $('paste-box').hidden = true;
     return;
   }
@@ -191,6 +220,15 @@ function setPattern(pattern) {
   const cells = letters.length * m;
   table = { pat: read.bytes, pattern, letters, m, pasted: cells > gridCap };
   $('letters').textContent = `${letters.length} ${letters.length === 1 ? 'letter' : 'letters'} × ${m} ${m === 1 ? 'state' : 'states'}: ${cells} values`;
+  if (forms.active()) {
+    table.pasted = false;
+    grid.clear();
+    $('paste-box').hidden = true;
+    forms.build(table);
+    $('letters').textContent = `${forms.texts().length} values`;
+    return;
+  }
+  forms.clear();
   if (table.pasted) {
     grid.clear();
     $('paste-box').hidden = false;
@@ -205,6 +243,7 @@ function setPattern(pattern) {
 // the box's, read as kmp-dfa --check reads a table file.
 function texts() {
   if (!table) return [];
+  if (forms.active()) return forms.texts();
   if (!table.pasted) return grid.texts();
   const want = table.letters.length * table.m;
   const read = pastedTexts(table.pat, table.letters.length, table.m, $('values').value);
@@ -241,6 +280,7 @@ function update() {
   const all = texts();
   setLink(all);
   if (!table) showNoTable();
+  else if (forms.active()) notes.cells = forms.show(all, hints.level);
   else if (table.pasted && all[all.length - 1] === '') showBoxUnfilled();
   else {
     const read = readCells(all);
@@ -373,6 +413,7 @@ function setLevel(level) {
   $('hint').disabled = hints.level >= hints.cap;
   $('level-says').textContent = hints.cap < topLevel ? `This link lets hints go up to level ${hints.cap}.` : '';
   if (check && table) guarded(() => showLevel(readCells(texts()).cells));
+  else if (table && forms.active()) guarded(update);
 }
 
 // showVerdict: the verdict of a check as #verdict's text: the console's
@@ -399,7 +440,7 @@ function note(e) {
 // setLink: the table into the URL's fragment, without a new history entry.
 function setLink(all = []) {
   const url = new URL(location.href);
-  url.hash = table ? linkFragment(table.pattern, all, hints.cap, seed) : '';
+  url.hash = table ? linkFragment(table.pattern, all, hints.cap, seed, forms.name()) : '';
   const href = table ? url.href : url.href.replace(/#$/, '');
   if (href !== location.href) history.replaceState(null, '', href);
   $('share').value = href;
@@ -411,11 +452,13 @@ function restore() {
   const fragment = location.hash.replace(/^#/, '');
   notes.link = '';
   remembered = new Map();
-  const cellsFor = (pattern) => {
+  const cellsFor = (pattern, form) => {
     const read = wordOf(pattern);
-    return read.trouble ? null : core.letters(read.bytes).length * read.bytes.length;
+    if (read.trouble) return null;
+    return form === 'dfa' ? core.letters(read.bytes).length * read.bytes.length : Forms.entries(read.bytes, form);
   };
-  const link = readFragment(fragment, cellsFor, (s) => core.exercise(s));
+  const link = readFragment(fragment, cellsFor, (s) => core.exercise(s), formNames);
+  forms.choose(link.form ?? 'dfa');
   if (link.trouble) {
     notes.link = link.trouble;
     if (link.pattern === undefined) history.replaceState(null, '', location.href.replace(/#.*$/, ''));
@@ -428,7 +471,8 @@ function restore() {
   grid.clear();
   setPattern(pattern);
   if (table && link.texts) {
-    if (table.pasted) $('values').value = link.texts.join(' ').trim();
+    if (forms.active()) forms.setTexts(link.texts);
+    else if (table.pasted) $('values').value = link.texts.join(' ').trim();
     else grid.setTexts(link.texts);
   }
   guarded(update);
@@ -458,7 +502,7 @@ $('copy').addEventListener('click', async () => {
 // example), its grid empty, as if a link had opened it.
 function newPattern(pattern, s = null) {
   const url = new URL(location.href);
-  url.hash = linkFragment(pattern, null, hints.cap, s);
+  url.hash = linkFragment(pattern, null, hints.cap, s, forms.name());
   location.hash = url.hash;
 }
 $('new-exercise').addEventListener('click', () => {

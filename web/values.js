@@ -140,61 +140,81 @@ export function pastedTexts(pat, L, m, text, at = 0) {
 // (none, null, for an empty grid)
 // and the hint level's cap: "p=" then the pattern, "&v=" then the cells'
 // texts joined by commas, each part percent-encoded, "&h=" then the cap
-// when it is below the top level, and "&s=" then the seed of an exercise.
-export function linkFragment(pattern, texts, cap = topLevel, seed = null) {
+// when it is below the top level, "&s=" then the seed of an exercise, and
+// "&f=" then the form of the table when it is not the DFA (forms.js).
+export function linkFragment(pattern, texts, cap = topLevel, seed = null, form = 'dfa') {
+  const f = form === 'dfa' ? '' : `&f=${encodeURIComponent(form)}`;
   const h = cap < topLevel ? `&h=${cap}` : '';
   const s = seed === null ? '' : `&s=${encodeURIComponent(seed)}`;
   const v = texts === null ? '' : '&v=' + texts.map(encodeURIComponent).join(',');
-  return 'p=' + encodeURIComponent(pattern) + v + h + s;
+  return 'p=' + encodeURIComponent(pattern) + v + h + s + f;
 }
 
 // readFragment: what a fragment (without its "#") holds: p=PATTERN, then
 // optionally &v=VALUES (the cells' texts, some maybe empty; none at all
 // gives an empty grid, an exercise) and &h=N (the cap of the hint level, 0
 // to 3), &s=SEED (an exercise's seed, which gives the pattern when p= is
-// not there: exercise(seed)). Returns {} for an empty fragment; {pattern,
-// texts (or null for an empty grid), cap, seed (or null)} for one that can
+// not there: exercise(seed)) and &f=FORM (the table's form, one of forms;
+// 'dfa' without it). Returns {} for an empty fragment; {pattern, texts (or
+// null for an empty grid), cap, seed (or null), and form when f= is there}
+// for one that can
 // be used; with trouble, the line that
 // says what is wrong: {trouble} alone when the page must start empty,
 // beside the pattern and cap (texts null) when only the values are wrong.
-// cellsFor(pattern) gives how many cells the pattern's table has, or null
-// when the pattern has no grid.
-export function readFragment(fragment, cellsFor, exercise = () => '') {
+// cellsFor(pattern, form) gives how many cells the pattern's table has in
+// the form, or null when the pattern has no grid.
+export function readFragment(fragment, cellsFor, exercise = () => '', forms = ['dfa']) {
   if (fragment === '') return {};
   const bad = (why) => ({ trouble: `The link cannot be read: ${why}. The page starts empty.` });
   const parts = fragmentParts(fragment);
-  if (!parts) return bad('it should be #p=PATTERN&v=VALUES');
-  if (parts.broken) return bad('a %-escape in it is broken');
-  const { texts, h, seed } = parts;
+  const why = partsTrouble(parts, forms);
+  if (why) return bad(why);
+  const { texts, h, seed, form, formPart } = parts;
   const pattern = parts.pattern ?? exercise(seed);
   const cap = capOf(h);
   if (cap === null) return bad(`its hint level h=${h} is not one of 0 to ${topLevel}`);
   if (pattern === '') return bad('its pattern is empty');
-  const cells = cellsFor(pattern);
+  const cells = cellsFor(pattern, form);
   if (cells === null) return bad('its pattern has no table');
-  if (texts !== null && texts.length !== cells) {
-    const held = `${texts.length} ${texts.length === 1 ? 'value' : 'values'}`;
-    return { pattern, texts: null, cap, seed, trouble: `The link's values cannot be used: it holds ${held} where the table of ${pattern} has ${cells}. The grid starts empty.` };
-  }
-  return { pattern, texts, cap, seed };
+  if (texts !== null && texts.length !== cells) return { pattern, texts: null, cap, seed, ...formPart, trouble: heldTrouble(texts.length, pattern, cells) };
+  return { pattern, texts, cap, seed, ...formPart };
+}
+
+// heldTrouble: the line that says a link holds n values where the table of
+// pattern has cells.
+function heldTrouble(n, pattern, cells) {
+  const held = `${n} ${n === 1 ? 'value' : 'values'}`;
+  return `The link's values cannot be used: it holds ${held} where the table of ${pattern} has ${cells}. The grid starts empty.`;
+}
+
+// partsTrouble: why a fragment's parts (fragmentParts) cannot be used,
+// f= among them one of forms, or '' when they can.
+function partsTrouble(parts, forms) {
+  if (!parts) return 'it should be #p=PATTERN&v=VALUES';
+  if (parts.broken) return 'a %-escape in it is broken';
+  if (!forms.includes(parts.form)) return `its form f=${parts.form} is not one of ${forms.join(', ')}`;
+  return '';
 }
 
 // fragmentParts: the parts of a fragment, decoded: {pattern (undefined
 // without p=), texts (null without v=), h (as written, or undefined), seed
-// (null without s=)}, {broken} for a %-escape that is, or null when the
-// parts are not p=, v=, h= and s=, each at most once, p= or s= among them.
+// (null without s=), form ('dfa' without f=), formPart ({form} with f=,
+// else {})}, {broken} for a %-escape
+// that is, or null when the parts are not p=, v=, h=, s= and f=, each at
+// most once, p= or s= among them.
 function fragmentParts(fragment) {
   const parts = new Map();
   for (const part of fragment.split('&')) {
     const key = part.slice(0, 2);
-    if (!['p=', 'v=', 'h=', 's='].includes(key) || parts.has(key)) return null;
+    if (!['p=', 'v=', 'h=', 's=', 'f='].includes(key) || parts.has(key)) return null;
     parts.set(key, part.slice(2));
   }
   if (!parts.has('p=') && !parts.has('s=')) return null;
   const decoded = (key) => (parts.has(key) ? decodeURIComponent(parts.get(key)) : null);
   try {
     const texts = parts.has('v=') ? parts.get('v=').split(',').map(decodeURIComponent) : null;
-    return { pattern: decoded('p=') ?? undefined, texts, h: parts.get('h='), seed: decoded('s=') };
+    const form = decoded('f=');
+    return { pattern: decoded('p=') ?? undefined, texts, h: parts.get('h='), seed: decoded('s='), form: form ?? 'dfa', formPart: form === null ? {} : { form } };
   } catch (e) {
     return { broken: true };
   }

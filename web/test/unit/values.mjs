@@ -207,6 +207,37 @@ describe('the link', () => {
   });
 });
 
+describe('a link carries the form of its table', () => {
+  const forms = ['dfa', 'dfa-match', 'pi', 'next', 'next1', 'nextval', 'nextval1'];
+  // How many values ab has in each form, counted here: 2 letters x 2
+  // states, 2 x 3 with the match's state, 2 failure values.
+  const cellsFor = (pattern, form) => (pattern === 'ab' ? { dfa: 4, 'dfa-match': 6 }[form] ?? 2 : null);
+  test('each form reads back, and one that is no form is named', () => {
+    for (const form of forms) {
+      const n = cellsFor('ab', form);
+      const texts = Array.from({ length: n }, (_, e) => String(e));
+      const fragment = values.linkFragment('ab', texts, 3, null, form);
+      assert.equal(fragment.includes('f='), form !== 'dfa', fragment);
+      const want = { pattern: 'ab', texts, cap: 3, seed: null, ...(form === 'dfa' ? {} : { form }) };
+      assert.deepEqual(values.readFragment(fragment, cellsFor, () => '', forms), want, fragment);
+    }
+    assert.deepEqual(values.readFragment('p=ab&f=pi&v=0,0,1,2', cellsFor, () => '', forms), {
+      pattern: 'ab',
+      texts: null,
+      cap: 3,
+      seed: null,
+      form: 'pi',
+      trouble: "The link's values cannot be used: it holds 4 values where the table of ab has 2. The grid starts empty.",
+    });
+    assert.deepEqual(values.readFragment('p=ab&f=kmp', cellsFor, () => '', forms), {
+      trouble: `The link cannot be read: its form f=kmp is not one of ${forms.join(', ')}. The page starts empty.`,
+    });
+    assert.deepEqual(values.readFragment('p=ab&f=pi&f=pi', cellsFor, () => '', forms), {
+      trouble: 'The link cannot be read: it should be #p=PATTERN&v=VALUES. The page starts empty.',
+    });
+  });
+});
+
 describe('the differing cells get the verdict’s lines', () => {
   test("each differing entry's line, by its cell, is the verdict's own", () => {
     const check = core.check(new Uint8Array([97, 98]), new Int32Array([2, 1, 0, 0]));

@@ -1,0 +1,360 @@
+// forms: the page's form selector: the table typed in another textbook's form (the DFA with a state for the match, the failure function π, the next and nextval arrays), checked by the core at the hint level, with the DFA a failure form's links give and their KMP search.
+//
+// The form chosen is this module's alone: main.js asks name() and active(),
+// and hands the table being filled in to build() and show(); the hint level
+// is main.js's ladder, handed in. Every fact shown is the core's
+// (core.formKey, core.checkForm, core.searchLinks, core.check): the page
+// only words it. The DFA form itself is main.js's own grid and check.
+import * as core from './core.js';
+import { cellAfterKey, escaped } from './grid.js';
+import { cellTrouble, glyph, latin1, topLevel, wordOf } from './values.js';
+
+// The forms, as --form names them; the first is the page's own grid.
+export const formNames = ['dfa', 'dfa-match', 'pi', 'next', 'next1', 'nextval', 'nextval1'];
+
+const utf8 = new TextDecoder();
+
+// At most this many of a search's compares are listed.
+const comparesShown = 400;
+
+// Forms: the selector and the views of a form other than the DFA. els:
+// select (the <select>), grid (a <table>), note (what the cell in focus
+// says), verdict, wait, pictureBox, linked (the line that names the DFA the
+// links give), search (the failure links' search: a box, its summary and
+// its table), text (the walk's text). picture draws the DFA, walk walks it
+// beside the automaton; onChoose() is called when the student picks a
+// form, onChange(since) when a cell changes.
+export class Forms {
+  constructor(els, { picture, walk, onChoose, onChange }) {
+    this.els = els;
+    this.picture = picture;
+    this.walk = walk;
+    this.form = 'dfa';
+    this.table = null; // the table being filled in (main.js's), or null
+    this.key = null; // its answer key in the form (core.formKey)
+    this.inputs = [];
+    this.lines = new Map(); // what each marked cell says, by cell
+    this.marked = [];
+    this.values = null; // the values last checked, or null
+    this.gives = false; // whether they give a DFA
+    els.select.addEventListener('change', () => {
+      this.form = els.select.value;
+      onChoose();
+    });
+    els.grid.addEventListener('input', (ev) => onChange(ev.timeStamp));
+    els.grid.addEventListener('keydown', (ev) => this.keyed(ev));
+    els.grid.addEventListener('focusin', (ev) => {
+      const e = this.inputs.indexOf(ev.target);
+      if (e < 0) return;
+      this.inputs.forEach((input, n) => (input.tabIndex = n === e ? 0 : -1));
+      ev.target.select();
+      this.note(e);
+    });
+    els.text.addEventListener('input', () => this.search());
+  }
+
+  // name: the form chosen ('dfa' unless another is).
+  name() {
+    return this.form;
+  }
+
+  // active: whether the form chosen is one of this module's, not the DFA.
+  active() {
+    return this.form !== 'dfa';
+  }
+
+  // failure: whether the form chosen is a failure function's.
+  failure() {
+    return this.active() && this.form !== 'dfa-match';
+  }
+
+  // choose: the form a link names (one of formNames), as if picked.
+  choose(name) {
+    this.form = formNames.includes(name) ? name : 'dfa';
+    this.els.select.value = this.form;
+  }
+
+  // entries: how many values a pattern (bytes) has in form.
+  static entries(pat, form) {
+    const key = core.formKey(pat, form);
+    return key.error ? null : key.values.length;
+  }
+
+  // build: lays out the grid of the form chosen for table (main.js's:
+  // pat, pattern, letters, m): a row of m cells headed by their indices
+  // for a failure form, a row per letter over states 0 to m for dfa-match.
+  // A cell keeps its text while its row and column stay.
+  build(table) {
+    const keep = new Map(this.inputs.map((input) => [input.dataset.place, input.value]));
+    this.table = table;
+    this.key = core.formKey(table.pat, this.form);
+    if (this.key.error) throw new Error(this.key.error);
+    const { rows, columns } = this.key;
+    const failure = this.failure();
+    const head = this.header();
+    const body = document.createElement('tbody');
+    this.inputs = [];
+    for (let k = 0; k < rows; ++k) {
+      const row = body.insertRow();
+      const th = document.createElement('th');
+      th.scope = 'row';
+      th.textContent = failure ? this.form : glyph(table.letters[k]);
+      row.append(th);
+      for (let j = 0; j < columns; ++j) {
+        const input = document.createElement('input');
+        input.type = 'text';
+        input.inputMode = 'numeric';
+        input.autocomplete = 'off';
+        input.spellcheck = false;
+        input.size = 3;
+        input.dataset.place = `${this.form},${failure ? '' : table.letters[k]},${j}`;
+        input.tabIndex = this.inputs.length === 0 ? 0 : -1;
+        input.setAttribute('aria-label', this.said(k * columns + j));
+        input.setAttribute('aria-describedby', 'note');
+        input.value = keep.get(input.dataset.place) ?? '';
+        row.insertCell().append(input);
+        this.inputs.push(input);
+      }
+    }
+    this.els.grid.replaceChildren(head, body);
+    this.els.grid.setAttribute('aria-label', `The ${this.key.title} of the pattern`);
+    this.els.grid.hidden = false;
+    this.marked = [];
+  }
+
+  // header: the grid's head: a column's index (from the form's first) and
+  // the pattern's letter there; dfa-match's last column is the match's.
+  header() {
+    const { pat, m } = this.table;
+    const failure = this.failure();
+    const head = document.createElement('thead');
+    const top = head.insertRow();
+    const corner = document.createElement('th');
+    corner.scope = 'col';
+    corner.textContent = failure ? 'index' : 'state';
+    top.append(corner);
+    for (let j = 0; j < this.key.columns; ++j) {
+      const th = document.createElement('th');
+      th.scope = 'col';
+      const letter = j < m ? escaped(glyph(pat[j])) : 'match';
+      th.innerHTML = `<span class="state-number">${j + (failure ? this.key.firstIndex : 0)}</span><span class="state-letter">${letter}</span>`;
+      top.append(th);
+    }
+    return head;
+  }
+
+  // clear: no grid of this module's, and nothing of it shown.
+  clear() {
+    this.table = null;
+    this.key = null;
+    this.inputs = [];
+    this.values = null;
+    this.els.grid.replaceChildren();
+    this.els.grid.hidden = true;
+    this.els.linked.textContent = '';
+    this.els.search.box.hidden = true;
+  }
+
+  texts() {
+    return this.inputs.map((input) => input.value);
+  }
+
+  // setTexts: the cells' texts, in typing order, as many as there are.
+  setTexts(texts) {
+    this.inputs.forEach((input, e) => (input.value = texts[e] ?? ''));
+  }
+
+  // said: how a line names cell e: pi[4] (in the form's own indexing), or
+  // b at state 3.
+  said(e) {
+    const { columns, firstIndex } = this.key;
+    if (this.failure()) return `${this.form}[${e + firstIndex}]`;
+    return `${core.shown(this.table.letters[Math.floor(e / columns)])} at state ${e % columns}`;
+  }
+
+  // show: the cells' texts (texts()) checked in the form at the hint level:
+  // the verdict, the marks, the DFA the values give drawn and walked, the
+  // failure links' search. Returns the line that names the cells that hold
+  // no value ('' when every one does).
+  show(texts, level) {
+    const read = core.cellValues(texts);
+    const troubles = [];
+    read.kinds.forEach((kind, e) => {
+      if (kind !== 0) troubles.push(e);
+    });
+    this.values = null;
+    this.lines = new Map();
+    if (troubles.length) {
+      let quotes = 0;
+      const refused = troubles.filter((e) => read.kinds[e] === 2);
+      this.mark(new Map(), refused);
+      const e = troubles[0];
+      const v = read.kinds[e] === 1 ? { empty: true } : { quote: read.quotes[quotes++] };
+      this.showVerdict(null);
+      this.walk.setTable(null);
+      this.els.linked.textContent = '';
+      this.els.search.box.hidden = true;
+      const more = troubles.length > 1 ? `; ${troubles.length - 1} more to fill in or mend` : '';
+      return cellTrouble(this.said(e), v) + more;
+    }
+    const check = core.checkForm(this.table.pat, this.form, read.values);
+    if (check.error) throw new Error(check.error);
+    this.values = read.values;
+    const shownLevel = check.status === 0 ? topLevel : level;
+    this.lines = this.cellLines(check, shownLevel);
+    this.mark(this.lines, []);
+    this.showVerdict(check, this.verdictAt(check, shownLevel));
+    this.showDfa(check, shownLevel);
+    this.search();
+    return '';
+  }
+
+  // verdictAt: the verdict's words at a hint level: at the top the core's
+  // line (and a DFA form's entries, one to a line), below it how many
+  // entries differ, and at 2 the known mistake that explains them.
+  verdictAt(check, level) {
+    const title = this.key.title;
+    const pattern = this.table.pattern;
+    if (level === topLevel) {
+      const lines = [`${pattern}: ${utf8.decode(check.line)}.`];
+      if (!this.failure()) lines.push(...this.lines.values());
+      return lines.join('\n') + '\n';
+    }
+    const entries = this.key.values.length;
+    const lines = [`These values differ from the ${title} of ${pattern} in ${check.differing} of its ${entries} ${entries === 1 ? 'entry' : 'entries'}.`];
+    const mistake = check.mistake ? utf8.decode(check.mistake) : '';
+    if (level === 2 && mistake) lines.push(`What explains them: ${mistake}.`);
+    if (level === 1) lines.push('The cells that differ are marked; a hint more says why.');
+    if (level === 2) lines.push('The cells that differ are marked, each with why; a hint more gives the right values.');
+    return lines.join('\n') + '\n';
+  }
+
+  // cellLines: what each differing cell says at a hint level, by cell: at
+  // 1 that it differs, at 2 why (the core's reason without the value), at
+  // the top the core's whole sentence with the right value.
+  cellLines(check, level) {
+    const piece = (bytes, ends, n) => utf8.decode(bytes.subarray(n ? ends[n - 1] : 0, ends[n]));
+    return new Map(
+      Array.from(check.wrong, (e, n) => {
+        const name = this.said(e);
+        if (level === 0) return [e, ''];
+        if (level === 1) return [e, `${name} differs`];
+        if (this.failure()) return [e, level === 2 ? piece(check.hints, check.hintEnds, n) : piece(check.reasons, check.reasonEnds, n)];
+        const why = piece(check.reasons, check.reasonEnds, n);
+        const value = this.values[e];
+        return [e, level === 2 ? `${name}: ${value} differs (${why})` : `${name} is ${value}, should be ${check.right[n]} (${why})`];
+      }).filter(([, line]) => line !== '')
+    );
+  }
+
+  // showDfa: the DFA the values give (a failure form's links', or
+  // dfa-match's columns 0 to m-1) named row by row, drawn as the table
+  // alone, and at the top level walked beside the automaton.
+  showDfa(check, level) {
+    const { pat, letters, m } = this.table;
+    let cells;
+    if (this.failure()) cells = check.linked;
+    else cells = Int32Array.from({ length: letters.length * m }, (_, e) => this.values[Math.floor(e / m) * (m + 1) + (e % m)]);
+    this.gives = cells.length > 0;
+    if (!this.gives) {
+      this.els.linked.textContent = 'These failure links give no DFA: each state’s link must go back, to an earlier state, or be −1.';
+      this.picture.clear();
+      this.els.pictureBox.hidden = true;
+      this.walk.setTable(null, 'These failure links give no DFA to walk.');
+      return;
+    }
+    const rows = Array.from(letters, (l, k) => `${glyph(l)}: ${Array.from(cells.subarray(k * m, (k + 1) * m)).join(' ')}`);
+    const whose = this.failure() ? 'these failure links give' : 'states 0 to m − 1 of this table';
+    this.els.linked.textContent = `The DFA ${whose}, row by row:\n${rows.join('\n')}`;
+    this.els.pictureBox.hidden = false;
+    this.picture.draw(pat, letters, cells, core.edges(pat, cells, cells));
+    if (level === topLevel) this.walk.setTable({ pat, letters, cells, check: core.check(pat, cells) });
+    else this.walk.setTable(null, 'The walk shows the automaton’s states beside this DFA’s: it comes at hint level 3.');
+  }
+
+  // search: the KMP search of the walk's text (or the pattern, when it is
+  // empty) by the failure links of the values last checked: its compares,
+  // one to a row.
+  search() {
+    const { box, summary, table } = this.els.search;
+    box.hidden = !this.values || !this.failure() || !this.gives;
+    if (box.hidden) return;
+    const typed = this.els.text.value;
+    const text = typed === '' ? { bytes: this.table.pat } : wordOf(typed, 'text');
+    if (text.trouble) {
+      summary.textContent = text.trouble;
+      table.replaceChildren();
+      return;
+    }
+    const s = core.searchLinks(this.table.pat, this.form, this.values, text.bytes);
+    const found = s.found < 0 ? 'no match' : `the first match at letter ${s.found + 1}`;
+    summary.textContent = `The KMP search of ${latin1(text.bytes)} by these failure links: ${s.compares} ${s.compares === 1 ? 'compare' : 'compares'}, ${found}.`;
+    const rows = [];
+    for (let n = 0; n < Math.min(s.compares, comparesShown); ++n) {
+      const i = s.i[n], j = s.j[n];
+      rows.push(
+        `<tr><td>${n + 1}</td><td>${i} (${escaped(glyph(text.bytes[i]))})</td><td>${j} (${escaped(glyph(this.table.pat[j]))})</td><td>${s.equal[n] ? 'equal' : 'differ'}</td></tr>`
+      );
+    }
+    if (s.compares > comparesShown) rows.push(`<tr><td colspan="4">and ${s.compares - comparesShown} more</td></tr>`);
+    table.innerHTML =
+      '<thead><tr><th scope="col">compare</th><th scope="col">text letter</th><th scope="col">pattern letter</th><th scope="col">the two</th></tr></thead><tbody>' +
+      rows.join('') +
+      '</tbody>';
+  }
+
+  // showVerdict: #verdict's words for a check (none without one).
+  showVerdict(check, said = '') {
+    const v = this.els.verdict;
+    v.textContent = check ? said : '';
+    if (check) v.dataset.status = String(check.status);
+    else v.removeAttribute('data-status');
+    this.els.wait.hidden = !!check;
+    if (!check) {
+      this.picture.clear();
+      this.els.pictureBox.hidden = true;
+    }
+  }
+
+  // mark: the differing cells (lines: cell to its line) marked wrong with
+  // their line as the title, the refused ones (cells) marked refused.
+  mark(lines, refused) {
+    for (const e of this.marked) {
+      const input = this.inputs[e];
+      input.classList.remove('wrong', 'refused');
+      input.removeAttribute('title');
+      input.removeAttribute('aria-invalid');
+    }
+    this.marked = [];
+    for (const [e, line] of lines) {
+      this.inputs[e].classList.add('wrong');
+      this.inputs[e].title = line;
+      this.marked.push(e);
+    }
+    for (const e of refused) {
+      this.inputs[e].classList.add('refused');
+      this.inputs[e].setAttribute('aria-invalid', 'true');
+      this.marked.push(e);
+    }
+    const e = this.inputs.indexOf(document.activeElement);
+    if (e >= 0) this.note(e);
+  }
+
+  // note: what the cell in focus says: why it differs, or nothing.
+  note(e) {
+    this.els.note.textContent = this.lines.get(e) ?? '';
+  }
+
+  // keyed: the arrows move between cells as in the DFA's grid
+  // (cellAfterKey).
+  keyed(ev) {
+    const e = this.inputs.indexOf(ev.target);
+    if (e < 0 || ev.altKey || ev.ctrlKey || ev.metaKey) return;
+    const input = ev.target;
+    const caret = { start: input.selectionStart, end: input.selectionEnd, length: input.value.length };
+    const to = cellAfterKey(ev.key, ev.shiftKey, e, this.key.columns, this.inputs.length, caret);
+    if (to === null) return;
+    ev.preventDefault();
+    if (to >= 0 && to < this.inputs.length) this.inputs[to].focus();
+  }
+}
