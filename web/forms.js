@@ -7,7 +7,7 @@
 // only words it. The DFA form itself is main.js's own grid and check.
 import * as core from './core.js';
 import { cellAfterKey, escaped } from './grid.js';
-import { cellTrouble, glyph, latin1, topLevel, wordOf } from './values.js';
+import { cellTrouble, glyph, latin1, summaryOf, topLevel, wordOf } from './values.js';
 
 // The forms, as --form names them; the first is the page's own grid.
 export const formNames = ['dfa', 'dfa-match', 'pi', 'next', 'next1', 'nextval', 'nextval1'];
@@ -19,7 +19,7 @@ const comparesShown = 400;
 
 // Forms: the selector and the views of a form other than the DFA. els:
 // select (the <select>), grid (a <table>), note (what the cell in focus
-// says), verdict, wait, pictureBox, linked (the line that names the DFA the
+// says), verdict, summary (its short line, live), wait, pictureBox, linked (the line that names the DFA the
 // links give), search (the failure links' search: a box, its summary and
 // its table), text (the walk's text). picture draws the DFA, walk walks it
 // beside the automaton; onChoose() is called when the student picks a
@@ -303,8 +303,11 @@ export class Forms {
       '</tbody>';
   }
 
-  // showVerdict: #verdict's words for a check (none without one).
+  // showVerdict: #verdict's words for a check (none without one), and the
+  // short line a screen reader is told of it.
   showVerdict(check, said = '') {
+    const summary = check && check.status === 0 ? `These values are the right ${this.key.title}.` : summaryOf(check);
+    if (this.els.summary.textContent !== summary) this.els.summary.textContent = summary;
     const v = this.els.verdict;
     v.textContent = check ? said : '';
     if (check) v.dataset.status = String(check.status);

@@ -83,6 +83,7 @@ const forms = new Forms(
     grid: $('form-grid'),
     note: $('note'),
     verdict: $('verdict'),
+    summary: $('summary'),
     wait: $('verdict-wait'),
     pictureBox: $('picture-box'),
     linked: $('form-linked'),

@@ -2,13 +2,10 @@
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
-import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { close, consoleProgram, haveConsole, launch, open, setPattern, settled } from './helpers.mjs';
-
-const require = createRequire(import.meta.url);
+import { axe, close, consoleProgram, haveConsole, launch, open, setPattern, settled } from './helpers.mjs';
 
 before(launch);
 after(close);
@@ -39,14 +36,6 @@ function kmpCompares(pat, pi, text) {
     else j = pi[j - 1];
   }
   return { compares, found: -1 };
-}
-
-// axe: axe-core run on the page as it stands: no violation.
-async function axe(page, what) {
-  await page.addScriptTag({ path: require.resolve('axe-core/axe.min.js') });
-  const result = await page.evaluate(() => window.axe.run(document));
-  const said = result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
-  assert.deepEqual(said, [], `axe-core finds no violation ${what}`);
 }
 
 // fill: types values into the form's grid, a cell at a time, as a student
@@ -97,6 +86,7 @@ describe('a failure function typed on the page', () => {
     assert.match(verdict, /in 1 of its 12 entries/);
     assert.equal(await page.locator('#verdict').getAttribute('data-status'), '1');
     assert.deepEqual(await marked(page), [], 'level 0 marks no cell');
+    assert.equal(await page.locator('#summary').textContent(), '1 entry differs.', 'a screen reader hears the count');
     await axe(page, 'at level 0');
 
     await level(page, 1);
@@ -140,6 +130,7 @@ describe('a failure function typed on the page', () => {
     await page.locator('#form-grid input').nth(wrong).fill(String(pi[wrong]));
     await settled(page);
     assert.equal(await page.locator('#verdict').getAttribute('data-status'), '0');
+    assert.equal(await page.locator('#summary').textContent(), 'These values are the right failure function, π.');
     assert.deepEqual(await marked(page), []);
     const rows = (await page.locator('#form-linked').textContent()).split('\n').slice(1);
     assert.deepEqual(
