@@ -264,14 +264,14 @@ std::string formEntrySaid(std::string_view pat, const FormCheck& c, const FormEn
 std::string formEntryHint(std::string_view pat, const FormCheck& c, const FormEntry& e) {
     const TableForm form = c.form;
     const std::string name = formEntryName(form, e.at);
-    std::string said = name + " is " + std::to_string(e.value) + ": ";
+    std::string said = name + " is " + decimal(e.value) + ": ";
     const std::size_t n = lettersOfEntry(form, e.at), base = firstIndex(form);
     if (n == 0) return said + name + " is the same for every pattern";
     const char* const than = e.should > e.value ? "longer" : "shorter";
     if (form == TableForm::nextval || form == TableForm::nextval1) {
         const std::string letter = letterShown(static_cast<unsigned char>(pat[e.at]));
         said += "the longest border of " + shownPrefix(pat, n) + " not followed by " + letter + ", the letter at " +
-                std::to_string(e.at + base) + ", is " + than;
+                decimal(e.at + base) + ", is " + than;
     } else {
         said += "the longest proper border of " + shownPrefix(pat, n) + " is " + than;
     }
