@@ -44,6 +44,7 @@ struct Space {
     std::string line;
     FormSpace forms;  // for a table in another form than the DFA (form_report.h)
     std::string text;
+    std::string kept;                           // the bytes gradeDfa read, for a table it reads again
     ScoreRule rule = ScoreRule::followThrough;  // what the scores are given by
     bool room = false, reading = false;
     struct stat output;  // of standard output, when outputKnown
@@ -119,11 +120,32 @@ Report gradeInForm(std::string_view pat, TableSource& source, Space& s, bool& at
 // gradeDfa reads the DFA from source and reports on it; atEnd says
 // whether the source was read to its end. Without compareWhole a table
 // read whole is not compared: its result is automaton, meaning only that
-// it was read.
+// it was read. A table whose rows have a column for state m (TableTrouble::wideRows) is
+// graded as dfa-match is: its bytes are kept as they are read, up to as
+// many as gradeInForm reads, so that a pipe's are had again too.
 Report gradeDfa(std::string_view pat, TableSource& source, Space& s, bool& atEnd, bool compareWhole) {
-    TableRead read = readTable(source, s.letters, pat.size(), s.cells, pat);
+    const std::size_t most = (std::size_t{1} << 20) + 24 * (s.letters.size() * (pat.size() + 1) + 1);
+    s.kept.clear();
+    bool keeping = compareWhole;
+    TableSource teed(
+        [&](char* into, std::size_t room) {
+            const std::ptrdiff_t got = source.take(into, room);
+            if (keeping && got > 0)
+                keeping = s.kept.size() + static_cast<std::size_t>(got) <= most &&
+                          had([&] { s.kept.append(into, static_cast<std::size_t>(got)); });
+            return got;
+        },
+        source.buffer);
+    TableRead read = readTable(teed, s.letters, pat.size(), s.cells, pat);
     atEnd = read.atEnd;
     const TableView t{pat, s.letters, s.cells.data()};
+    if (keeping && read.atEnd && read.trouble.wideRows) {
+        std::optional<Report> r = formReport(pat, s.letters, s.kept, {TableForm::dfaMatch, false}, s.forms);
+        if (r && r->result != TableResult::trouble) {
+            r->matchColumn = true;
+            return std::move(*r);
+        }
+    }
     if (read.trouble.kind != TableTrouble::Kind::none) {
         Report r = troubleReport(t, read);
         const bool rowFit = read.trouble.kind == TableTrouble::Kind::rowLength;
@@ -199,6 +221,7 @@ void appendClauses(std::string& to, const Report& r) {
         to += " absent from the echo, all 0";
     }
     appendRoots(to, r);
+    if (r.matchColumn) to += "; read with a column for state " + decimal(r.m()) + ", the state of the full match";
 }
 
 // appendLine appends the line of report r, on the file named name, to to.
@@ -215,7 +238,7 @@ void appendLine(std::string& to, std::string_view name, const Report& r) {
         to += "** " + r.trouble + formClause(r) + "\n";
         return;
     case R::automaton:
-        to += "the KMP automaton" + matchSaid(r);
+        to += "the KMP automaton" + (r.matchColumn ? "" : matchSaid(r));
         break;
     case R::renumbered:
         to += "renumbered; every text is searched alike";

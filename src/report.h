@@ -99,6 +99,9 @@ struct Report {
     // (looksRight of them), when they are no form's exactly.
     std::optional<TableForm> looksLike;
     std::size_t looksRight = 0;
+    // matchColumn: a dfa-match table found so by the DFA's reader, asked
+    // for no form: its rows had a column for state m, which the line says.
+    bool matchColumn = false;
 
     // The automaton of pat in the table's layout: A, or when the table is
     // the automaton, the table's own cells; null when it could not be had

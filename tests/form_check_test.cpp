@@ -160,8 +160,12 @@ TEST(FormLines, EveryFormsKeyIsGradedRightInItsFormAndNamedInAnother) {
             for (const TableForm asked : tableForms) {
                 const Checked r = checkIn(pat, text, in(asked), true);
                 const Json v = jsonOf(r.out);
-                const bool same = formEntries(asked, pat.size(), letters.size()) == key.size() &&
-                                  answerKey(pat, letters, asked) == key;
+                // One line of m + 1 values for the one letter is a DFA
+                // with a column for state m, which the DFA's form grades so.
+                const bool wide = asked == TableForm::dfa && letters.size() == 1 &&
+                                  answerKey(pat, letters, TableForm::dfaMatch) == key;
+                const bool same = wide || (formEntries(asked, pat.size(), letters.size()) == key.size() &&
+                                           answerKey(pat, letters, asked) == key);
                 ASSERT_EQ(v["result"]->latin1() == "automaton", same) << pat << " " << formName(given) << r.out;
                 ASSERT_EQ(r.status, same ? 0 : v["result"]->latin1() == "trouble" ? 2 : 1) << r.out;
                 // The DFA's own reader keeps no more values than the DFA

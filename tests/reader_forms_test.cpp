@@ -8,7 +8,9 @@
 #include "table_reader.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <random>
 #include <sstream>
 #include <string>
@@ -345,23 +347,113 @@ TEST(ReaderForms, StatesNumberedFromOneAreGradedOneLess) {
 
 TEST(ReaderForms, ACountOfRowsWithAColumnForStateMIsNamed) {
     const std::string pat = "ababac";
+    // Read whole, such a table is graded (AColumnForStateMIsGradedAsTheMatchState);
+    // a count that only looks so is named.
     EXPECT_EQ(lineOf(pat, "1 1 3 1 5 1 1\n0 2 0 4 0 4 0\n0 0 0 0 0 6 0"),
-              "** 21 values, the table has 18; that is 3 letters x 7 states, a column for state 6 too (--form "
-              "dfa-match grades it)");
+              "the KMP automaton; read with a column for state 6, the state of the full match");
     // Not when the lines do not hold it.
     EXPECT_EQ(lineOf(pat, "1 1 3 1 5 1 1 0 2 0 4 0 4 0 0 0 0 0 0 6 0\n"), "** 21 values, the table has 18");
     EXPECT_EQ(lineOf(pat, "1 1 3 1 5 1 1\n0 2 0 4 0 4 0\n0 0 0 0 0 6\n0\n"), "** 21 values, the table has 18");
     // Labelled rows of m + 1 each, in any order; one such row among rows
     // of m is that row's slip, wherever it comes.
     EXPECT_EQ(lineOf(pat, "c: 0 0 0 0 0 6 0\na: 1 1 3 1 5 1 1\nb: 0 2 0 4 0 4 0\n"),
-              "** row c has 7 values, the table's rows have 6; every row has 7, a column for state 6 too (--form "
-              "dfa-match grades it)");
+              "the KMP automaton; read with a column for state 6, the state of the full match");
     EXPECT_EQ(lineOf(pat, "a: 1 1 3 1 5 1 1\nb: 0 2 0 4 0 4\nc: 0 0 0 0 0 6\n"),
               "** row a: one value too many at state 6");
     EXPECT_EQ(lineOf(pat, "a: 1 1 3 1 5 1\nb: 0 2 0 4 0 4\nc: 0 0 9 0 0 0 6\n"),
               "** row c: one value too many at state 2");
     // Another row's trouble before the end is that row's.
     EXPECT_EQ(lineOf(pat, "a: 1 1 3 1 5 1 1\nb: 0 2 0 4\n"), "** row b has 4 values, the table's rows have 6");
+}
+
+// The automaton of pat with a state for the full match, brute force over
+// the definition: from state j on letter c, the longest prefix of pat, of
+// at most m letters, that ends pat's first j letters and c. Row-major,
+// rows of m + 1.
+std::vector<std::int32_t> matchModel(const std::string& pat, const std::string& letters) {
+    const std::size_t m = pat.size();
+    std::vector<std::int32_t> t;
+    for (const char c : letters)
+        for (std::size_t j = 0; j <= m; ++j) {
+            const std::string read = pat.substr(0, j) + c;
+            std::size_t k = std::min(m, read.size());
+            while (k > 0 && read.compare(read.size() - k, k, pat, 0, k) != 0) --k;
+            t.push_back(static_cast<std::int32_t>(k));
+        }
+    return t;
+}
+
+// What checkInput writes on bytes, as a line or JSON, read from memory or
+// through a pipe.
+std::string checkedOf(const std::string& pat, const std::string& bytes, bool json, bool pipe) {
+    std::ostringstream written;
+    Output out(*written.rdbuf());
+    std::vector<char> buffer;
+    if (!pipe) {
+        TableSource source(bytes, buffer);
+        checkInput(pat, "f", source, out, json);
+    } else {
+        int ends[2];
+        EXPECT_EQ(::pipe(ends), 0);
+        EXPECT_EQ(::write(ends[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        ::close(ends[1]);
+        TableSource source([&](char* into, std::size_t room) { return ::read(ends[0], into, room); }, buffer);
+        checkInput(pat, "f", source, out, json);
+        ::close(ends[0]);
+    }
+    out.flush();
+    return written.str();
+}
+
+TEST(ReaderForms, AColumnForStateMIsGradedAsTheMatchState) {
+    // Bare lines and labelled rows of m + 1 values, right and with one
+    // entry wrong (in state m's column or before it), from memory and from
+    // a pipe: each graded as the automaton with a state for the match.
+    struct Case {
+        std::string pat;
+        std::size_t row, state;  // the entry made wrong, when wrong
+        bool wrong, labelled;
+    };
+    const std::vector<Case> cases = {
+        {"ababac", 0, 6, false, false}, {"ababac", 0, 6, false, true}, {"ababac", 1, 6, true, false},
+        {"ababac", 2, 6, true, true},   {"ababac", 0, 2, true, false}, {"ababac", 1, 3, true, true},
+        {"aab", 0, 3, true, false},     {"aab", 1, 3, true, true},     {"aaaa", 0, 4, false, false},
+        {"aaaa", 0, 4, true, true},     {"abcab", 2, 5, true, false},  {"abcab", 0, 1, true, true},
+    };
+    for (const Case& c : cases) {
+        const std::string letters = distinctLetters(c.pat);
+        const std::size_t m = c.pat.size(), states = m + 1;
+        const std::vector<std::int32_t> right = matchModel(c.pat, letters);
+        std::vector<std::int32_t> table = right;
+        const std::size_t at = c.row * states + c.state;
+        if (c.wrong) table[at] = right[at] == 0 ? 1 : 0;
+        std::string bytes;
+        for (std::size_t k = 0; k < letters.size(); ++k) {
+            if (c.labelled) bytes += std::string(1, letters[k]) + ": ";
+            bytes += joined(table, k * states, states, " ") + "\n";
+        }
+        const std::string clause =
+            "; read with a column for state " + std::to_string(m) + ", the state of the full match";
+        std::string head = "f: the KMP automaton";
+        if (c.wrong)
+            head = "f: differs in 1 of " + std::to_string(right.size()) + " entries: " + letters[c.row] + " at " +
+                   std::to_string(c.state) + " is " + std::to_string(table[at]) + ", should be " +
+                   std::to_string(right[at]);
+        for (const bool pipe : {false, true}) {
+            const std::string line = checkedOf(c.pat, bytes, false, pipe);
+            EXPECT_EQ(line.rfind(head, 0), 0u) << line << bytes;
+            EXPECT_EQ(line.substr(line.size() - clause.size() - 1), clause + "\n") << line << bytes;
+            if (!c.wrong) {
+                EXPECT_EQ(line, head + clause + "\n") << bytes;
+            }
+            const std::string json = checkedOf(c.pat, bytes, true, pipe);
+            for (const std::string& part : {std::string("\"result\":\"") + (c.wrong ? "differs" : "automaton") + "\"",
+                                            "\"entries\":" + std::to_string(right.size()),
+                                            "\"right\":" + std::to_string(right.size() - (c.wrong ? 1 : 0)),
+                                            std::string("\"trouble\":null"), std::string("\"form\":\"dfa-match\"")})
+                EXPECT_NE(json.find(part), std::string::npos) << part << " in " << json << bytes;
+        }
+    }
 }
 
 }  // namespace
