@@ -6,7 +6,7 @@
 // (core.formKey, core.checkForm, core.searchLinks, core.check): the page
 // only words it. The DFA form itself is main.js's own grid and check.
 import * as core from './core.js';
-import { cellAfterKey, escaped } from './grid.js';
+import { cellAfterKey, escaped, markCells } from './grid.js';
 import { cellTrouble, glyph, latin1, summaryOf, topLevel, wordOf } from './values.js';
 
 // The forms, as --form names them; the first is the page's own grid.
@@ -322,23 +322,7 @@ export class Forms {
   // mark: the differing cells (lines: cell to its line) marked wrong with
   // their line as the title, the refused ones (cells) marked refused.
   mark(lines, refused) {
-    for (const e of this.marked) {
-      const input = this.inputs[e];
-      input.classList.remove('wrong', 'refused');
-      input.removeAttribute('title');
-      input.removeAttribute('aria-invalid');
-    }
-    this.marked = [];
-    for (const [e, line] of lines) {
-      this.inputs[e].classList.add('wrong');
-      this.inputs[e].title = line;
-      this.marked.push(e);
-    }
-    for (const e of refused) {
-      this.inputs[e].classList.add('refused');
-      this.inputs[e].setAttribute('aria-invalid', 'true');
-      this.marked.push(e);
-    }
+    this.marked = markCells(this.inputs, this.marked, lines, refused);
     const e = this.inputs.indexOf(document.activeElement);
     if (e >= 0) this.note(e);
   }

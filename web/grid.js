@@ -133,24 +133,7 @@ export class Grid {
   // every refused one (class refused, aria-invalid). wrong maps a cell to
   // its line; refused is a set of cells.
   mark(wrong, refused) {
-    for (const e of this.marked) {
-      const input = this.inputs[e];
-      if (!input) continue;
-      input.classList.remove('wrong', 'refused');
-      input.removeAttribute('title');
-      input.removeAttribute('aria-invalid');
-    }
-    this.marked = [];
-    for (const [e, line] of wrong) {
-      this.inputs[e].classList.add('wrong');
-      this.inputs[e].title = line;
-      this.marked.push(e);
-    }
-    for (const e of refused) {
-      this.inputs[e].classList.add('refused');
-      this.inputs[e].setAttribute('aria-invalid', 'true');
-      this.marked.push(e);
-    }
+    this.marked = markCells(this.inputs, this.marked, wrong, refused);
   }
 
   // focus: moves the focus to cell e, its text selected so that typing
@@ -209,6 +192,32 @@ export class Grid {
     const last = read.fill.length ? read.fill[read.fill.length - 1][0] : at;
     this.focus(Math.min(last + (read.fill.length && last + 1 < this.inputs.length ? 1 : 0), this.inputs.length - 1));
   }
+}
+
+// markCells: marks the cells of inputs, the ones marked before (marked)
+// unmarked first: each cell of wrong (a cell to its line) class wrong with
+// its line as the title, each of refused class refused and aria-invalid.
+// Returns the cells now marked.
+export function markCells(inputs, marked, wrong, refused) {
+  for (const e of marked) {
+    const input = inputs[e];
+    if (!input) continue;
+    input.classList.remove('wrong', 'refused');
+    input.removeAttribute('title');
+    input.removeAttribute('aria-invalid');
+  }
+  const now = [];
+  for (const [e, line] of wrong) {
+    inputs[e].classList.add('wrong');
+    inputs[e].title = line;
+    now.push(e);
+  }
+  for (const e of refused) {
+    inputs[e].classList.add('refused');
+    inputs[e].setAttribute('aria-invalid', 'true');
+    now.push(e);
+  }
+  return now;
 }
 
 // cellAfterKey: the cell that key (with shift) moves to from cell e of a
