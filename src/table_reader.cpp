@@ -239,6 +239,7 @@ private:
     void value(std::int32_t v);
     void label(unsigned char c, std::string_view token);
     void labelOther();
+    bool beginLabelled();
     void finishRow();
     void endLine();
     // countLine counts a line of bare values for wideRows.
@@ -476,19 +477,29 @@ void Reader::finishRow() {
     row = noRow;
 }
 
-void Reader::labelOther() {
-    TableTrouble& t = read_.trouble;
-    t.row = letters.size();
+// beginLabelled: what every label does before its row (the trouble's row
+// already set to it): after bare values it is the mixed-rows trouble, else
+// the row before it ends and the table is a labelled one from here on.
+// false when that stopped the reading.
+bool Reader::beginLabelled() {
     if (bare > 0) {
-        t.count = bare;
-        return troubleWith(Kind::mixedLabel);
+        read_.trouble.count = bare;
+        troubleWith(Kind::mixedLabel);
+        return false;
     }
     finishRow();
-    if (stopped()) return;
+    if (stopped()) return false;
     if (!read_.labelled) {
         read_.labelled = true;
         read_.rows.assign(letters.size(), false);
     }
+    return true;
+}
+
+void Reader::labelOther() {
+    TableTrouble& t = read_.trouble;
+    t.row = letters.size();
+    if (!beginLabelled()) return;
     if (otherRead) return troubleWith(Kind::rowTwice);
     row = otherRow;
     lastRow = t.row;
@@ -516,16 +527,7 @@ void Reader::label(unsigned char c, std::string_view token) {
         return troubleWith(Kind::notALetter);
     }
     t.row = static_cast<std::size_t>(r);
-    if (bare > 0) {
-        t.count = bare;
-        return troubleWith(Kind::mixedLabel);
-    }
-    finishRow();
-    if (stopped()) return;
-    if (!read_.labelled) {
-        read_.labelled = true;
-        read_.rows.assign(letters.size(), false);
-    }
+    if (!beginLabelled()) return;
     if (read_.rows[t.row]) return troubleWith(Kind::rowTwice);
     row = r;
     lastRow = t.row;
