@@ -179,6 +179,15 @@ int checkReader(const std::uint8_t* data, std::size_t size) {
     std::vector<char> buffer;
     TableSource again(file, buffer);
     const TableRead read = readTable(again, letters, pat.size(), cells, pat);
+    // A table with a column for state m is graded as the automaton with a
+    // state for the match: the reader names its rows' length, and
+    // --form dfa-match gives it the same status.
+    if (line.find("; read with a column for state ") != std::string::npos) {
+        check(read.trouble.wideRows, "only rows of m + 1 are read with a column for state m");
+        check(checkOnce(pat, file, false, SIZE_MAX, FormAsked{TableForm::dfaMatch, false}).second == status,
+              "a column for state m is graded as --form dfa-match grades it");
+        return 0;
+    }
     check(read.trouble.kind == TableTrouble::Kind::none, "read whole again");
     // A table graded as numbered from 1 is its values one less, which only
     // a table of the reader's convention is.
