@@ -6,7 +6,7 @@ import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { base, close, consoleProgram, consoleVerdict, haveConsole, launch, root } from './helpers.mjs';
+import { base, close, consoleProgram, consoleVerdict, haveConsole, launch, root, watched } from './helpers.mjs';
 
 const require = createRequire(import.meta.url);
 const artefacts = process.env.KMP_ARTEFACTS ?? join(root, 'build-wasm', 'artefacts');
@@ -152,15 +152,7 @@ function barOf(o) {
 async function openClass(viewport = { width: 1280, height: 900 }) {
   const context = await browser.newContext({ viewport });
   const page = await context.newPage();
-  const problems = [];
-  page.on('console', (m) => {
-    if (m.type() === 'error' || m.type() === 'warning') problems.push(`console ${m.type()}: ${m.text()}`);
-  });
-  page.on('pageerror', (e) => problems.push(`uncaught: ${e.message}`));
-  page.on('requestfailed', (r) => problems.push(`request failed: ${r.url()} ${r.failure()?.errorText}`));
-  page.on('response', (r) => {
-    if (r.status() >= 400) problems.push(`response ${r.status()}: ${r.url()}`);
-  });
+  const problems = watched(page);
   await page.goto(new URL('class.html', base).href);
   await page.waitForSelector('body[data-ready="yes"]');
   return {

@@ -33,15 +33,10 @@ export async function close() {
   await browser?.close();
 }
 
-// open: a fresh page at the page's URL with fragment, ready for input, at
-// hint level `level` (3, the console's whole verdict, unless given; null
-// leaves the level the page starts at).
-// Every console error, uncaught exception, failed request and error
-// response is collected in problems, which check() asserts empty.
-export async function open(fragment = '', { level = 3 } = {}) {
-  const context = await browser.newContext();
-  await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: new URL(base).origin });
-  const page = await context.newPage();
+// watched: the problems of page as they come, a list the test asserts
+// empty: every console error or warning, uncaught exception, failed
+// request and error response.
+export function watched(page) {
   const problems = [];
   page.on('console', (m) => {
     if (m.type() === 'error' || m.type() === 'warning') problems.push(`console ${m.type()}: ${m.text()}`);
@@ -51,6 +46,19 @@ export async function open(fragment = '', { level = 3 } = {}) {
   page.on('response', (r) => {
     if (r.status() >= 400) problems.push(`response ${r.status()}: ${r.url()}`);
   });
+  return problems;
+}
+
+// open: a fresh page at the page's URL with fragment, ready for input, at
+// hint level `level` (3, the console's whole verdict, unless given; null
+// leaves the level the page starts at).
+// Every console error, uncaught exception, failed request and error
+// response is collected in problems, which check() asserts empty.
+export async function open(fragment = '', { level = 3 } = {}) {
+  const context = await browser.newContext();
+  await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: new URL(base).origin });
+  const page = await context.newPage();
+  const problems = watched(page);
   await page.goto(base + (fragment ? '#' + fragment : ''));
   await page.waitForSelector('body[data-ready="yes"]');
   if (level !== null) await page.selectOption('#level', String(level));
