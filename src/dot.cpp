@@ -29,14 +29,12 @@ void writeLetter(unsigned char c, Output& out, bool inSet = false) {
     out << "0x" << hexDigits[c >> 4] << hexDigits[c & 15];
 }
 
-// drawEdges writes the edges out of state j (edges.h), each with its
-// letters; the spine is weighted to stay straight and is the only edge that
-// ranks the states, so that they stand on one line in order and every
-// other edge is an arc beside it (constraint=false). arcs is room for
-// 2 x letters arcs, had already: nothing is allocated here.
-void drawEdges(const TableView& t, const std::vector<std::int32_t>& A, std::size_t j, std::vector<Arc>& arcs,
-               Output& out) {
-    arcsOut(t, A.data(), j, arcs);
+// writeArcs writes the edges out of state j that arcs holds, grouped as
+// arcsOut groups them (edges.h), each with its letters and its ink. With
+// spine, the spine is weighted to stay straight and is the only edge that
+// ranks the states; every other edge is an arc beside it
+// (constraint=false).
+void writeArcs(const TableView& t, std::size_t j, const std::vector<Arc>& arcs, bool spine, Output& out) {
     for (std::size_t from = 0; from < arcs.size();) {
         const Arc& head = arcs[from];
         const std::size_t to = edgeEnd(arcs, from);
@@ -48,16 +46,21 @@ void drawEdges(const TableView& t, const std::vector<std::int32_t>& A, std::size
         out << '"';
         if (head.ink == Ink::wrong) out << ", color=red, fontcolor=red";
         if (head.ink == Ink::automaton) out << ", style=dashed, color=darkgreen, fontcolor=darkgreen";
-        out << (isSpine(t, arcs, j, from, to) ? ", weight=10" : ", constraint=false");
+        out << (spine && isSpine(t, arcs, j, from, to) ? ", weight=10" : ", constraint=false");
         out << "];" << eol;
         from = to;
     }
 }
 
-// drawGraph writes the digraph of table t against the automaton A, with
-// strays its stray targets (straysOf) and arcs room for drawEdges: all
-// that it needs is had before its first byte, so that a graph is written
-// whole or not at all.
+// drawEdges writes the edges out of state j with its spine (writeArcs), so
+// that the states stand on one line in order. arcs is room for 2 x letters
+// arcs, had already: nothing is allocated here.
+void drawEdges(const TableView& t, const std::vector<std::int32_t>& A, std::size_t j, std::vector<Arc>& arcs,
+               Output& out) {
+    arcsOut(t, A.data(), j, arcs);
+    writeArcs(t, j, arcs, true, out);
+}
+
 // MatchColumn: state m's column of a dfa-match table, and the automaton's
 // (its restart state's), a value per letter; empty for another form.
 struct MatchColumn {
@@ -69,22 +72,13 @@ struct MatchColumn {
 void drawMatchEdges(const TableView& t, const MatchColumn& c, std::vector<Arc>& arcs, Output& out) {
     const std::string_view one = t.pat.substr(0, 1);  // a table of one column: arcsOut reads its m from it
     arcsOut({one, t.letters, c.cells.data()}, c.A.data(), 0, arcs);
-    for (std::size_t from = 0; from < arcs.size();) {
-        const Arc& head = arcs[from];
-        const std::size_t to = edgeEnd(arcs, from);
-        out << "  \"" << t.m() << "\" -> \"" << head.to << "\" [label=\"";
-        for (std::size_t a = from; a < to; ++a) {
-            if (a > from) out << ',';
-            writeLetter(static_cast<unsigned char>(t.letters[arcs[a].k]), out, true);
-        }
-        out << '"';
-        if (head.ink == Ink::wrong) out << ", color=red, fontcolor=red";
-        if (head.ink == Ink::automaton) out << ", style=dashed, color=darkgreen, fontcolor=darkgreen";
-        out << ", constraint=false];" << eol;
-        from = to;
-    }
+    writeArcs(t, t.m(), arcs, false, out);
 }
 
+// drawGraph writes the digraph of table t against the automaton A, with
+// strays its stray targets (straysOf) and arcs room for drawEdges: all
+// that it needs is had before its first byte, so that a graph is written
+// whole or not at all.
 void drawGraph(const TableView& t, const std::vector<std::int32_t>& A, const std::vector<std::int32_t>& strays,
                std::vector<Arc>& arcs, Output& out, const std::vector<std::int32_t>& links = {},
                const MatchColumn& match = {}) {
