@@ -136,16 +136,19 @@ TEST(Modes, LongPasteEndsInTheProgramNotTheShell) {
     }
 }
 
+// Each mode run in the background, where a read of the terminal fails, and
+// the line it then ends with.
+const struct {
+    std::string args, line;
+} backgroundCases[] = {
+    {"", "** cannot read standard input: Input/output error"},
+    {"--check ab", "-: ** cannot read: Input/output error"},
+    {"--dot ab", "-: ** cannot read: Input/output error"},
+};
+
 TEST(Modes, SessionInTheBackgroundEndsWithoutStopping) {
     if (access("/bin/bash", X_OK) != 0) GTEST_SKIP() << "needs bash for its job control";
-    const struct {
-        std::string args, line;
-    } cases[] = {
-        {"", "** cannot read standard input: Input/output error"},
-        {"--check ab", "-: ** cannot read: Input/output error"},
-        {"--dot ab", "-: ** cannot read: Input/output error"},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : backgroundCases) {
         SCOPED_TRACE("kmp-dfa " + c.args);
         // In a job of its own, away from the terminal's foreground: with
         // SIGTTIN ignored its read fails, and a stop would show as 150
@@ -165,14 +168,7 @@ TEST(Modes, SessionInTheBackgroundEndsWithoutStopping) {
 // line typed ahead for the shell, which the shell then runs.
 TEST(Modes, SessionInTheBackgroundLeavesTheForegroundsTypingAlone) {
     if (access("/bin/bash", X_OK) != 0) GTEST_SKIP() << "needs bash for its job control";
-    const struct {
-        std::string args, line;
-    } cases[] = {
-        {"", "** cannot read standard input: Input/output error"},
-        {"--check ab", "-: ** cannot read: Input/output error"},
-        {"--dot ab", "-: ** cannot read: Input/output error"},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : backgroundCases) {
         SCOPED_TRACE("kmp-dfa " + c.args);
         Scratch s;
         const std::string go = s.dir + "/go";
