@@ -243,7 +243,7 @@ TEST(Gradescope, TheZipACourseUploads) {
     const std::string zip = s.dir + "/autograder.zip";
     ASSERT_EQ(std::system(("'" + examples + "/make-zip.sh' abab '" + zip + "' 1 >/dev/null").c_str()), 0);
     ASSERT_EQ(std::system(("unzip -q '" + zip + "' -d '" + s.dir + "/unzipped'").c_str()), 0);
-    for (const char* name : {"setup.sh", "run_autograder", "kmp-dfa/CMakeLists.txt", "kmp-dfa/src/main.cpp"})
+    for (const char* name : {"setup.sh", "run_autograder", "kmp-dfa/CMakeLists.txt", "kmp-dfa/src/cli/main.cpp"})
         EXPECT_TRUE(fs::exists(s.dir + "/unzipped/" + name)) << name;
     EXPECT_EQ(slurp(s.dir + "/unzipped/pattern"), "abab\n");
     EXPECT_EQ(slurp(s.dir + "/unzipped/feedback-level"), "1\n");

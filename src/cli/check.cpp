@@ -6,8 +6,9 @@
 // (report.h) of the comparison with the automaton, or of the values read
 // when the table did not come out whole. The line and the JSON object are
 // two writings of one Report, so that they cannot disagree.
+#include "check.h"
+
 #include "automaton.h"
-#include "class_modes.h"
 #include "decimal.h"
 #include "form_report.h"
 #include "json.h"
