@@ -1,14 +1,16 @@
 // report: every fact a check of a table found, decided once, for the front
 // ends to word: the console's verdict block (verdict.h), --check's line and
-// JSON object (check.cpp) and the page's object (web/bindings.cpp).
+// JSON object (check.cpp), a class's lines, JSON and CSV (class_out.cpp),
+// its feedback files (feedback.cpp), summary (summary.cpp) and Gradescope
+// results (gradescope.cpp), and the page's object (web/bindings.cpp).
 //
-// A Report is made here, in the core, from a Comparison (reportOf) or from
-// what was read of a table that did not come out whole (troubleReport). A
-// printer reads its members and puts them in words; it never walks the
-// table, the automaton or the comparison to find something out, so that the
-// four writings cannot disagree. A Report refers to the table it reports on
-// (pat, letters and cells are views of it) and lives no longer than that
-// table.
+// A Report is made here, in the core, from a Comparison (reportOf, of
+// compare in comparison.h) or from what was read of a table that did not
+// come out whole (troubleReport). A printer reads its members and puts them
+// in words; it never walks the table, the automaton or the comparison to
+// find something out, so that the writings cannot disagree. A Report
+// refers to the table it reports on (pat, letters and cells are views of
+// it) and lives no longer than that table.
 //
 // Adding a fact:
 // 1. a member in the group below that it belongs to (the whole table, one
@@ -18,18 +20,19 @@
 // 2. its one decision in report.cpp, in reportOf or troubleReport (or a
 //    builder of its own over a Report, when it needs more than the table,
 //    such as a form the values were typed in);
-// 3. its words in each printer that says it: verdictLines (verdict.cpp),
+// 3. its words in each printer that says it: verdict (verdict.cpp),
 //    appendLine and appendJson (check.cpp, and the JSON's fields in
-//    doc/kmp-dfa.1), check in web/bindings.cpp;
+//    doc/kmp-dfa.1), the class's outputs (class_out.cpp, feedback.cpp,
+//    summary.cpp, gradescope.cpp), check in web/bindings.cpp;
 // 4. its test in tests/report_test.cpp, against the model written there.
 #ifndef KMP_DFA_REPORT_H
 #define KMP_DFA_REPORT_H
 
+#include "comparison.h"
 #include "forms.h"
 #include "score.h"
 #include "table.h"
 #include "table_reader.h"
-#include "verdict.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -18,8 +18,8 @@
 #ifndef KMP_DFA_SCORE_H
 #define KMP_DFA_SCORE_H
 
+#include "comparison.h"
 #include "roots.h"
-#include "verdict.h"
 
 #include <cstdint>
 #include <optional>

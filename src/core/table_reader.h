@@ -60,7 +60,7 @@
 #ifndef KMP_DFA_TABLE_READER_H
 #define KMP_DFA_TABLE_READER_H
 
-#include "verdict.h"
+#include "comparison.h"
 
 #include <cstddef>
 #include <cstdint>
