@@ -95,6 +95,16 @@ std::string unescape(const std::string& s) {
     return bytes;
 }
 
+// cellBytes: the bytes a field csvField wrote stands for: a ' first, put
+// before a text that begins with =, +, -, @, a tab, a CR or ', dropped;
+// then the escapes undone.
+std::string cellBytes(const std::string& field) {
+    const std::string bytes = unescape(field);
+    const bool guard =
+        bytes.size() >= 2 && bytes[0] == '\'' && std::string("=+-@\t\r'").find(bytes[1]) != std::string::npos;
+    return guard ? bytes.substr(1) : bytes;
+}
+
 // Which bytes stand as they are: valid UTF-8 that is no control character
 // and no bidirectional control, and not a backslash.
 TEST(Csv, FieldsKeepUtf8AndEscapeTheRest) {
@@ -116,6 +126,17 @@ TEST(Csv, FieldsKeepUtf8AndEscapeTheRest) {
         {"over\xC0\xAF", "over\\udcc0\\udcaf"},
         {"back\\slash", "back\\\\slash"},
         {"", ""},
+        // A spreadsheet would run these as formulas (OWASP): a ' first.
+        {"=cmd|calc!A0.txt", "'=cmd|calc!A0.txt"},
+        {"+1", "'+1"},
+        {"-2", "'-2"},
+        {"@SUM(A1)", "'@SUM(A1)"},
+        {"\tx", "'\\u0009x"},
+        {"\rx", "'\\u000dx"},
+        {"=a,b", "\"'=a,b\""},
+        {"'=x", "''=x"},
+        {"'s", "''s"},
+        {"a=b-c", "a=b-c"},
     };
     for (const auto& c : cases) {
         std::string field;
@@ -135,7 +156,7 @@ TEST(Csv, FieldsKeepUtf8AndEscapeTheRest) {
         ASSERT_EQ(back.error, "") << field;
         ASSERT_EQ(back.records.size(), 1u) << field;
         ASSERT_EQ(back.records[0].size(), 1u) << field;
-        EXPECT_EQ(unescape(back.records[0][0]), bytes) << field;
+        EXPECT_EQ(cellBytes(back.records[0][0]), bytes) << field;
         for (const char b : field) EXPECT_FALSE(static_cast<unsigned char>(b) < 0x20) << field;
         for (std::size_t i = 0; i < field.size();) {  // valid UTF-8 throughout
             char32_t ch = 0;
@@ -357,6 +378,31 @@ TEST(Roster, IdsAreShownAsNamesAre) {
               "a\\u001b[2Jb,x.txt,missing,0,0,4,,,missing\r\nZoë\\udcff,y.txt,missing,0,0,4,,,missing\r\n");
 }
 
+// No cell of a gradebook or of --exercise's roster begins with what a
+// spreadsheet runs as a formula; a roster made of such cells reads back
+// the ids and files they stand for.
+TEST(Roster, CellsAreNoFormulas) {
+    Scratch s;
+    s.put("-1.txt", values(kmpAutomaton("ab", "ab"), 2));
+    s.put("r.csv", "id,file\n=1+1,'-1.txt\n@me,=cmd|calc!A0.txt\n'+2,x.txt\n");
+    const ChildResult r = run({"--check", "--csv", "--roster", s.dir + "/r.csv", "ab"});
+    EXPECT_EQ(r.out,
+              "id,file,result,score,points,max,root_mistakes,slip,feedback\r\n"
+              "'=1+1,'-1.txt,automaton,1,4,4,,,the KMP automaton\r\n"
+              "'@me,'=cmd|calc!A0.txt,missing,0,0,4,,,missing\r\n"
+              "'+2,x.txt,missing,0,0,4,,,missing\r\n");
+    // Every cell, read back by the roster's reader, is the text it wrote.
+    for (const auto& record : readCsv(r.out).records)
+        for (const std::string& cell : record)
+            EXPECT_TRUE(cell.empty() || std::string("=+-@\t\r").find(cell[0]) == std::string::npos) << cell;
+    const ChildResult drawn = run({"--exercise", "x"}, "-5\n=HYPERLINK(\"e\")\nplain\n");
+    const CsvRead rows = readCsv(drawn.out);
+    ASSERT_EQ(rows.records.size(), 4u) << drawn.out;
+    EXPECT_EQ(rows.records[1][0], "'-5");
+    EXPECT_EQ(rows.records[2][0], "'=HYPERLINK(\"e\")");
+    EXPECT_EQ(rows.records[3][0], "plain");
+}
+
 // The help, with the options for a class in its usage, fits 79 columns.
 TEST(Roster, TheHelpFitsTheTerminal) {
     const ChildResult help = run({"--help"});
@@ -377,6 +423,9 @@ TEST(Roster, UsageErrors) {
         {{"--check", "--csv"}, "--check needs a PATTERN"},
         {{"--check", "--roster", "r.csv", "a b"}, "the PATTERN 'a b' holds whitespace; a pattern is one word"},
         {{"--check", "--roster"}, "option '--roster' needs a value FILE"},
+        // An empty value would grade the FILEs with no roster, or write no feedback.
+        {{"--check", "--roster", "", "ab"}, "option '--roster' needs a value FILE"},
+        {{"--check", "--feedback", "", "ab", "t.txt"}, "option '--feedback' needs a value DIR"},
         {{"--csv", "--automaton", "ab"}, "--roster, --csv, --summary, --gradescope and --feedback go with --check"},
     };
     for (const auto& k : cases) {

@@ -176,6 +176,9 @@ TEST(Exercise, UsageErrors) {
         {{"--letters", "2", "--check", "ab"}, "--letters goes with --exercise"},
         {{"--length", "9", "--check", "ab"}, "--length goes with --exercise"},
         {{"--exercise", "s", "--letters"}, "option '--letters' needs a value K"},
+        // An empty value is not the default.
+        {{"--exercise", "s", "--letters", ""}, "option '--letters' needs a value K"},
+        {{"--exercise", "s", "--length", ""}, "option '--length' needs a value N"},
         {{"--exercise", "s", "--json"}, "--json goes with --check, before its PATTERN"},
         {{"--exercise", "s", "--check", "ab"},
          "only one of --check, --automaton, --dot, --exercise, --help and --version may be given"},

@@ -6,6 +6,7 @@
 #include "automaton.h"
 #include "enter.h"
 #include "oracle.h"
+#include "report.h"
 #include "roots.h"
 #include "verdict.h"
 
@@ -126,6 +127,33 @@ TEST(Score, TroubleAndTheCostOfMending) {
     EXPECT_EQ(lessOne({5, 18}).max, 18u);
     EXPECT_EQ((Score{9, 18}.value()), 0.5);
     EXPECT_EQ((Score{0, 0}.value()), 0.0);
+}
+
+// A table whose states look numbered from 1 is scored strictly by its
+// entries right as they were typed, and loses nothing more: the cost of a
+// convention is the follow-through rule's. Some of its values are typed as
+// the automaton's, so that the strict count is not 0.
+TEST(Score, StrictlyAsTypedInATableNumberedFromOne) {
+    const std::string pat = "ababac", letters = distinctLetters(pat);
+    const std::vector<std::int32_t> A = correctCells(pat);
+    for (std::size_t asTyped = 0; asTyped <= 4; ++asTyped) {
+        std::vector<std::int32_t> typed = A;
+        for (std::int32_t& v : typed) ++v;
+        for (std::size_t k = 0; k < asTyped; ++k) typed[k * 4] = A[k * 4];  // right as typed, wrong from 1
+        std::uint64_t right = 0;  // the model: typed values that are the automaton's
+        for (std::size_t e = 0; e < typed.size(); ++e) right += typed[e] == A[e];
+        std::vector<std::int32_t> cells = typed;
+        const TableView t{pat, letters, cells.data()};
+        Report r = reportOf(t, compare(t));
+        preferFromOne(t, cells.data(), r);
+        ASSERT_TRUE(r.fromOne) << asTyped;
+        const Score strict = reportScore(r, ScoreRule::strict);
+        EXPECT_EQ(strict.points, right) << asTyped;
+        EXPECT_EQ(strict.max, typed.size()) << asTyped;
+        // By follow-through, the table graded from 1 less one entry.
+        const Score follow = reportScore(r, ScoreRule::followThrough);
+        EXPECT_LT(follow.points, typed.size()) << asTyped;
+    }
 }
 
 }  // namespace

@@ -184,4 +184,47 @@ TEST(Summary, StatusAndRefusalsWithoutARoster) {
     EXPECT_EQ(run({"--check", "--summary", "--csv", "ab", right}).status, 2);  // a usage error
 }
 
+// A tie of wrong values is broken as the class view breaks it: the
+// smallest value of those most often given.
+TEST(Summary, ATieOfValuesGivesTheSmallest) {
+    Scratch s;
+    std::vector<std::int32_t> low = kmpAutomaton("ababac", "abc"), high = low;
+    low[5] = 0;  // a at 5, which should be 1
+    high[5] = 3;
+    const std::string a = s.put("high.txt", values(high, 6)), b = s.put("low.txt", values(low, 6));
+    for (const auto& files : {std::vector<std::string>{a, b}, std::vector<std::string>{b, a}}) {
+        const ChildResult r = run({"--check", "--summary", "ababac", files[0], files[1]});
+        EXPECT_NE(r.out.find("\n    a at state 5: wrong in 2 of 2, most often as 0 (1); should be 1 ("),
+                  std::string::npos)
+            << r.out;
+        const ChildResult j = run({"--check", "--summary", "--json", "ababac", files[0], files[1]});
+        EXPECT_NE(j.out.find("\"state\":5,\"count\":2,\"value\":0,\"value_count\":1,"), std::string::npos) << j.out;
+    }
+}
+
+// The summary keeps each pattern once, not once for each of its wrong
+// entries: a table of 120,000 entries, nearly all wrong, of a pattern of
+// 60,000 letters, is summed up within a limit of memory that a copy of the
+// pattern for each entry (over 7 GB) could not keep to.
+TEST(Summary, MemoryIsLinearInTheWrongEntries) {
+#ifdef KMP_DFA_SANITIZED
+    GTEST_SKIP() << "the sanitizers' shadow memory does not fit an address-space limit";
+#endif
+    Scratch s;
+    std::string pat;
+    for (int k = 0; k < 30000; ++k) pat += "ab";
+    const std::string zeros = s.put("zeros.txt", values(std::vector<std::int32_t>(2 * pat.size(), 0), pat.size()));
+    ChildOptions opt;
+    opt.args = {"--check", "--summary", pat, zeros};
+    opt.addressSpace = 768ull << 20;
+    const ChildResult r = runChild("", opt);
+    EXPECT_EQ(r.status, 0) << r.out.substr(0, 300);
+    const std::vector<std::string> said = linesOf(r.out);
+    ASSERT_GT(said.size(), 2u);
+    EXPECT_EQ(said[1], "Summary of 1 submission");
+    EXPECT_NE(r.out.find("  the commonest wrong entries:\n    a at state 0: wrong in 1 of 1, most often as 0 (1)"),
+              std::string::npos)
+        << r.out.substr(r.out.size() > 2000 ? r.out.size() - 2000 : 0);
+}
+
 }  // namespace

@@ -121,6 +121,17 @@ bool takeInstructors(Command& c, int got, const char* value) {
     }
 }
 
+// emptyValueRefused: whether option got was given value as an empty word
+// where it needs one: an empty --letters, --length, --roster or --feedback
+// would otherwise stand for the option not given at all, and the run would
+// quietly take the default. The other options' values say their own usage
+// errors of an empty word.
+bool emptyValueRefused(Option got, const char* value) {
+    const bool takesWord =
+        got == Option::letters || got == Option::length || got == Option::roster || got == Option::feedback;
+    return takesWord && value != nullptr && *value == '\0';
+}
+
 // misplacedInstructors: the usage error of an instructor's option given
 // without its mode, or empty.
 std::string misplacedInstructors(const Command& c) {
@@ -269,6 +280,10 @@ Command parse(int argc, char** argv) {
         if (got == '?') return {c.mode, {}, refused(argv[at], optopt)};
         if (got == ':') {
             const Form* wants = formOf(static_cast<Option>(optopt));
+            return {c.mode, {}, "option '--" + optionName(wants->mode) + "' needs a value " + wants->value};
+        }
+        if (emptyValueRefused(static_cast<Option>(got), optarg)) {
+            const Form* wants = formOf(static_cast<Option>(got));
             return {c.mode, {}, "option '--" + optionName(wants->mode) + "' needs a value " + wants->value};
         }
         if (takeInstructors(c, got, optarg)) continue;

@@ -101,13 +101,30 @@ void safeText(std::string& to, std::string_view s) {
     }
 }
 
+namespace {
+
+// formulaStart: whether a cell that begins with c is read by a spreadsheet
+// as a formula (=, +, -, @, tab, CR), or is a ' that guards one.
+bool formulaStart(char c) {
+    return c == '=' || c == '+' || c == '-' || c == '@' || c == '\t' || c == '\r' || c == '\'';
+}
+
+}  // namespace
+
+std::string_view csvText(std::string_view field) {
+    if (field.size() >= 2 && field[0] == '\'' && formulaStart(field[1])) field.remove_prefix(1);
+    return field;
+}
+
 void csvField(std::string& to, std::string_view s) {
     // Printable ASCII but for the backslash stands as it is: the common
     // field is copied, not escaped a byte at a time.
     std::string safe;
     std::string_view text = s;
-    if (std::any_of(s.begin(), s.end(),
-                    [](char c) { return !isPrintable(static_cast<unsigned char>(c)) || c == '\\'; })) {
+    const bool guarded = !s.empty() && formulaStart(s[0]);
+    if (guarded) safe = "'";
+    if (guarded || std::any_of(s.begin(), s.end(),
+                               [](char c) { return !isPrintable(static_cast<unsigned char>(c)) || c == '\\'; })) {
         safeText(safe, s);
         text = safe;
     }

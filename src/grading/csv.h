@@ -15,7 +15,11 @@
 // as is every byte outside a valid UTF-8 sequence (\udcXX, its value plus
 // U+DC00, as json.h says); a backslash is \\, so that every escape reads
 // back. A field holding a comma, a quote or a blank at an end goes in
-// quotes, its quotes doubled. The core does no I/O.
+// quotes, its quotes doubled. A field whose text begins with =, +, -, @, a
+// tab or a CR, which a spreadsheet would take for a formula (OWASP's CSV
+// injection), begins with a ' that the spreadsheet shows as no character;
+// so does one that begins with ' itself, so that csvText reads every field
+// back as it was. The core does no I/O.
 #ifndef KMP_DFA_CSV_H
 #define KMP_DFA_CSV_H
 
@@ -39,8 +43,14 @@ CsvRead readCsv(std::string_view text);
 // character written as an escape, as the top of this file says.
 void safeText(std::string& to, std::string_view s);
 
-// csvField appends to to the field of s: safeText's form of it, in quotes
-// when it needs them.
+// csvField appends to to the field of s: safeText's form of it, after a '
+// when s begins with a byte a spreadsheet reads as a formula (or with '),
+// in quotes when it needs them.
 void csvField(std::string& to, std::string_view s);
+
+// csvText: a field as read (readCsv) without the ' that csvField puts
+// before a text a spreadsheet would take for a formula: a ' before one of
+// the bytes that begin a formula, or before another ', is dropped.
+std::string_view csvText(std::string_view field);
 
 #endif

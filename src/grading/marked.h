@@ -82,13 +82,31 @@ public:
         std::string reason;
         std::map<std::int32_t, std::uint64_t> values;
     };
-    using Place = std::tuple<std::string, unsigned char, std::size_t>;  // pattern, letter, state
+    // Place: a wrong entry's pattern (one of patterns), letter and state.
+    using Place = std::tuple<const std::string*, unsigned char, std::size_t>;
+    // PlaceOrder: places by pattern text, then letter, then state.
+    struct PlaceOrder {
+        bool operator()(const Place& a, const Place& b) const {
+            const std::string &p = *std::get<0>(a), &q = *std::get<0>(b);
+            if (&p != &q && p != q) return p < q;
+            return std::tie(std::get<1>(a), std::get<2>(a)) < std::tie(std::get<1>(b), std::get<2>(b));
+        }
+    };
+    using WrongMap = std::map<Place, Wrong, PlaceOrder>;
+
+    ClassSummary() = default;
+    ClassSummary(const ClassSummary&) = delete;  // its places point into its own patterns
+    ClassSummary& operator=(const ClassSummary&) = delete;
 
 private:
     std::uint64_t submissions = 0;
     std::map<std::string, std::uint64_t> results, slips, conventions, refusals;
     std::uint64_t tenths[11] = {};
-    std::map<Place, Wrong> wrong;
+    // Each pattern once, however many entries of its tables are wrong: the
+    // memory is linear in the distinct wrong entries, not in their
+    // patterns' lengths.
+    std::set<std::string, std::less<>> patternsSeen;
+    WrongMap wrong;
     // The summary as one JSON object, and as text, each with its line end.
     std::string jsonOf(const std::vector<std::string>& unnamed) const;
     std::string textOf(const std::vector<std::string>& unnamed) const;

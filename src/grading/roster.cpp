@@ -67,7 +67,8 @@ Columns columnsOf(const std::vector<std::string>& header) {
 // submissionOf: the submission of a roster's record, its columns at c.
 Submission submissionOf(const std::vector<std::string>& record, const Columns& c, const std::string& folder,
                         std::string_view pat) {
-    auto field = [&](std::size_t k) { return k < record.size() ? record[k] : std::string(); };
+    // A ' that guards a formula in a spreadsheet's cell is no part of it.
+    auto field = [&](std::size_t k) { return k < record.size() ? std::string(csvText(record[k])) : std::string(); };
     Submission s;
     s.hasId = true;
     s.id = field(c.id);

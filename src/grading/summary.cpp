@@ -57,7 +57,7 @@ std::string refusalOf(const Marked& k) {
 
 // The ten places most often wrong: by count, then pattern, letter and state.
 std::vector<const std::pair<const ClassSummary::Place, ClassSummary::Wrong>*> commonest(
-    const std::map<ClassSummary::Place, ClassSummary::Wrong>& wrong) {
+    const ClassSummary::WrongMap& wrong) {
     std::vector<const std::pair<const ClassSummary::Place, ClassSummary::Wrong>*> top;
     top.reserve(wrong.size());
     for (const auto& w : wrong) top.push_back(&w);
@@ -114,8 +114,11 @@ void ClassSummary::add(const Marked& k) {
     if (r->form != TableForm::dfa) ++conventions["read as " + std::string(formName(r->form))];
     if (!r->absent.empty()) ++conventions["rows absent from an echo, read as 0"];
     if (r->fromOne) ++conventions["states numbered from 1"];
+    if (r->wrong.empty()) return;
+    auto pat = patternsSeen.find(r->pat);
+    if (pat == patternsSeen.end()) pat = patternsSeen.emplace(r->pat).first;
     for (const ReportEntry& d : r->wrong) {
-        Wrong& w = wrong[{std::string(r->pat), d.letter, d.state}];
+        Wrong& w = wrong[{&*pat, d.letter, d.state}];
         if (w.count++ == 0) {
             w.should = d.should;
             w.reason = reasonSaid(d);
@@ -148,7 +151,7 @@ std::string ClassSummary::jsonOf(const std::vector<std::string>& unnamed) const 
         const auto& [pat, letter, state] = w->first;
         const auto [value, n] = commonestValue(w->second);
         to += between + std::string("{\"pattern\":");
-        jsonLetters(to, pat);
+        jsonLetters(to, *pat);
         to += ",\"letter\":";
         jsonLetters(to, std::string(1, static_cast<char>(letter)));
         to += ",\"state\":" + decimal(state) + ",\"count\":" + decimal(w->second.count) +
@@ -195,14 +198,14 @@ std::string ClassSummary::textOf(const std::vector<std::string>& unnamed) const 
         to += std::string(bar, '#') + (tenths[t] ? " " + decimal(tenths[t]) : "") + "\n";
     }
     to += "  the commonest wrong entries:" + std::string(top.empty() ? " none\n" : "\n");
-    const bool patterns = !wrong.empty() && std::get<0>(wrong.begin()->first) != std::get<0>(wrong.rbegin()->first);
+    const bool patterns = !wrong.empty() && *std::get<0>(wrong.begin()->first) != *std::get<0>(wrong.rbegin()->first);
     for (const auto* w : top) {
         const auto& [pat, letter, state] = w->first;
         const auto [value, n] = commonestValue(w->second);
         to += "    " + letterShown(letter) + " at state " + decimal(state);
         if (patterns) {
             to += " of ";
-            escapeInto(to, pat);
+            escapeInto(to, *pat);
         }
         to += ": wrong in " + decimal(w->second.count) + " of " + decimal(submissions) + ", most often as " +
               decimal(value) + " (" + decimal(n) + "); should be " + decimal(w->second.should) + " (" +
