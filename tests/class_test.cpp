@@ -137,6 +137,7 @@ TEST(Csv, FieldsKeepUtf8AndEscapeTheRest) {
         {"'=x", "''=x"},
         {"'s", "''s"},
         {"a=b-c", "a=b-c"},
+        {"-", "-"},  // standard input's name; no spreadsheet runs it
     };
     for (const auto& c : cases) {
         std::string field;

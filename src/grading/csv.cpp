@@ -121,7 +121,8 @@ void csvField(std::string& to, std::string_view s) {
     // field is copied, not escaped a byte at a time.
     std::string safe;
     std::string_view text = s;
-    const bool guarded = !s.empty() && formulaStart(s[0]);
+    // "-" alone, standard input's name, is text to every spreadsheet.
+    const bool guarded = !s.empty() && formulaStart(s[0]) && s != "-";
     if (guarded) safe = "'";
     if (guarded || std::any_of(s.begin(), s.end(),
                                [](char c) { return !isPrintable(static_cast<unsigned char>(c)) || c == '\\'; })) {

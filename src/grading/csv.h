@@ -17,7 +17,8 @@
 // back. A field holding a comma, a quote or a blank at an end goes in
 // quotes, its quotes doubled. A field whose text begins with =, +, -, @, a
 // tab or a CR, which a spreadsheet would take for a formula (OWASP's CSV
-// injection), begins with a ' that the spreadsheet shows as no character;
+// injection), begins with a ' that the spreadsheet shows as no character
+// (but "-" alone, standard input's name, which none reads as a formula);
 // so does one that begins with ' itself, so that csvText reads every field
 // back as it was. The core does no I/O.
 #ifndef KMP_DFA_CSV_H
