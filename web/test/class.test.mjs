@@ -7,6 +7,7 @@ import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { base, close, consoleProgram, consoleVerdict, haveConsole, launch, root, watched } from './helpers.mjs';
+import { random } from './random.mjs';
 
 const require = createRequire(import.meta.url);
 const artefacts = process.env.KMP_ARTEFACTS ?? join(root, 'build-wasm', 'artefacts');
@@ -37,19 +38,6 @@ function automatonOf(pat) {
     }
   }
   return { letters, m, cells };
-}
-
-// random: a small seeded generator (mulberry32), so that a class is the
-// same on every run.
-function random(seed) {
-  let a = seed >>> 0;
-  return () => {
-    a = (a + 0x6d2b79f5) >>> 0;
-    let t = a;
-    t = Math.imul(t ^ (t >>> 15), t | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
 }
 
 // makeClass: n students' files for pat in a folder of their own: each a

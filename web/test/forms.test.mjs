@@ -102,6 +102,7 @@ describe('a failure function typed on the page', () => {
     assert.ok(!verdict.includes('should be'), verdict);
     await page.locator('#form-grid input').nth(wrong).focus();
     assert.equal(await page.locator('#note').textContent(), why, 'the cell in focus says why');
+    assert.equal(await page.locator('#walk-table tr').count(), 0, 'no walk below the top level');
     await axe(page, 'at level 2');
 
     await level(page, 3);
@@ -124,6 +125,7 @@ describe('a failure function typed on the page', () => {
         rmSync(dir, { recursive: true });
       }
     }
+    assert.ok((await page.locator('#walk-table tr').count()) > 0, 'the walk at the top level');
     await axe(page, 'at level 3');
 
     // Mended: right, and the DFA it gives is --automaton's.

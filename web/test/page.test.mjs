@@ -502,7 +502,11 @@ describe('the link', () => {
     assert.equal(await first.page.locator('#grid input').count(), 18);
     assert.equal(await first.page.locator('#try-example').isVisible(), false);
     await first.page.locator('#new-exercise').click();
-    await first.page.waitForFunction(() => /[&#]s=/.test(location.hash));
+    // The hash gains s= first; the pattern and the grid follow it, when the
+    // page restores the link: wait for those, not for the hash alone.
+    await first.page.waitForFunction(
+      () => /[&#]s=/.test(location.hash) && /^[abc]{6,12}$/.test(document.getElementById('pattern').value) && document.querySelectorAll('#grid input').length > 0
+    );
     await settled(first.page);
     const pattern = await first.page.locator('#pattern').inputValue();
     assert.match(pattern, /^[abc]{6,12}$/);
@@ -775,6 +779,31 @@ describe('the pattern', () => {
     await settled(page);
     assert.equal(await page.locator('#pattern').inputValue(), 'ababac');
     assert.deepEqual(await gridOf(), worked.values);
+    await check();
+  });
+
+  test('Ctrl+Z with nothing to undo does nothing, and an edit after an undo drops what was undone', async () => {
+    for (const fragment of ['', 'p=ab&v=1,,,']) {
+      const { page, check } = await open(fragment);
+      const before = await page.locator('#pattern').inputValue();
+      await page.keyboard.press('Control+Z');
+      await settled(page);
+      assert.equal(await page.locator('#pattern').inputValue(), before, `#${fragment}: the pattern stays`);
+      await check();
+    }
+    const { page, check } = await open('p=ab');
+    const gridOf = () => page.locator('#grid input').evaluateAll((i) => i.map((x) => x.value));
+    await cell(page, 'a', 0).fill('1');
+    await settled(page);
+    await page.keyboard.press('Control+Z');
+    await settled(page);
+    assert.deepEqual(await gridOf(), ['', '', '', '']);
+    await cell(page, 'a', 1).fill('2');
+    await settled(page);
+    // Nothing is left to redo: the state undone is not the new edit's future.
+    await page.keyboard.press('Control+Shift+Z');
+    await settled(page);
+    assert.deepEqual(await gridOf(), ['', '2', '', '']);
     await check();
   });
 

@@ -1,6 +1,7 @@
 // class-data: the class view's reading and counting of --json lines, without a browser, held to models written here from the tables themselves.
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
+import { random } from '../random.mjs';
 import {
   aggregate,
   binOf,
@@ -31,17 +32,6 @@ function tableOf(pat) {
       automaton.push(k);
     }
   return { pattern: pat, letters, m, automaton };
-}
-
-function random(seed) {
-  let a = seed >>> 0;
-  return () => {
-    a = (a + 0x6d2b79f5) >>> 0;
-    let t = a;
-    t = Math.imul(t ^ (t >>> 15), t | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
 }
 
 // lineOf: the JSON object --check writes for a table read whole: its

@@ -31,14 +31,5 @@ export const steps = await load('steps.js');
 // bytesOf: a string's bytes, one per character below U+0100.
 export const bytesOf = (s) => Uint8Array.from(Array.from(s), (c) => c.codePointAt(0));
 
-// rng: a small seeded generator of integers below n, so that a failure
-// repeats.
-export function rng(seed = 1) {
-  let x = seed >>> 0 || 1;
-  return (n) => {
-    x ^= x << 13;
-    x ^= x >>> 17;
-    x ^= x << 5;
-    return (x >>> 0) % n;
-  };
-}
+// rng: the tests' seeded generator of integers below n (random.mjs).
+export { rng } from '../random.mjs';
