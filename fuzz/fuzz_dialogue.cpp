@@ -13,10 +13,10 @@
 // match the verdict, and a shortest text must come with the step where the
 // two walks of it part.
 #include "automaton.h"
+#include "check.h"
 #include "dialogue.h"
 #include "forms.h"
 #include "json_parse.h"
-#include "modes.h"
 #include "oracle.h"
 #include "session.h"
 #include "shown.h"

@@ -2,12 +2,12 @@
 // every trouble line of the reader, the slip named in every line kind, the
 // JSON lines held to the grammar and read back for every byte, every byte
 // escaped in the lines, and no line held back behind a file that blocks.
+#include "check.h"
 #include "automaton.h"
 #include "child.h"
 #include "enter.h"
 #include "json.h"
 #include "json_parse.h"
-#include "modes.h"
 #include "scratch.h"
 #include "session.h"
 #include "shown.h"

@@ -2,11 +2,11 @@
 // the form and each wrong entry's reason, a form handed in under another
 // named, and --form auto grading each in its own; --dot of a failure form.
 #include "automaton.h"
+#include "check.h"
 #include "child.h"
 #include "form_report.h"
 #include "forms.h"
 #include "json_parse.h"
-#include "modes.h"
 #include "oracle.h"
 #include "output.h"
 #include "scratch.h"

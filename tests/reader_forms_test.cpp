@@ -2,7 +2,7 @@
 // the test from random tables and read back cell for cell, each trouble of
 // a form with the line it gets, and the slips of labelled rows placed.
 #include "automaton.h"
-#include "modes.h"
+#include "check.h"
 #include "output.h"
 #include "session.h"
 #include "table_reader.h"

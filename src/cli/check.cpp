@@ -1,5 +1,5 @@
 // check: tables in files held against the KMP automaton, a line or a JSON
-// object each; see modes.h.
+// object each; see check.h.
 //
 // Every file is graded the same way, whichever form it is written in: what
 // the lenient reader gave (table_reader.h), then the core's Report

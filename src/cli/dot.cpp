@@ -1,9 +1,11 @@
-// dot: a table drawn as a Graphviz digraph against the KMP automaton; see modes.h.
+// dot: a table drawn as a Graphviz digraph against the KMP automaton; see dot.h.
+#include "dot.h"
+
 #include "automaton.h"
+#include "check.h"
 #include "decimal.h"
 #include "edges.h"
 #include "forms.h"
-#include "modes.h"
 #include "shown.h"
 #include "table_files.h"
 

@@ -8,8 +8,11 @@
 // checked that way would be misgraded. Options end at the first operand
 // ("+"), so a FILE after the PATTERN is never taken for an option, and a
 // PATTERN that starts with "-" goes after "--".
+#include "check.h"
 #include "class_modes.h"
 #include "dialogue.h"
+#include "dot.h"
+#include "exercise_mode.h"
 #include "input.h"
 #include "modes.h"
 #include "output.h"

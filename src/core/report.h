@@ -1,6 +1,6 @@
 // report: every fact a check of a table found, decided once, for the front
 // ends to word: the console's verdict block (verdict.h), --check's line and
-// JSON object (check.cpp), a class's lines, JSON and CSV (class_out.cpp),
+// JSON object (check.cpp), a class's lines, JSON and CSV (class_modes.cpp),
 // its feedback files (feedback.cpp), summary (summary.cpp) and Gradescope
 // results (gradescope.cpp), and the page's object (web/bindings.cpp).
 //
@@ -22,7 +22,7 @@
 //    such as a form the values were typed in);
 // 3. its words in each printer that says it: verdict (verdict.cpp),
 //    appendLine and appendJson (check.cpp, and the JSON's fields in
-//    doc/kmp-dfa.1), the class's outputs (class_out.cpp, feedback.cpp,
+//    doc/kmp-dfa.1), the class's outputs (class_modes.cpp, feedback.cpp,
 //    summary.cpp, gradescope.cpp), check in web/bindings.cpp;
 // 4. its test in tests/report_test.cpp, against the model written there.
 #ifndef KMP_DFA_REPORT_H

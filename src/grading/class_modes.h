@@ -1,7 +1,7 @@
-// class_modes: the command line's forms for an instructor: a pattern drawn
-// for each student (--exercise), and a class graded by roster into
+// class_modes: --check for a class: a class graded by roster into
 // gradebook files, feedback files and a summary (--check with --roster,
-// --csv, --feedback, --summary, --gradescope).
+// --csv, --feedback, --summary, --gradescope). A pattern drawn for each
+// student (--exercise) is exercise_mode.h's.
 //
 // The options are the entry point's to parse (main.cpp); what they hold
 // and what they may be given with is decided here, so that the parser
@@ -9,36 +9,13 @@
 #ifndef KMP_DFA_CLASS_MODES_H
 #define KMP_DFA_CLASS_MODES_H
 
-#include "check.h"
-#include "exercise.h"
-#include "modes.h"
+#include "forms.h"
 #include "output.h"
-#include "report.h"
+#include "score.h"
 
 #include <cstddef>
 #include <string>
 #include <vector>
-
-// ExerciseOptions: --exercise's SEED, and its --letters K and --length N,
-// as given.
-struct ExerciseOptions {
-    std::string seed;
-    std::string letters, length;  // empty: the default
-};
-
-// exerciseUsage: the usage error of --exercise given o, or empty: an empty
-// SEED, or what exerciseTrouble says of K and N.
-std::string exerciseUsage(const ExerciseOptions& o);
-
-// printExercises reads ids from standard input, one a line (blanks at its
-// ends and a CR before its line end dropped, empty lines skipped), and
-// writes the roster of their patterns drawn under o.seed (drawPattern): the
-// header "id,pattern", then "ID,PATTERN" for each id in order, the id as
-// csvField writes it, each line ended by LF. Standard input that is
-// standard output is the caller's to refuse. Flushes out. Returns 0, or 2
-// when standard input could not be read (its "** cannot read standard
-// input: " line at the end) or out failed.
-int printExercises(const ExerciseOptions& o, Output& out);
 
 // ClassOptions: --check's options for a class, as given: --roster FILE,
 // --csv, --summary, --gradescope, --feedback DIR and --feedback-level N.

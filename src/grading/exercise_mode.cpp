@@ -1,8 +1,9 @@
 // exercise_mode: --exercise, the roster of patterns drawn for the ids read
-// from standard input; see class_modes.h.
-#include "class_modes.h"
+// from standard input; see exercise_mode.h.
+#include "exercise_mode.h"
 
 #include "csv.h"
+#include "exercise.h"
 #include "table_files.h"
 #include "table_reader.h"
 

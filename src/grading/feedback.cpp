@@ -1,5 +1,5 @@
 // feedback: a student's feedback file, in words they can read, at the
-// level of detail the course gives away; see marked.h.
+// level of detail the course gives away; see feedback.h.
 //
 // The levels are the page's hint ladder: 0 says whether the table is the
 // automaton and how many entries differ; 1 adds which entries, the root
@@ -9,6 +9,8 @@
 // verdict of the dialogue, every entry with its value and reason, and
 // where the two walks part. Every level has the file's name, the pattern,
 // the table as it was read and the score with its rule.
+#include "feedback.h"
+
 #include "decimal.h"
 #include "marked.h"
 #include "shown.h"

@@ -1,7 +1,7 @@
 // gradescope: one submission's results.json, as Gradescope's autograder
 // reads it from /autograder/results/: the score in entries, the feedback
 // file's text as the output every student sees, and a test for each row of
-// the table, the letter's entries out of m; see marked.h.
+// the table, the letter's entries out of m; see gradescope.h.
 //
 // The row's points are its entries less its root mistakes (the score's
 // rule, score.h; strictly, less its wrong entries), and what the score
@@ -9,7 +9,10 @@
 // the row of the first entry that differs, so that the tests add up to
 // the score. A table not read whole scores 0 in every
 // row; one read in a form without rows is one test.
+#include "gradescope.h"
+
 #include "decimal.h"
+#include "feedback.h"
 #include "json.h"
 #include "marked.h"
 #include "shown.h"

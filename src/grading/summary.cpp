@@ -2,7 +2,9 @@
 // the scores drawn as a text histogram in tenths, the entries most often
 // wrong with their commonest wrong value and why they should be what they
 // should, the slips and conventions seen, and the refusals by kind; see
-// marked.h.
+// summary.h.
+#include "summary.h"
+
 #include "decimal.h"
 #include "json.h"
 #include "marked.h"
