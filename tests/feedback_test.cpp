@@ -6,11 +6,16 @@
 #include "child.h"
 #include "scratch.h"
 #include "session.h"
+#include "shown.h"
+#include "utf8.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <algorithm>
 #include <filesystem>
+#include <map>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -84,11 +89,12 @@ TEST(Feedback, EachLevelSaysWhatItMayAndNoMore) {
         EXPECT_EQ(r.status, plain.status) << where;
         std::set<std::string> names;
         for (const auto& e : fs::directory_iterator(c.path("fb"))) names.insert(e.path().filename().string());
-        EXPECT_EQ(names, (std::set<std::string>{"key.feedback.txt", "root.feedback.txt", "swapped.feedback.txt",
-                                                "short.feedback.txt", "gone.feedback.txt"}))
+        // Each named by the roster's id, its bytes made safe.
+        EXPECT_EQ(names, (std::set<std::string>{"k1.feedback.txt", "r1.feedback.txt", "w1.feedback.txt",
+                                                "Zoë_%1B%5B2J.feedback.txt", "m1.feedback.txt"}))
             << where;
 
-        const std::string key = c.feedback("key"), root = c.feedback("root"), swapped = c.feedback("swapped");
+        const std::string key = c.feedback("k1"), root = c.feedback("r1"), swapped = c.feedback("w1");
         EXPECT_EQ(key.rfind("Feedback on key.txt, handed in by k1\nPattern: ababac\n\n", 0), 0u) << key;
         for (const auto& [text, cells] : {std::pair{key, c.key}, {root, c.root}, {swapped, c.swapped}})
             EXPECT_EQ(matrixOf(text), cells) << where << text;
@@ -132,14 +138,14 @@ TEST(Feedback, EachLevelSaysWhatItMayAndNoMore) {
         }
         // A table not read whole and a file not handed in, at every level;
         // a control byte escaped and UTF-8 kept.
-        const std::string cut = c.feedback("short");
+        const std::string cut = c.feedback("Zoë_%1B%5B2J");
         EXPECT_EQ(cut.rfind("Feedback on short.txt, handed in by Zoë \\x1B[2J\n", 0), 0u) << cut;
         EXPECT_TRUE(has(cut, "Result: the table could not be read: 9 values, the table has 18")) << cut;
         EXPECT_TRUE(has(cut,
                         "Score: 0 of 18 entries (0), by the rule that a table that could not be read whole "
                         "scores 0.\n"))
             << cut;
-        EXPECT_TRUE(has(c.feedback("gone"), "No file was handed in.\n")) << c.feedback("gone");
+        EXPECT_TRUE(has(c.feedback("m1"), "No file was handed in.\n")) << c.feedback("m1");
     }
 }
 
@@ -157,20 +163,199 @@ TEST(Feedback, StatesNumberedFromOne) {
         << text;
 }
 
-TEST(Feedback, NamesAreMadeUnique) {
+// The files in a folder, by name, each with its first line.
+std::map<std::string, std::string> filesIn(const std::string& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        const std::string text = slurp(e.path().string());
+        files[e.path().filename().string()] = text.substr(0, text.find('\n'));
+    }
+    return files;
+}
+
+// A name that repeats takes in what tells it apart, the extension or the
+// folder, never a number that depends on the order: every order of the
+// same files gives each file the same feedback file.
+TEST(Feedback, NamesAreMadeUniqueWhateverTheOrder) {
     Scratch s;
     fs::create_directory(s.dir + "/a");
     fs::create_directory(s.dir + "/b");
     const std::string table = values(kmpAutomaton("ab", "ab"), 2);
-    for (const char* name : {"a/s.txt", "b/s.txt", "s.csv", "s"}) s.put(name, table);
-    const ChildResult r = run({"--check", "--feedback", s.dir + "/fb", "ab", s.dir + "/a/s.txt", s.dir + "/b/s.txt",
-                               s.dir + "/s.csv", s.dir + "/s", s.dir + "/a/s.txt"});
-    EXPECT_EQ(r.status, 0);
+    std::vector<std::string> files;
+    for (const char* name : {"a/s.txt", "b/s.txt", "s.csv", "s"}) files.push_back(s.put(name, table));
+    const std::map<std::string, std::string> want = {
+        {"a-s.feedback.txt", "Feedback on " + files[0]},
+        {"b-s.feedback.txt", "Feedback on " + files[1]},
+        {"s.csv.feedback.txt", "Feedback on " + files[2]},
+        {"s.feedback.txt", "Feedback on " + files[3]},
+    };
+    std::vector<std::string> order = {files[0], files[1], files[2], files[3], files[0]};
+    for (int round = 0; round < 3; ++round) {
+        fs::remove_all(s.dir + "/fb");
+        std::vector<std::string> args = {"--check", "--feedback", s.dir + "/fb", "ab"};
+        args.insert(args.end(), order.begin(), order.end());
+        const ChildResult r = run(args);
+        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_EQ(filesIn(s.dir + "/fb"), want) << round;
+        std::rotate(order.begin(), order.begin() + 1, order.end());
+    }
+}
+
+// Per-student folders, as a learning platform's bulk download has them:
+// each file's feedback takes its folder, and a run without one of them
+// gives the others the same files; the dropped one's file of the earlier
+// run is left as it was.
+TEST(Feedback, PerStudentFoldersKeepTheirNames) {
+    Scratch s;
+    const std::vector<std::int32_t> key = kmpAutomaton("ababac", "abc");
+    for (int k = 1; k <= 3; ++k) {
+        std::vector<std::int32_t> t = key;
+        for (int e = 0; e < k; ++e) t[6 + e] = 5;  // k entries wrong: each its own student's
+        fs::create_directory(s.dir + "/u10" + std::to_string(k));
+        s.put("u10" + std::to_string(k) + "/table.txt", values(t, 6));
+    }
+    const std::string fb = s.dir + "/fb";
+    auto grade = [&](const std::vector<int>& students) {
+        std::vector<std::string> args = {"--check", "--feedback", fb, "ababac"};
+        for (const int k : students) args.push_back(s.dir + "/u10" + std::to_string(k) + "/table.txt");
+        return run(args);
+    };
+    grade({1, 2, 3});
+    const std::map<std::string, std::string> first = filesIn(fb);
+    std::map<std::string, std::string> want;
+    for (int k = 1; k <= 3; ++k)
+        want["u10" + std::to_string(k) + "-table.feedback.txt"] =
+            "Feedback on " + s.dir + "/u10" + std::to_string(k) + "/table.txt";
+    EXPECT_EQ(first, want);
+    const std::string stale = slurp(fb + "/u101-table.feedback.txt");
+    grade({3, 2});
+    EXPECT_EQ(filesIn(fb), want);
+    EXPECT_EQ(slurp(fb + "/u101-table.feedback.txt"), stale);
+    EXPECT_NE(slurp(fb + "/u103-table.feedback.txt").find("\n  b:     5 5 5 4 0 4\n"), std::string::npos);
+    // With a roster, the ids name them; two rows of one id take their files.
+    s.put("roster.csv", "id,file\ns1,u101/table.txt\ns2,u102/table.txt\ns2,u103/table.txt\n");
+    const ChildResult r = run({"--check", "--roster", s.dir + "/roster.csv", "--feedback", s.dir + "/by-id", "ababac"});
+    EXPECT_EQ(filesIn(s.dir + "/by-id"),
+              (std::map<std::string, std::string>{
+                  {"s1.feedback.txt", "Feedback on u101/table.txt, handed in by s1"},
+                  {"s2-u102-table.feedback.txt", "Feedback on u102/table.txt, handed in by s2"},
+                  {"s2-u103-table.feedback.txt", "Feedback on u103/table.txt, handed in by s2"},
+              }))
+        << r.out;
+}
+
+// A feedback file never replaces one of the run's inputs: a submission
+// named as a feedback file would be, or a link to one, is left as it is,
+// said in one line, and the other files are still written.
+TEST(Feedback, AnInputIsNeverReplaced) {
+    Scratch s;
+    fs::create_directory(s.dir + "/same");
+    std::vector<std::int32_t> wrong = kmpAutomaton("ababac", "abc");
+    wrong[0] = 0;
+    const std::string right = s.put("same/s1.txt", values(kmpAutomaton("ababac", "abc"), 6)),
+                      handedIn = s.put("same/s1.feedback.txt", values(wrong, 6)),
+                      other = s.put("t2.txt", values(wrong, 6));
+    fs::create_hard_link(other, s.dir + "/same/t2.feedback.txt");
+    const ChildResult r = run({"--check", "--feedback", s.dir + "/same", "ababac", right, handedIn, other});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(slurp(handedIn), values(wrong, 6));
+    EXPECT_EQ(slurp(other), values(wrong, 6));
+    const std::string said = ": ** not written: the file is one of this run's inputs\n";
+    EXPECT_NE(r.out.find("\n" + s.dir + "/same/s1.feedback.txt" + said), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\n" + s.dir + "/same/t2.feedback.txt" + said), std::string::npos) << r.out;
+    EXPECT_EQ(filesIn(s.dir + "/same")["s1.feedback.feedback.txt"], "Feedback on " + handedIn);
+}
+
+// One file that cannot be written is said, and leaves nothing of itself;
+// the files after it are still written whole. A name too long for the file
+// system is cut, and stays unique by a hash.
+TEST(Feedback, OneFailureStopsNoOther) {
+    Scratch s;
+    const std::string table = values(kmpAutomaton("ab", "ab"), 2);
+    std::vector<std::string> args = {"--check", "--feedback", s.dir + "/fb", "ab"};
+    for (const std::string& name : {std::string(250, 'x') + "1", std::string(250, 'x') + "2", std::string("short")})
+        args.push_back(s.put(name + ".txt", table));
+    const ChildResult r = run(args);
+    EXPECT_EQ(r.status, 0) << r.out;
+    const std::map<std::string, std::string> files = filesIn(s.dir + "/fb");
+    EXPECT_EQ(files.size(), 3u);
+    std::set<std::string> said;
+    for (const auto& [name, first] : files) {
+        EXPECT_LE(name.size(), 255u);
+        EXPECT_EQ(name.substr(name.size() - 13), ".feedback.txt");
+        said.insert(first);
+    }
+    EXPECT_EQ(said.size(), 3u);
+    EXPECT_EQ(files.at("short.feedback.txt"), "Feedback on " + args.back());
+
+    // Under a file-size limit, the large feedback of a long pattern fails;
+    // the small ones after it are written, and no part is left.
+    const std::string pat = "abababababababababababababababababababac";
+    std::vector<std::int32_t> wrong = kmpAutomaton(pat, "abc");
+    for (std::size_t e = 0; e < wrong.size(); e += 3) wrong[e] = 0;
+    ChildOptions opt;
+    opt.fileSize = 2048;
+    opt.args = {"--check", "--feedback", s.dir + "/limited", pat, s.put("big.txt", values(wrong, pat.size()))};
+    for (int k = 0; k < 3; ++k)
+        opt.args.push_back(s.put("small" + std::to_string(k) + ".txt", values(kmpAutomaton(pat, "abc"), pat.size())));
+    const ChildResult limited = runChild("", opt);
+    EXPECT_EQ(limited.status, 2);
+    EXPECT_NE(
+        limited.out.find("\n" + s.dir + "/limited/big.feedback.txt: ** cannot write the feedback: File too large\n"),
+        std::string::npos)
+        << limited.out;
+    const std::map<std::string, std::string> left = filesIn(s.dir + "/limited");
     std::set<std::string> names;
-    for (const auto& e : fs::directory_iterator(s.dir + "/fb")) names.insert(e.path().filename().string());
-    EXPECT_EQ(names, (std::set<std::string>{"s.feedback.txt", "s-2.feedback.txt", "s-3.feedback.txt",
-                                            "s-4.feedback.txt", "s-5.feedback.txt"}));
-    EXPECT_EQ(slurp(s.dir + "/fb/s-3.feedback.txt").rfind("Feedback on " + s.dir + "/s.csv\n", 0), 0u);
+    for (const auto& [name, first] : left) names.insert(name);
+    EXPECT_EQ(names, (std::set<std::string>{"small0.feedback.txt", "small1.feedback.txt", "small2.feedback.txt"}));
+    for (const auto& [name, first] : left)
+        EXPECT_NE(slurp(s.dir + "/limited/" + name).find("\nScore: "), std::string::npos) << name;
+}
+
+// Whatever bytes a file's name holds, its feedback file's name is not
+// hidden and holds only safe characters (shown.h's test), and each file
+// has its own.
+TEST(Feedback, NamesAreNeverHiddenOrRaw) {
+    Scratch s;
+    const std::string table = values(kmpAutomaton("ab", "ab"), 2);
+    std::mt19937 random(7);
+    std::vector<std::string> args = {"--check", "--feedback", s.dir + "/fb", "ab"};
+    std::set<std::string> given;
+    const std::vector<std::string> fixed = {".hidden.txt", "..two",          "bad\xFF.txt", "rtl\xE2\x80\xAEtxt.exe",
+                                            "del\x7F",     "tab\tand space", "Zoë.txt",     "100%.txt",
+                                            "a.b.c"};
+    for (const std::string& name : fixed) given.insert(name);
+    while (given.size() < fixed.size() + 40) {
+        std::string name(1 + random() % 8, 'x');
+        for (char& b : name) b = static_cast<char>(1 + random() % 255);
+        if (name.find('/') == std::string::npos && name != "." && name != "..") given.insert(name);
+    }
+    for (const std::string& name : given) args.push_back(s.put(name, table));
+    const ChildResult r = run(args);
+    EXPECT_EQ(r.status, 0) << r.out;
+    std::size_t count = 0;
+    for (const auto& e : fs::directory_iterator(s.dir + "/fb")) {
+        const std::string name = e.path().filename().string();
+        ++count;
+        EXPECT_NE(name[0], '.') << name;
+        for (std::size_t i = 0; i < name.size();) {
+            char32_t c = 0;
+            const std::size_t n = validUtf8At(std::string_view(name).substr(i), c);
+            ASSERT_GT(n, 0u) << name;
+            EXPECT_TRUE(isSafeCharacter(c)) << name;
+            EXPECT_NE(c, U' ') << name;
+            i += n;
+        }
+    }
+    EXPECT_EQ(count, given.size());
+    EXPECT_TRUE(fs::exists(s.dir + "/fb/%2Ehidden.feedback.txt"));
+    EXPECT_TRUE(fs::exists(s.dir + "/fb/bad%FF.feedback.txt"));
+    EXPECT_TRUE(fs::exists(s.dir + "/fb/rtl%E2%80%AEtxt.feedback.txt"));
+    EXPECT_TRUE(fs::exists(s.dir + "/fb/Zoë.feedback.txt"));
+    // In the text, U+202E and DEL are escaped too.
+    const std::string text = slurp(s.dir + "/fb/rtl%E2%80%AEtxt.feedback.txt");
+    EXPECT_EQ(text.rfind("Feedback on " + s.dir + "/rtl\\xE2\\x80\\xAEtxt.exe\n", 0), 0u) << text;
+    EXPECT_EQ(slurp(s.dir + "/fb/del%7F.feedback.txt").rfind("Feedback on " + s.dir + "/del\\x7F\n", 0), 0u);
 }
 
 TEST(Feedback, AFolderThatCannotBeWrittenFailsTheRun) {

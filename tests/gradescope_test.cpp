@@ -172,7 +172,7 @@ TEST(Gradescope, ResultsAreTheFormatsAndTheScoresRows) {
             s.put("roster.csv", "id,file\nx," + file + "\n");
             run({"--check", "--roster", s.dir + "/roster.csv", "--feedback", s.dir + "/fb", "--feedback-level",
                  std::to_string(level), "ababac"});
-            std::string feedback = slurp(s.dir + "/fb/" + c.name.substr(0, c.name.size() - 4) + ".feedback.txt");
+            std::string feedback = slurp(s.dir + "/fb/x.feedback.txt");       // named by the roster's id
             feedback.replace(0, feedback.find('\n'), "Feedback on " + file);  // no id here
             EXPECT_EQ(text(*results["output"]), feedback) << where;
             EXPECT_EQ(text(*results["output"]).find("should be") != std::string::npos,

@@ -13,6 +13,7 @@
 #include "csv.h"
 #include "decimal.h"
 #include "feedback.h"
+#include "feedback_files.h"
 #include "gradescope.h"
 #include "json.h"
 #include "marked.h"
@@ -23,13 +24,8 @@
 #include "summary.h"
 #include "table_files.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
-#include <cstring>
 
 namespace {
 
@@ -126,56 +122,6 @@ std::vector<Submission> submissionsOf(const std::vector<std::string>& operands) 
     return list;
 }
 
-// Feedback: the feedback files of a run, written to a folder made when it
-// is not there; the first failure is kept, and no file is written after it.
-struct Feedback {
-    std::string dir;
-    int level = 3;
-    int folder = -1;  // the folder's descriptor, the files opened from it
-    std::set<std::string> used;
-    std::string failure;  // the words of its line after "** ", or empty
-
-    Feedback(const std::string& name, int lvl) : dir(name), level(lvl) {
-        if (dir.empty()) return;
-        if (mkdir(dir.c_str(), 0777) != 0 && errno != EEXIST)
-            failure = std::string("cannot make the folder: ") + std::strerror(errno);
-        else if ((folder = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) < 0)
-            failure = std::string("cannot open the folder: ") + std::strerror(errno);
-    }
-    Feedback(const Feedback&) = delete;
-    Feedback& operator=(const Feedback&) = delete;
-    ~Feedback() {
-        if (folder >= 0) close(folder);
-    }
-    // create opens name in the folder as a new file. A file of that name
-    // from an earlier run is unlinked first, not truncated: a file
-    // truncated and written again is flushed to disk at its close by ext4
-    // (auto_da_alloc), many times the cost.
-    int create(const std::string& name) const {
-        constexpr int flags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
-        int fd = openat(folder, name.c_str(), flags, 0666);
-        if (fd < 0 && errno == EEXIST && unlinkat(folder, name.c_str(), 0) == 0)
-            fd = openat(folder, name.c_str(), flags, 0666);
-        return fd;
-    }
-    // write writes k's feedback file.
-    void write(const Marked& k) {
-        if (folder < 0 || !failure.empty()) return;
-        const std::string name = feedbackName(*k.s, used), text = feedbackOf(k, level);
-        const int fd = create(name);
-        std::size_t done = 0;
-        while (fd >= 0 && done < text.size()) {
-            const ssize_t put = ::write(fd, text.data() + done, text.size() - done);
-            if (put < 0 && errno == EINTR) continue;
-            if (put <= 0) break;
-            done += static_cast<std::size_t>(put);
-        }
-        const int error = errno;
-        if (fd < 0 || done < text.size() || close(fd) != 0)
-            failure = "cannot write " + name + ": " + std::strerror(fd < 0 || done < text.size() ? error : errno);
-    }
-};
-
 }  // namespace
 
 std::string classUsage(const ClassOptions& o, bool json, const std::vector<std::string>& operands) {
@@ -205,16 +151,17 @@ int levelOf(const ClassOptions& o) { return o.levelGiven ? o.level[0] - '0' : 3;
 // their feedback files and the summary, as o asks; returns the status.
 int gradeClass(const ClassOptions& o, bool json, const Roster& roster, FileChecker& checker, Output& out) {
     const bool byRoster = !o.roster.empty();
-    Feedback feedback(o.feedback, levelOf(o));
+    FeedbackFolder feedback(o.feedback, levelOf(o), roster.rows, o.roster);
     std::string row;
     if (o.csv) out << (byRoster ? "id," : "") << csvHeader << "\r\n";
     ClassSummary summary;
     int worst = status::automaton;
     bool allRead = true;
-    for (const Submission& s : roster.rows) {
+    for (std::size_t n = 0; n < roster.rows.size(); ++n) {
+        const Submission& s = roster.rows[n];
         const Marked k = mark(s, checker, json, o.rule);
         write(k, json, o.csv, row, out);
-        feedback.write(k);
+        feedback.write(k, n);
         if (o.summary) summary.add(k);
         allRead = allRead && k.read;
         worst = std::max(worst, k.check ? k.check->status : static_cast<int>(status::trouble));
@@ -222,11 +169,11 @@ int gradeClass(const ClassOptions& o, bool json, const Roster& roster, FileCheck
     if (o.summary)
         summary.write(out, json,
                       byRoster ? unnamedFiles(roster.folder, o.roster, roster.rows) : std::vector<std::string>{});
-    if (!feedback.failure.empty()) {
-        writeName(out, o.feedback);
-        out << ": ** " << feedback.failure << eol;
-        return status::trouble;
+    for (const FeedbackFolder::Failure& f : feedback.failures()) {
+        writeName(out, f.name);
+        out << ": ** " << f.why << eol;
     }
+    if (!feedback.failures().empty()) return status::trouble;
     if (byRoster || o.summary) return allRead ? status::automaton : status::differs;
     return worst;
 }

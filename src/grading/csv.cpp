@@ -8,9 +8,9 @@
 
 namespace {
 
-bool unsafe(char32_t c) {
-    return c < 0x20 || (c >= 0x7f && c < 0xa0) || (c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069);
-}
+// unsafe: a character written as an escape, by the one test of what may
+// stand in a name (shown.h).
+bool unsafe(char32_t c) { return !isSafeCharacter(c); }
 
 void escape(std::string& to, unsigned value) {
     to += "\\u";

@@ -163,7 +163,7 @@ void plainText(std::string& to, std::string_view s) {
     for (std::size_t i = 0; i < s.size();) {
         char32_t c = 0;
         std::size_t n = validUtf8At(s.substr(i), c);
-        if (n > 0 && !(c < 0x20 || (c >= 0x7f && c < 0xa0))) {
+        if (n > 0 && isSafeCharacter(c)) {
             to.append(s, i, n);
         } else {
             for (std::size_t b = i; b < i + std::max<std::size_t>(n, 1); ++b) {
@@ -206,17 +206,4 @@ std::string feedbackOf(const Marked& k, int level) {
     to += "\nScore: " + decimal(k.score.points) + " of " + plural(k.score.max, "entry", "entries") + " (" +
           scoreText(k.score) + "), by the rule that " + ruleOf(k) + "\n";
     return to;
-}
-
-std::string feedbackName(const Submission& s, std::set<std::string>& used) {
-    std::string base = s.file.substr(s.file.rfind('/') + 1);
-    if (s.file == "-") base = "standard-input";
-    if (const std::size_t dot = base.rfind('.'); dot != std::string::npos && dot > 0) base.resize(dot);
-    std::string safe;
-    for (const char c : base) safe += static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? '_' : c;
-    if (safe.empty() || safe == "." || safe == "..") safe = "submission";
-    std::string name = safe + ".feedback.txt";
-    for (int n = 2; used.count(name) != 0; ++n) name = safe + "-" + decimal(n) + ".feedback.txt";
-    used.insert(name);
-    return name;
 }

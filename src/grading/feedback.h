@@ -7,13 +7,13 @@
 #include "report.h"
 #include "roster.h"
 
-#include <set>
 #include <string>
 #include <string_view>
 
 // plainText appends s to to as a feedback file gives it: valid UTF-8 as it
-// is, but a control character (C0, DEL, C1) and every byte outside valid
-// UTF-8 as \xHH, each of its bytes.
+// is, but a character that may not stand in a name (isSafeCharacter: C0,
+// DEL, C1, the bidirectional controls) and every byte outside valid UTF-8
+// as \xHH, each of its bytes.
 void plainText(std::string& to, std::string_view s);
 
 // entrySaid: differing entry d of k's table as a feedback file names it at
@@ -24,11 +24,5 @@ std::string entrySaid(const Marked& k, const ReportEntry& d, int level);
 
 // feedbackOf: the text of k's feedback file at level 0 to 3.
 std::string feedbackOf(const Marked& k, int level);
-
-// feedbackName: the file name of a submission's feedback, from its file's
-// last component, its extension replaced by ".feedback.txt" (a control byte
-// in it as _); used holds the names taken so far in the run, and a clash
-// gets "-2", "-3" before the ending.
-std::string feedbackName(const Submission& s, std::set<std::string>& used);
 
 #endif
