@@ -516,8 +516,9 @@ val formKey(const val& pattern, const std::string& name) {
     const std::vector<std::int32_t> key = answerKey(pat, uniqs, *form);
     const std::size_t rows = isFailureForm(*form) ? 1 : uniqs.size();
     out.set("values", cellsFor(key));
+    const std::size_t columns = key.size() / rows;  // whole: every row is as long
     out.set("rows", static_cast<double>(rows));
-    out.set("columns", static_cast<double>(key.size() / rows));
+    out.set("columns", static_cast<double>(columns));
     out.set("firstIndex", static_cast<double>(firstIndex(*form)));
     out.set("title", std::string(formTitle(*form)));
     return out;
