@@ -12,6 +12,19 @@
 // not know) has no table to count.
 const readWhole = new Set(['automaton', 'differs', 'renumbered', 'gave_up']);
 
+// The sizes past which the view refuses, in one line, rather than spend
+// the tab's memory and time: a file's bytes, a line's characters and a
+// pattern's letters (twice the most the grid shows: a longer pattern's
+// table has no grid, and its automaton alone costs letters x m).
+export const maxFile = 64 << 20;
+export const maxLine = 1 << 20;
+export const maxPattern = 4096;
+
+// counted: a count as the view writes it, with thousands apart: 1,048,576.
+export function counted(n) {
+  return String(n).replace(/\B(?=(\d{3})+$)/g, ',');
+}
+
 // bins: the histogram's bars: a score s in [k/10, (k+1)/10) is in bar k,
 // 0 to 9, and full marks (1) in bar 10 of its own.
 export const bins = 11;
@@ -25,26 +38,42 @@ export const levels = 5;
 // last object with "summary": true (--summary), or null; unread lists the
 // lines that are no submission, {line, why}. Blank lines are skipped.
 export function readClass(text) {
-  const submissions = [];
-  const unread = [];
-  let summary = null;
-  text.split(/\r?\n/).forEach((raw, i) => {
-    const line = i + 1;
-    if (raw.trim() === '') return;
-    let o;
-    try {
-      o = JSON.parse(raw);
-    } catch (e) {
-      unread.push({ line, why: 'not JSON' });
-      return;
-    }
-    if (o === null || typeof o !== 'object' || Array.isArray(o)) unread.push({ line, why: 'not a JSON object' });
-    else if (o.summary === true) summary = o;
-    else if (typeof o.file !== 'string' || typeof o.result !== 'string')
-      unread.push({ line, why: 'no "file" and "result": not a line of kmp-dfa --json --check' });
-    else submissions.push({ ...o, differing: Array.isArray(o.differing) ? o.differing : [], line });
-  });
-  return { submissions, summary, unread };
+  const read = { submissions: [], summary: null, unread: [] };
+  text.split(/\r?\n/).forEach((raw, i) => readLine(raw, i + 1, read));
+  return read;
+}
+
+// readLine: line number line of the text (raw), added to read as
+// readClass has it.
+function readLine(raw, line, read) {
+  const why = (words) => read.unread.push({ line, why: words });
+  if (raw.length > maxLine) return why(`${counted(raw.length)} characters long, past the ${counted(maxLine)} this view reads in a line`);
+  if (raw.trim() === '') return;
+  const o = parsed(raw);
+  const refused = o === undefined ? 'not JSON' : refusal(o);
+  if (refused) why(refused);
+  else if (o.summary === true) read.summary = o;
+  else read.submissions.push({ ...o, differing: Array.isArray(o.differing) ? o.differing : [], line });
+}
+
+// refusal: why the JSON value o is neither a submission nor the summary,
+// or '' when it is one.
+function refusal(o) {
+  if (o === null || typeof o !== 'object' || Array.isArray(o)) return 'not a JSON object';
+  if (o.summary === true) return '';
+  if (typeof o.file !== 'string' || typeof o.result !== 'string') return 'no "file" and "result": not a line of kmp-dfa --json --check';
+  if (typeof o.pattern === 'string' && o.pattern.length > maxPattern)
+    return `its pattern has ${counted(o.pattern.length)} letters, past the ${counted(maxPattern)} this view counts`;
+  return '';
+}
+
+// parsed: raw's JSON value, or undefined when it is not JSON.
+function parsed(raw) {
+  try {
+    return JSON.parse(raw);
+  } catch (e) {
+    return undefined;
+  }
 }
 
 // patternsOf: the patterns that the submissions name (a roster's pattern
@@ -53,6 +82,17 @@ export function patternsOf(submissions) {
   const count = new Map();
   for (const s of submissions) if (typeof s.pattern === 'string') count.set(s.pattern, (count.get(s.pattern) ?? 0) + 1);
   return [...count].sort((a, b) => b[1] - a[1] || (a[0] < b[0] ? -1 : a[0] > b[0] ? 1 : 0));
+}
+
+// namedPattern: the pattern the file names, or null: its submissions'
+// commonest (a roster's pattern column), else its summary's commonest
+// wrong entry's.
+export function namedPattern(read) {
+  const patterns = patternsOf(read.submissions);
+  if (patterns.length) return patterns[0][0];
+  const wrong = Array.isArray(read.summary?.wrong) ? read.summary.wrong : [];
+  const named = wrong.find((w) => w !== null && typeof w === 'object' && typeof w.pattern === 'string' && w.pattern.length <= maxPattern);
+  return named ? named.pattern : null;
 }
 
 // binOf: the histogram bar of submission s (0 to bins - 1), or null when it
@@ -101,72 +141,109 @@ export function legendOf(tables) {
 //
 // A submission with a "pattern" of its own that is not this one is left
 // out (it belongs to another pattern's view); one without is taken to be
-// graded against this one. Returns {rows, cells, tables, histogram,
-// rootsKnown}:
+// graded against this one. Returns {rows, cells, tables, apart,
+// histogram, rootsKnown}:
 // - rows: one per submission of this pattern, in the file's order: {s,
 //   kind, why, wrong (its wrong cells, ascending), texts (its table's
 //   values as strings, for a link to the checker, or null), bin (its
-//   histogram bar: one without a score is in bar 0, as it scores 0)};
-//   kind is 'table' (read whole and counted in the grid), 'trouble'
-//   (not read whole: trouble, missing or a result unknown here), 'form'
-//   (in a form other than the DFA) or 'unfit' (its entries are not this
-//   pattern's table: why says how);
+//   histogram bar, or null for one not read)};
+//   kind is 'table' (read whole and counted in the grid), 'apart' (read
+//   whole, every difference explained by one cause the JSON names in
+//   explained_by: a slip, a renumbering or a convention, so counted apart
+//   from the grid), 'trouble' (not read whole: trouble, missing or a
+//   result unknown here), 'form' (in a form other than the DFA) or 'unfit'
+//   (its entries are not this pattern's table: why says how);
 // - cells: per entry {wrong, roots, values (a Map of wrong value to how
 //   often), commonest ({value, times} or null: the most frequent wrong
-//   value, the smallest of a tie), should (the automaton's value)};
+//   value, the smallest of a tie), should (the automaton's value)}, over
+//   the rows of kind 'table';
 // - tables: how many rows are 'table';
-// - histogram: bars (bins counts of the rows, a missing one at 0 as
-//   --summary's tenths count it), scored (their number, every row's);
+// - apart: the rows of kind 'apart' by cause and kind: a Map of cause
+//   ('slip', 'renumbering', 'convention') to a Map of kind (the slip's
+//   kind, the convention's name, or '') to how many;
+// - histogram: bars (bins counts of the rows with a score), unread (the
+//   rows not read: trouble and missing files, a bar of their own, where
+//   --summary's tenths count them at 0), scored (the rows in bars);
 // - rootsKnown: whether the JSON marks its differing entries root or not.
 export function aggregate(submissions, table) {
   const { pattern, letters, m, automaton } = table;
   const at = new Map(letters.map((c, k) => [c, k]));
   const cells = Array.from(automaton, (should) => ({ wrong: 0, roots: 0, values: new Map(), commonest: null, should }));
   const rows = [];
-  const histogram = { bars: new Array(bins).fill(0), scored: 0 };
-  const sum = { tables: 0, rootsKnown: false };
+  const histogram = { bars: new Array(bins).fill(0), unread: 0, scored: 0 };
+  const sum = { tables: 0, rootsKnown: false, apart: new Map() };
   for (const s of submissions) {
     if (typeof s.pattern === 'string' && s.pattern !== pattern) continue;
     const r = rowOf(s, at, m, automaton);
     rows.push(r);
-    ++histogram.bars[r.bin];
-    ++histogram.scored;
+    if (r.bin === null) ++histogram.unread;
+    else {
+      ++histogram.bars[r.bin];
+      ++histogram.scored;
+    }
     if (r.kind === 'table') tally(r, at, m, cells, sum);
+    else if (r.kind === 'apart') setApart(r, at, m, cells, sum.apart);
   }
   for (const cell of cells) cell.commonest = commonestOf(cell.values);
-  return { rows, cells, tables: sum.tables, histogram, rootsKnown: sum.rootsKnown };
+  return { rows, cells, tables: sum.tables, apart: sum.apart, histogram, rootsKnown: sum.rootsKnown };
 }
+
+// The causes that explain a whole table (the JSON's explained_by).
+const causes = ['slip', 'renumbering', 'convention'];
 
 // rowOf: the list's row of submission s, as aggregate describes it, its
 // wrong cells and texts yet to be filled for a table.
 function rowOf(s, at, m, automaton) {
   const r = { s, kind: 'table', why: '', wrong: [], texts: null, bin: binOf(s) ?? 0 };
-  if (!readWhole.has(s.result)) r.kind = 'trouble';
-  else if (typeof s.form === 'string' && s.form !== 'dfa') {
+  if (!readWhole.has(s.result)) {
+    r.kind = 'trouble';
+    r.bin = null;
+  } else if (typeof s.form === 'string' && s.form !== 'dfa') {
     r.kind = 'form';
     r.why = `in the ${s.form} form, not the DFA's`;
   } else {
     r.why = unfit(s, at, m, automaton);
     if (r.why) r.kind = 'unfit';
+    else if (causes.includes(s.explained_by)) r.kind = 'apart';
   }
   return r;
+}
+
+// setApart: row r, a table whose differences one cause explains, counted
+// by its cause and kind in apart, its wrong cells and texts filled.
+function setApart(r, at, m, cells, apart) {
+  const s = r.s, cause = s.explained_by;
+  const kind = cause === 'slip' ? s.slip?.kind : cause === 'convention' ? s.convention : '';
+  const kinds = apart.get(cause) ?? new Map();
+  const name = typeof kind === 'string' ? kind : '';
+  kinds.set(name, (kinds.get(name) ?? 0) + 1);
+  apart.set(cause, kinds);
+  fill(r, at, m, cells);
 }
 
 // tally: adds row r, a table read whole, to the cells and to sum: its
 // wrong cells, their values and root marks; its table's texts for the link.
 function tally(r, at, m, cells, sum) {
   ++sum.tables;
-  const texts = Array.from(cells, (c) => String(c.should));
+  fill(r, at, m, cells);
   for (const d of r.s.differing) {
-    const e = at.get(d.letter) * m + d.state;
-    const cell = cells[e];
-    r.wrong.push(e);
+    const cell = cells[at.get(d.letter) * m + d.state];
     ++cell.wrong;
     cell.values.set(d.value, (cell.values.get(d.value) ?? 0) + 1);
     if (typeof d.root === 'boolean') {
       sum.rootsKnown = true;
       if (d.root) ++cell.roots;
     }
+  }
+}
+
+// fill: row r's wrong cells, ascending, and its table's texts (the
+// automaton's values with the differing ones in their place).
+function fill(r, at, m, cells) {
+  const texts = Array.from(cells, (c) => String(c.should));
+  for (const d of r.s.differing) {
+    const e = at.get(d.letter) * m + d.state;
+    r.wrong.push(e);
     texts[e] = String(d.value);
   }
   r.wrong.sort((a, b) => a - b);
@@ -220,14 +297,16 @@ export function reasonsOf(summary, table) {
 }
 
 // commonestCells: the cells most often wrong, most first (then in table
-// order), at most n of them, none that no one got wrong.
+// order), none that no one got wrong: the first n, and with them every
+// cell wrong as often as the nth.
 export function commonestCells(cells, n) {
-  return cells
+  const ranked = cells
     .map((c, e) => [e, c.wrong])
     .filter(([, w]) => w > 0)
-    .sort((a, b) => b[1] - a[1] || a[0] - b[0])
-    .slice(0, n)
-    .map(([e]) => e);
+    .sort((a, b) => b[1] - a[1] || a[0] - b[0]);
+  let end = Math.min(n, ranked.length);
+  while (end > 0 && end < ranked.length && ranked[end][1] === ranked[end - 1][1]) ++end;
+  return ranked.slice(0, end).map(([e]) => e);
 }
 
 // nameShown: a file name or id from the JSON as the page shows it: each

@@ -11,10 +11,14 @@ import {
   aggregate,
   bins,
   commonestCells,
+  counted,
   reasonsOf,
   legendOf,
   levelOf,
+  maxFile,
+  maxPattern,
   nameShown,
+  namedPattern,
   patternsOf,
   readClass,
   scoreOf,
@@ -53,8 +57,8 @@ function openText(name, text) {
   const patterns = patternsOf(state.read.submissions);
   // The pattern is the file's where it names one (a roster's column, or
   // its summary), the commonest first; else the one typed.
-  const named = patterns.length ? patterns[0][0] : state.read.summary?.pattern;
-  if (typeof named === 'string' && !patterns.some(([p]) => p === state.pattern)) {
+  const named = namedPattern(state.read);
+  if (named !== null && named !== state.pattern && !patterns.some(([p]) => p === state.pattern)) {
     state.pattern = named;
     $('class-pattern').value = named;
   }
@@ -63,13 +67,16 @@ function openText(name, text) {
 }
 
 // openFile: a File from the input or a drop.
+// A file past maxFile is refused unread: its text would cost the tab
+// several times its size.
 async function openFile(file) {
   try {
+    if (file.size > maxFile) throw new Error(`it has ${counted(file.size)} bytes, past the ${counted(maxFile)} this view opens`);
     openText(file.name, await file.text());
   } catch (e) {
     state.fileName = file.name;
     state.read = null;
-    state.failure = `${file.name} could not be read: ${e && e.message ? e.message : e}`;
+    state.failure = `${file.name} could not be read: ${e && e.message ? e.message : e}.`;
     recount();
     show();
   }
@@ -87,6 +94,10 @@ function recount() {
   const read = wordOf(state.pattern);
   if (read.trouble) {
     state.trouble = read.trouble;
+    return;
+  }
+  if (read.bytes.length > maxPattern) {
+    state.trouble = `The pattern has ${counted(read.bytes.length)} letters, past the ${counted(maxPattern)} this view counts.`;
     return;
   }
   const pat = read.bytes, m = pat.length;
@@ -151,6 +162,7 @@ function messageOf() {
   const count = (kind) => rows.filter((r) => r.kind === kind).length;
   const missing = rows.filter((r) => r.s.result === 'missing').length;
   const parts = [`${plural(state.counts.tables, 'table')} read whole`];
+  if (count('apart')) parts.push(`${count('apart')} explained by one cause`);
   if (count('trouble') - missing) parts.push(`${count('trouble') - missing} with trouble`);
   if (missing) parts.push(`${missing} missing`);
   if (count('form')) parts.push(`${count('form')} in another form`);
@@ -174,7 +186,33 @@ function notesOfRows() {
   }
   const forms = [...new Set(rows.filter((r) => r.kind === 'form').map((r) => r.s.form))];
   if (forms.length) notes.push(`Tables in the ${forms.join(', ')} form are listed, but the grid is the DFA's.`);
+  const apart = apartNote(state.counts.apart);
+  if (apart) notes.push(apart);
   return notes;
+}
+
+// The words of each cause that explains a whole table, and of its kinds.
+const causeWords = {
+  slip: ['a slip', { rows_permuted: 'rows typed in another order', one_missing: 'a value missing', one_extra: 'a value too many' }],
+  renumbering: ['a renumbering of the states', {}],
+  convention: ['a convention', { from_one: 'states numbered from 1', match_column: 'a column for state m' }],
+};
+
+// apartNote: the tables counted apart from the grid, by cause and kind,
+// or '' for none: a slip or a convention is no misconception of an entry.
+function apartNote(apart) {
+  const parts = [];
+  let n = 0;
+  for (const [cause, [words, kinds]] of Object.entries(causeWords)) {
+    const counts = apart.get(cause);
+    if (!counts) continue;
+    const total = [...counts.values()].reduce((a, b) => a + b, 0);
+    n += total;
+    const named = [...counts].filter(([kind]) => kind !== '').map(([kind, k]) => `${kinds[kind] ?? kind.replace(/_/g, ' ')}: ${k}`);
+    parts.push(`${total} by ${words}${named.length ? ` (${named.join(', ')})` : ''}`);
+  }
+  if (!n) return '';
+  return `${plural(n, 'table')} whose every difference one cause explains ${n === 1 ? 'is' : 'are'} left out of the grid's counts: ${parts.join('; ')}.`;
 }
 
 // notesOfFile: what the file has to say: its patterns, the lines left out.
@@ -202,14 +240,7 @@ function showGrid() {
     return;
   }
   const tables = c.tables;
-  const top = commonestCells(c.cells, 3);
-  let commonest;
-  if (!tables) commonest = 'No table of this pattern was read whole: the grid has nothing to shade.';
-  else if (!top.length) commonest = `Every one of the ${plural(tables, 'table')} read whole is the automaton.`;
-  else
-    commonest =
-      'Most often wrong: ' + top.map((e, n) => `${cellName(e)} (${c.cells[e].wrong}${n ? '' : ` of ${tables}`})`).join(', ') + '.';
-  $('class-commonest').textContent = commonest;
+  $('class-commonest').textContent = commonestSentence(c);
   if (cells > gridCap) {
     grid.clear();
     $('class-commonest').textContent += ` The table has ${cells} entries, past the grid's ${gridCap}.`;
@@ -240,6 +271,23 @@ function showGrid() {
   );
 }
 
+// The grid's sentence names at most this many of the entries most often
+// wrong; past it, those tied with the last named are counted.
+const namedCap = 12;
+
+// commonestSentence: the entries most often wrong, the three most and
+// every one tied with the third, as one sentence of counts c.
+function commonestSentence(c) {
+  const tables = c.tables;
+  const top = commonestCells(c.cells, 3);
+  if (!tables) return 'No table of this pattern was read whole: the grid has nothing to shade.';
+  if (!top.length) return `Every one of the ${plural(tables, 'table')} read whole is the automaton.`;
+  const named = top.slice(0, namedCap).map((e, n) => `${cellName(e)} (${c.cells[e].wrong}${n ? '' : ` of ${tables}`})`);
+  const more = top.length - named.length;
+  if (more) named.push(`and ${more} more wrong in ${c.cells[top[top.length - 1]].wrong} each`);
+  return `Most often wrong: ${named.join(', ')}.`;
+}
+
 // cellSentence: what entry e says of itself, for the tip and the screen
 // reader; with the reason --summary gives for it, if it does.
 function cellSentence(cell, e, tables, rootsKnown, reason) {
@@ -250,40 +298,47 @@ function cellSentence(cell, e, tables, rootsKnown, reason) {
   return `${s}; the automaton's value is ${cell.should}${reason ? `: ${reason}` : ''}.`;
 }
 
+// showHistogram: the scores in tenths, full marks a bar of its own, and
+// after a gap the files not read (trouble, missing) in a grey bar of
+// their own: they are no score of 0.
 function showHistogram() {
   const c = state.counts;
   $('histogram-section').hidden = !c;
   if (!c) return;
-  const { bars, scored } = c.histogram;
+  const { bars, unread, scored } = c.histogram;
   const svg = $('class-histogram');
-  const W = 440, H = 190, left = 8, bottom = 38, top = 20, slot = (W - 2 * left) / bins;
-  const most = Math.max(1, ...bars);
-  const ns = 'http://www.w3.org/2000/svg';
-  const make = (name, attrs, text) => {
-    const el = document.createElementNS(ns, name);
-    for (const [k, v] of Object.entries(attrs)) el.setAttribute(k, String(v));
-    if (text !== undefined) el.textContent = text;
-    return el;
-  };
+  const W = 480, H = 204, left = 8, bottom = 52, top = 20, gap = 14, slot = (W - 2 * left - gap) / (bins + 1);
+  const most = Math.max(1, unread, ...bars);
   const label = (k) => (k === bins - 1 ? '1' : (k / 10).toFixed(1));
-  const parts = [make('line', { x1: left, x2: W - left, y1: H - bottom, y2: H - bottom, class: 'axis' })];
-  bars.forEach((n, k) => {
-    const h = ((H - bottom - top) * n) / most, x = left + k * slot;
+  const parts = [svgOf('line', { x1: left, x2: left + bins * slot, y1: H - bottom, y2: H - bottom, class: 'axis' })];
+  const bar = (n, x, cls, data, ticks) => {
+    const h = ((H - bottom - top) * n) / most;
     parts.push(
-      make('rect', { x: x + 3, y: H - bottom - h, width: slot - 6, height: h, class: k === bins - 1 ? 'bar full' : 'bar', 'data-bin': k, 'data-count': n }),
-      make('text', { x: x + slot / 2, y: H - bottom - h - 4, class: 'count' }, String(n)),
-      make('text', { x: x + slot / 2, y: H - bottom + 18, class: 'tick' }, label(k))
+      svgOf('rect', { x: x + 3, y: H - bottom - h, width: slot - 6, height: h, class: cls, ...data, 'data-count': n }),
+      svgOf('text', { x: x + slot / 2, y: H - bottom - h - 4, class: 'count' }, String(n)),
+      ...ticks.map((t, i) => svgOf('text', { x: x + slot / 2, y: H - bottom + 18 + 15 * i, class: 'tick' }, t))
     );
-  });
-  parts.push(make('text', { x: W / 2, y: H - 2, class: 'tick' }, 'score'));
+  };
+  bars.forEach((n, k) => bar(n, left + k * slot, k === bins - 1 ? 'bar full' : 'bar', { 'data-bin': k }, [label(k)]));
+  bar(unread, left + bins * slot + gap, 'bar unread', { 'data-bin': 'unread' }, ['not', 'read']);
+  parts.push(svgOf('text', { x: left + (bins * slot) / 2, y: H - 2, class: 'tick' }, 'score'));
   svg.setAttribute('viewBox', `0 0 ${W} ${H}`);
   svg.replaceChildren(...parts);
   const said = bars.map((n, k) => `${k === bins - 1 ? '1, full marks' : `${label(k)} to ${label(k + 1)}`}: ${n}`).join('; ');
-  svg.setAttribute('aria-label', `Scores of ${plural(scored, 'submission')}, in tenths: ${said}.`);
+  svg.setAttribute('aria-label', `Scores of ${plural(scored, 'submission')}, in tenths: ${said}; not read: ${unread}.`);
   const noScore = c.rows.some((r) => r.bin !== null && typeof r.s.score !== 'number' && !Number.isInteger(r.s.points));
   $('class-histogram-caption').textContent =
     `The scores of ${plural(scored, 'submission')} in tenths: each bar from its number up to the next, the last full marks` +
-    (noScore ? '; where the file gives no score, right entries over entries.' : '.');
+    (noScore ? '; where the file gives no score, right entries over entries' : '') +
+    `. Apart, in grey: the ${plural(unread, 'file')} not read (trouble or missing), which no score counts.`;
+}
+
+// svgOf: an SVG element of name with attrs, holding text if given.
+function svgOf(name, attrs, text) {
+  const el = document.createElementNS('http://www.w3.org/2000/svg', name);
+  for (const [k, v] of Object.entries(attrs)) el.setAttribute(k, String(v));
+  if (text !== undefined) el.textContent = text;
+  return el;
 }
 
 // choose: the list shows the submissions wrong at cell e, or all for -1.
@@ -300,7 +355,7 @@ function showList() {
   $('list-section').hidden = !c;
   if (!c) return;
   const chosen = state.chosen;
-  const rows = chosen < 0 ? c.rows : c.rows.filter((r) => r.wrong.includes(chosen));
+  const rows = chosen < 0 ? c.rows : c.rows.filter((r) => r.kind === 'table' && r.wrong.includes(chosen));
   $('class-filter').textContent =
     chosen < 0
       ? `Every submission of ${state.pattern}: ${rows.length}.`
@@ -326,7 +381,7 @@ function listRow(r) {
   if (s.result === 'trouble' && typeof s.trouble === 'string') result += `: ${s.trouble}`;
   if (r.why) result += ` (${r.why})`;
   const score = scoreOf(s);
-  const cells = [result, score === null || s.result === 'missing' ? '–' : String(Math.round(score * 10000) / 10000), r.kind === 'table' ? String(r.wrong.length) : '–'];
+  const cells = [result, score === null || s.result === 'missing' ? '–' : String(Math.round(score * 10000) / 10000), r.kind === 'table' || r.kind === 'apart' ? String(r.wrong.length) : '–'];
   tr.append(th, ...cells.map((text) => {
     const td = document.createElement('td');
     td.textContent = text;

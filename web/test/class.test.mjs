@@ -94,10 +94,11 @@ function run(args, cwd = dir) {
 // expected: what the grid should show, counted here from the tables the
 // class wrote and the definition of the automaton: per entry, how many of
 // the tables read whole differ there, and the commonest value they hold
-// there instead (the smallest of a tie).
-function expected(klass) {
+// there instead (the smallest of a tie). A table whose JSON line (of
+// lines, when given) says one cause explains it is counted apart.
+function expected(klass, lines = null) {
   const { cells } = klass;
-  const whole = klass.tables.filter((t) => t !== null);
+  const whole = klass.tables.filter((t, s) => t !== null && !lines?.[s]?.explained_by);
   const wrong = cells.map(() => 0), values = cells.map(() => new Map());
   for (const t of whole) {
     t.forEach((v, e) => {
@@ -115,7 +116,7 @@ function fromJson(lines, letters, m) {
   const wrong = new Array(letters.length * m).fill(0);
   let tables = 0;
   for (const o of lines) {
-    if (o.summary === true || o.result === 'trouble' || o.result === 'missing') continue;
+    if (o.summary === true || o.result === 'trouble' || o.result === 'missing' || o.explained_by) continue;
     ++tables;
     for (const d of o.differing) ++wrong[letters.indexOf(d.letter) * m + d.state];
   }
@@ -124,8 +125,10 @@ function fromJson(lines, letters, m) {
 
 // barOf: the histogram's bar of a line: the number of tenths k/10 (k from
 // 1 to 10) that its score reaches, by its points over max where it has
-// them, else its score, else right over entries.
+// them, else its score, else right over entries; 11, the bar of its own,
+// for a file not read (trouble or missing).
 function barOf(o) {
+  if (o.result === 'trouble' || o.result === 'missing') return 11;
   let reach;
   if (Number.isInteger(o.points) && o.max > 0) reach = (k) => k * o.max <= 10 * o.points;
   else if (typeof o.score === 'number') reach = (k) => k / 10 <= o.score + 1e-12;
@@ -133,6 +136,15 @@ function barOf(o) {
   let bar = 0;
   for (let k = 1; k <= 10; ++k) if (reach(k)) bar = k;
   return bar;
+}
+
+// assertSummaryBars: the view's bars (the tenths, then the files not
+// read) are --summary's tenths, which count a file not read at 0.
+function assertSummaryBars(shown, summary) {
+  const bars = [...shown];
+  const unread = bars.pop();
+  assert.equal(unread, summary.results.trouble + summary.results.missing, 'the files not read');
+  assert.deepEqual([bars[0] + unread, ...bars.slice(1)], summary.tenths);
 }
 
 // openClass: a fresh page of the class view, watched for errors as the
@@ -201,7 +213,7 @@ describe('the class view, on a class graded by kmp-dfa --json --check', { skip }
   });
 
   test('each entry is shaded by how many got it wrong: the counts of the tables written and of the JSON', async () => {
-    const want = expected(klass), fromLines = fromJson(lines, klass.letters, klass.m);
+    const want = expected(klass, lines), fromLines = fromJson(lines, klass.letters, klass.m);
     // The class is worth the test: a shared mistake, and entries of several counts.
     assert.ok(Math.max(...want.wrong) >= 10 && new Set(want.wrong).size >= 4, `a varied class: ${want.wrong}`);
     assert.deepEqual(fromLines, { tables: want.tables, wrong: want.wrong }, "the JSON's differing lists count what the tables hold");
@@ -231,16 +243,17 @@ describe('the class view, on a class graded by kmp-dfa --json --check', { skip }
     await check();
   });
 
-  test('the histogram counts the scores in tenths, full marks apart', async () => {
-    const bars = new Array(11).fill(0);
+  test('the histogram counts the scores in tenths, full marks apart, and the files not read in a bar of their own', async () => {
+    const bars = new Array(12).fill(0);
     for (const o of lines) ++bars[barOf(o)];
-    assert.ok(bars[10] > 0 && bars.filter((n) => n > 0).length >= 3, `a spread of scores: ${bars}`);
+    assert.ok(bars[10] > 0 && bars[11] > 0 && bars.filter((n) => n > 0).length >= 4, `a spread of scores: ${bars}`);
     const { page, check } = await openClass();
     await page.fill('#class-pattern', pat);
     await load(page, 'class.jsonl', json);
     const shown = await page.$$eval('#class-histogram rect.bar', (rs) => rs.map((r) => Number(r.dataset.count)));
     assert.deepEqual(shown, bars);
-    assert.match(await page.locator('#class-histogram').getAttribute('aria-label'), new RegExp(`1, full marks: ${bars[10]}\\.$`));
+    assert.match(await page.locator('#class-histogram').getAttribute('aria-label'), new RegExp(`1, full marks: ${bars[10]}; not read: ${bars[11]}\\.$`));
+    assert.equal(await page.locator('#class-histogram rect.unread').getAttribute('data-count'), String(bars[11]));
     await check();
   });
 
@@ -296,7 +309,7 @@ describe('the class view, on a class graded by kmp-dfa --json --check', { skip }
       assert.equal(await page.locator('#class-tip').textContent(), await page.locator(`#class-grid td[data-e="${at}"]`).getAttribute('aria-label'));
     }
     // Enter on the entry the shared mistake is at lists those wrong there.
-    const want = expected(klass);
+    const want = expected(klass, lines);
     const e = want.wrong.indexOf(Math.max(...want.wrong));
     await page.locator(`#class-grid td[data-e="${e}"]`).focus();
     await page.keyboard.press('Enter');
@@ -329,9 +342,8 @@ describe('the class view, on a class graded by kmp-dfa --json --check', { skip }
     await page.fill('#class-pattern', pat);
     await load(page, 'summary.jsonl', r.out);
     assert.match(await page.locator('#class-message').textContent(), new RegExp(`^summary\\.jsonl: ${lines.length} submissions of ${pat}:`));
-    const bars = await page.$$eval('#class-histogram rect.bar', (rs) => rs.map((x) => Number(x.dataset.count)));
-    assert.deepEqual(bars, summary.tenths);
-    const want = expected(klass);
+    assertSummaryBars(await page.$$eval('#class-histogram rect.bar', (rs) => rs.map((x) => Number(x.dataset.count))), summary);
+    const want = expected(klass, lines);
     const cells = await gridShown(page);
     for (const w of summary.wrong) {
       const e = klass.letters.indexOf(w.letter) * klass.m + w.state;
@@ -362,7 +374,7 @@ describe('the class view, on a class graded by kmp-dfa --json --check', { skip }
     assert.deepEqual(await listed(), names(450));
     assert.equal(await page.locator('#class-more').isHidden(), true);
     // Choosing an entry lists its first 200 again.
-    const e = expected(klass).wrong.indexOf(Math.max(...expected(klass).wrong));
+    const e = expected(klass, lines).wrong.indexOf(Math.max(...expected(klass, lines).wrong));
     await page.locator(`#class-grid td[data-e="${e}"]`).click();
     const wrongThere = many.filter((o) => o.differing.some((d) => klass.letters.indexOf(d.letter) * klass.m + d.state === e)).map((o) => o.file);
     assert.ok(wrongThere.length > 200);
@@ -381,7 +393,7 @@ describe('the class view, on a class graded by kmp-dfa --json --check', { skip }
     assert.match(await page.locator('#class-message').textContent(), /^The pattern has a blank \(U\+0020\) at character 5/);
     assert.equal(await page.locator('#grid-section').isHidden(), true);
     await page.fill('#class-pattern', pat);
-    assert.deepEqual((await gridShown(page)).map((c) => c.wrong), expected(klass).wrong);
+    assert.deepEqual((await gridShown(page)).map((c) => c.wrong), expected(klass, lines).wrong);
     await check();
   });
 
@@ -395,7 +407,7 @@ describe('the class view, on a class graded by kmp-dfa --json --check', { skip }
     }, json);
     await page.waitForFunction(() => document.getElementById('class-message').textContent.startsWith('dropped.jsonl:'));
     const cells = await gridShown(page);
-    assert.deepEqual(cells.map((c) => c.wrong), expected(klass).wrong);
+    assert.deepEqual(cells.map((c) => c.wrong), expected(klass, lines).wrong);
     await check();
   });
 
@@ -440,12 +452,13 @@ describe("the README's Grading a class, its last step", { skip }, () => {
     const r = spawnSync('bash', ['-c', block], { cwd: folder, env: { ...process.env, PATH: `${dirname(consoleProgram)}:${process.env.PATH}` } });
     assert.equal(r.status, 0, r.stderr.toString());
     const out = readFileSync(join(folder, 'class.jsonl'), 'latin1');
-    const summary = JSON.parse(out.trim().split('\n').pop());
+    const lines = out.trim().split('\n').map((l) => JSON.parse(l));
+    const summary = lines.pop();
     const { page, check } = await openClass();
     await load(page, 'class.jsonl', out);
     assert.equal(await page.locator('#class-pattern').inputValue(), pat, "the roster's pattern");
-    assert.deepEqual((await gridShown(page)).map((c) => c.wrong), expected(klass).wrong);
-    assert.deepEqual(await page.$$eval('#class-histogram rect.bar', (rs) => rs.map((x) => Number(x.dataset.count))), summary.tenths);
+    assert.deepEqual((await gridShown(page)).map((c) => c.wrong), expected(klass, lines).wrong);
+    assertSummaryBars(await page.$$eval('#class-histogram rect.bar', (rs) => rs.map((x) => Number(x.dataset.count))), summary);
     assert.equal(await page.locator('#class-list tbody tr').count(), 12);
     await check();
   });
@@ -467,17 +480,18 @@ describe('the class view, on a roster of two patterns with a summary', { skip },
       out = r.out + '{"summary":true,"submissions":14}\n';
     }
     out += 'not a line of kmp-dfa\n';
+    const all = out.split('\n').filter((l) => l.startsWith('{"id"')).map((l) => JSON.parse(l));
     const { page, check } = await openClass();
     await load(page, 'roster.jsonl', out);
     assert.equal(await page.locator('#class-pattern').inputValue(), pat, 'the commonest pattern');
     assert.equal(await page.locator('#class-list tbody tr').count(), 9);
-    assert.deepEqual((await gridShown(page)).map((c) => c.wrong), expected(one).wrong);
+    assert.deepEqual((await gridShown(page)).map((c) => c.wrong), expected(one, all.slice(0, 9)).wrong);
     const notes = await page.locator('#class-notes').textContent();
     assert.match(notes, /The file grades 2 patterns/);
     assert.match(notes, /Line \d+ is left out: not JSON\./);
     await page.fill('#class-pattern', 'ababac');
     assert.match(await page.locator('#class-message').textContent(), /^roster\.jsonl: 5 submissions of ababac: .*1 missing/);
-    assert.deepEqual((await gridShown(page)).map((c) => c.wrong), expected(two).wrong);
+    assert.deepEqual((await gridShown(page)).map((c) => c.wrong), expected(two, all.slice(9, 13)).wrong);
     assert.equal(await page.locator('#class-list tbody tr').count(), 5);
     assert.equal(await page.locator('#class-list tbody tr:last-child th').textContent(), `gone: ${join(dir, 'no-such-file.txt')}`);
     await axe(page, 'on a roster');
@@ -498,6 +512,120 @@ describe('the class view, on a roster of two patterns with a summary', { skip },
     assert.match(await page.locator('#class-notes').textContent(), new RegExp(`^${differ} submissions? do(es)? not fit the table of abba`));
     await page.fill('#class-pattern', 'abab');
     assert.equal(await page.locator('#class-notes li').count(), 0);
+    await check();
+  });
+});
+
+describe('the class view counts each file once, and says what it cannot count', { skip }, () => {
+  // A roster of one pattern: tables read whole, files with trouble and
+  // files missing, graded by the real kmp-dfa.
+  let klass, lines, out;
+  before(() => {
+    klass = makeClass('counts', 'ababac', 14, 17);
+    const roster = ['id,file,pattern', ...klass.files.map((f, s) => `c${s},${join(klass.folder, f)},ababac`)];
+    for (const gone of ['gone1', 'gone2', 'gone3']) roster.push(`${gone},${join(dir, `${gone}.txt`)},ababac`);
+    writeFileSync(join(dir, 'counts.csv'), roster.join('\n') + '\n');
+    out = run(['--json', '--check', '--roster', join(dir, 'counts.csv')]).out;
+    lines = out.trim().split('\n').map((l) => JSON.parse(l));
+  });
+
+  test('the status line counts each file once, a missing one as missing, and the files not read in a bar of their own', async () => {
+    const of = (result) => lines.filter((o) => o.result === result).length;
+    assert.equal(of('missing'), 3);
+    assert.ok(of('trouble') > 0, 'some files with trouble');
+    const whole = lines.filter((o) => !['trouble', 'missing'].includes(o.result) && !o.explained_by).length;
+    const apart = lines.filter((o) => !['trouble', 'missing'].includes(o.result) && o.explained_by).length;
+    const parts = [`${whole} tables read whole`];
+    if (apart) parts.push(`${apart} explained by one cause`);
+    parts.push(`${of('trouble')} with trouble`, '3 missing');
+    const { page, check } = await openClass();
+    await load(page, 'counts.jsonl', out);
+    assert.equal(await page.locator('#class-message').textContent(), `counts.jsonl: ${lines.length} submissions of ababac: ${parts.join(', ')}.`);
+    assert.equal(await page.locator('#class-histogram rect.unread').getAttribute('data-count'), String(of('trouble') + 3));
+    await axe(page, 'on a class with missing files');
+    await check();
+  });
+
+  test('the list shows "–" for a missing file’s score, and the JSON’s score for every other', async () => {
+    const { page, check } = await openClass();
+    await load(page, 'counts.jsonl', out);
+    const scores = await page.$$eval('#class-list tbody tr', (trs) => trs.map((tr) => tr.querySelectorAll('td')[1].textContent));
+    assert.deepEqual(
+      scores,
+      lines.map((o) => (o.result === 'missing' ? '–' : String(Math.round(o.score * 10000) / 10000)))
+    );
+    assert.ok(scores.includes('–') && scores.includes('0'), 'a missing file and one scored 0 are both listed');
+    await check();
+  });
+
+  test('a file with a summary but no roster names its pattern; the grid is that pattern’s', async () => {
+    const r = run(['--json', '--summary', '--check', 'ababac', ...klass.files], klass.folder);
+    const own = r.out.trim().split('\n').map((l) => JSON.parse(l));
+    own.pop();
+    assert.ok(own.every((o) => o.pattern === undefined), 'the lines name no pattern');
+    const { page, check } = await openClass();
+    await load(page, 'plain.jsonl', r.out);
+    assert.equal(await page.locator('#class-pattern').inputValue(), 'ababac');
+    assert.deepEqual((await gridShown(page)).map((c) => c.wrong), expected(klass, own).wrong);
+    await check();
+  });
+});
+
+describe('the class view names every entry tied with the last one it names', () => {
+  // [wrong counts per entry of abab's table (a: states 0-3, b: 0-3), the entries named]
+  const cases = [
+    [[0, 5, 0, 0, 3, 3, 3, 1], [1, 4, 5, 6]],
+    [[2, 2, 2, 2, 0, 0, 0, 0], [0, 1, 2, 3]],
+    [[4, 0, 3, 0, 1, 0, 0, 2], [0, 2, 7]],
+    [[1, 0, 0, 0, 0, 0, 0, 0], [0]],
+  ];
+  for (const [counts, named] of cases) {
+    test(String(counts), async () => {
+      // A class whose tables are each wrong at one entry, counts[e] of them
+      // at entry e, and one right table.
+      const t = automatonOf('abab');
+      const objects = [{ file: 'right', result: 'automaton', entries: 8, right: 8, differing: [] }];
+      counts.forEach((n, e) => {
+        for (let i = 0; i < n; ++i) {
+          const should = t.cells[e], value = should === 0 ? 1 : 0;
+          const d = { letter: t.letters[Math.floor(e / 4)], state: e % 4, value, should };
+          objects.push({ file: `e${e}-${i}`, result: 'differs', entries: 8, right: 7, differing: [d] });
+        }
+      });
+      const tables = objects.length;
+      const name = (e) => `${t.letters[Math.floor(e / 4)]} at state ${e % 4}`;
+      const want = 'Most often wrong: ' + named.map((e, n) => `${name(e)} (${counts[e]}${n ? '' : ` of ${tables}`})`).join(', ') + '.';
+      const { page, check } = await openClass();
+      await page.fill('#class-pattern', 'abab');
+      await load(page, 'ties.jsonl', objects.map((o) => JSON.stringify(o)).join('\n'));
+      assert.equal(await page.locator('#class-commonest').textContent(), want);
+      await check();
+    });
+  }
+});
+
+describe('the class view refuses what is past a sane size, in one line, and keeps working', () => {
+  test('a 1 MB line of a 300,000-letter pattern, and the same pattern typed', async () => {
+    const long = 'ab'.repeat(150000);
+    const big = JSON.stringify({ id: 'x', pattern: long, file: 'x.txt', result: 'differs', entries: 600000, right: 0, differing: [] });
+    assert.ok(big.length > 300000);
+    const pad = JSON.stringify({ file: 'pad.txt', result: 'automaton', entries: 4, right: 4, differing: [], pad: 'p'.repeat(1 << 20) });
+    const ok = JSON.stringify({ id: 'y', pattern: 'abab', file: 'y.txt', result: 'automaton', entries: 8, right: 8, differing: [] });
+    const { page, check } = await openClass();
+    await load(page, 'big.jsonl', [big, ok, pad].join('\n') + '\n');
+    assert.equal(await page.locator('#class-pattern').inputValue(), 'abab', "the pattern of the line read");
+    const notes = await page.$$eval('#class-notes li', (lis) => lis.map((li) => li.textContent));
+    assert.deepEqual(notes, [
+      'Line 1 is left out: its pattern has 300,000 letters, past the 4,096 this view counts.',
+      `Line 3 is left out: ${pad.length.toLocaleString('en')} characters long, past the 1,048,576 this view reads in a line.`,
+    ]);
+    assert.equal(await page.locator('#class-list tbody tr').count(), 1);
+    await page.fill('#class-pattern', long);
+    assert.equal(await page.locator('#class-message').textContent(), 'The pattern has 300,000 letters, past the 4,096 this view counts.');
+    assert.equal(await page.locator('#grid-section').isHidden(), true);
+    // The view still works: the pattern typed again shows the class.
+    await page.fill('#class-pattern', 'abab');
+    assert.match(await page.locator('#class-message').textContent(), /^big\.jsonl: 1 submission of abab: 1 table read whole\.$/);
     await check();
   });
 });

@@ -7,10 +7,14 @@ import {
   binOf,
   bins,
   commonestCells,
+  counted,
   legendOf,
   levelOf,
   levels,
+  maxLine,
+  maxPattern,
   nameShown,
+  namedPattern,
   patternsOf,
   readClass,
   reasonsOf,
@@ -223,14 +227,22 @@ describe('aggregate', () => {
         assert.equal(r.kind, tables[i] ? 'table' : 'trouble');
         if (tables[i]) assert.deepEqual(r.wrong, tables[i].flatMap((v, e) => (v === t.automaton[e] ? [] : [e])));
       }
+      // A file not read (trouble, missing) is in a bar of its own, once.
       const bars = new Array(bins).fill(0);
+      let unread = 0;
       for (const s of mine) {
+        if (s.result === 'trouble' || s.result === 'missing') {
+          ++unread;
+          continue;
+        }
         let reached = 0;
         for (let k = 1; k <= 10; ++k) if (k * s.entries <= 10 * s.right) reached = k;
         ++bars[reached];
       }
+      assert.ok(unread > 0, 'some files not read');
       assert.deepEqual(c.histogram.bars, bars, pat);
-      assert.equal(c.histogram.scored, mine.length, 'every submission, a missing one at 0');
+      assert.equal(c.histogram.unread, unread, pat);
+      assert.equal(c.histogram.scored + c.histogram.unread, mine.length, 'every submission once');
       assert.equal(c.rootsKnown, subs.some((s) => s.differing.some((d) => typeof d.root === 'boolean')));
     }
   });
@@ -267,11 +279,91 @@ describe('aggregate', () => {
 });
 
 describe('commonestCells', () => {
-  test('most first, a tie in table order, none of 0, at most n', () => {
+  test('most first, a tie in table order, none of 0, at most n and every one tied with the nth', () => {
     const cells = [0, 3, 1, 3, 0, 5].map((wrong) => ({ wrong }));
     assert.deepEqual(commonestCells(cells, 3), [5, 1, 3]);
+    assert.deepEqual(commonestCells(cells, 2), [5, 1, 3]);
+    assert.deepEqual(commonestCells(cells, 1), [5]);
     assert.deepEqual(commonestCells(cells, 10), [5, 1, 3, 2]);
     assert.deepEqual(commonestCells([{ wrong: 0 }], 3), []);
+  });
+
+  test('random counts: the cells are those whose count some n-th most reaches, by a model that ranks every cell', () => {
+    const rnd = random(21);
+    for (let round = 0; round < 300; ++round) {
+      const counts = Array.from({ length: 1 + Math.floor(rnd() * 12) }, () => Math.floor(rnd() * 4));
+      const n = 1 + Math.floor(rnd() * 4);
+      // A cell is shown when fewer than n cells are wrong more often than it.
+      const want = counts
+        .map((w, e) => [e, w])
+        .filter(([, w]) => w > 0 && counts.filter((v) => v > w).length < n)
+        .sort((a, b) => b[1] - a[1] || a[0] - b[0])
+        .map(([e]) => e);
+      assert.deepEqual(commonestCells(counts.map((wrong) => ({ wrong })), n), want, `${counts} top ${n}`);
+    }
+  });
+});
+
+describe('a file past the sizes the view reads', () => {
+  test('a line too long, a pattern too long: each left out in one line, the rest read', () => {
+    const ok = '{"file":"a.txt","result":"automaton","entries":2,"right":2,"differing":[]}';
+    const long = `{"file":"b.txt","pattern":"${'ab'.repeat(150000)}","result":"automaton","entries":2,"right":2,"differing":[]}`;
+    const huge = `{"file":"c.txt","result":"automaton","entries":2,"right":2,"differing":[],"pad":"${'x'.repeat(maxLine)}"}`;
+    const r = readClass([ok, long, huge, ok].join('\n'));
+    assert.deepEqual(r.submissions.map((s) => s.line), [1, 4]);
+    assert.deepEqual(r.unread, [
+      { line: 2, why: `its pattern has 300,000 letters, past the ${counted(maxPattern)} this view counts` },
+      { line: 3, why: `${counted(huge.length)} characters long, past the ${counted(maxLine)} this view reads in a line` },
+    ]);
+    const edge = `{"file":"d.txt","pattern":"${'a'.repeat(maxPattern)}","result":"automaton","entries":2,"right":2,"differing":[]}`;
+    assert.equal(readClass(edge).submissions.length, 1, 'a pattern of the largest size is read');
+  });
+
+  test('counted writes thousands apart', () => {
+    for (const [n, said] of [[0, '0'], [999, '999'], [1000, '1,000'], [1048576, '1,048,576'], [300000, '300,000']]) assert.equal(counted(n), said);
+  });
+});
+
+describe('namedPattern', () => {
+  test("the submissions' commonest pattern, else the summary's first wrong entry's, else none", () => {
+    const line = (pattern) => ({ pattern });
+    const cases = [
+      [[line('ab'), line('ba'), line('ba')], null, 'ba'],
+      [[{}], { summary: true, wrong: [{ pattern: 'abab', letter: 'a', state: 0 }] }, 'abab'],
+      [[{}], { summary: true, wrong: [null, { letter: 'a' }, { pattern: 'xy' }] }, 'xy'],
+      [[{}], { summary: true, wrong: [{ pattern: 'a'.repeat(maxPattern + 1) }] }, null],
+      [[{}], { summary: true, wrong: [] }, null],
+      [[{}], null, null],
+    ];
+    for (const [submissions, summary, want] of cases) assert.equal(namedPattern({ submissions, summary }), want);
+  });
+});
+
+describe('tables one cause explains', () => {
+  test('are counted apart from the grid, by cause and kind, and still linked', () => {
+    const t = tableOf('ababac');
+    const swapped = [...t.automaton.slice(6, 12), ...t.automaton.slice(0, 6), ...t.automaton.slice(12)];
+    const mistake = [...t.automaton];
+    mistake[7] = 0;
+    const lines = [
+      lineOf('slip', swapped, t, { explained_by: 'slip', slip: { kind: 'rows_permuted', rows: 'bac' } }),
+      lineOf('slip2', swapped, t, { explained_by: 'slip', slip: { kind: 'rows_permuted', rows: 'bac' } }),
+      lineOf('one', t.automaton.map((v) => v + 1), t, { explained_by: 'convention', convention: 'from_one' }),
+      lineOf('renumbered', mistake, t, { result: 'renumbered', explained_by: 'renumbering' }),
+      lineOf('mistake', mistake, t, { explained_by: null }),
+      lineOf('unknown', mistake, t, { explained_by: 'something_new' }),
+    ];
+    const c = aggregate(lines, t);
+    assert.deepEqual(c.rows.map((r) => r.kind), ['apart', 'apart', 'apart', 'apart', 'table', 'table']);
+    assert.equal(c.tables, 2);
+    assert.deepEqual(c.cells.map((x) => x.wrong), t.automaton.map((_, e) => (e === 7 ? 2 : 0)), 'only the tables no cause explains');
+    assert.deepEqual([...c.apart].map(([cause, kinds]) => [cause, [...kinds]]), [
+      ['slip', [['rows_permuted', 2]]],
+      ['convention', [['from_one', 1]]],
+      ['renumbering', [['', 1]]],
+    ]);
+    assert.deepEqual(c.rows[0].texts, swapped.map(String), 'the link holds the table as typed');
+    assert.deepEqual(c.rows[0].wrong, swapped.flatMap((v, e) => (v === t.automaton[e] ? [] : [e])));
   });
 });
 
