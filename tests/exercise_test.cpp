@@ -1,9 +1,12 @@
 // --exercise: the hash and the generator against their published test
 // vectors, each drawn pattern against a brute-force test of its borders and
 // letters, the draw against a second writing of its documented rule, and
-// the roster the executable prints.
+// the roster the executable prints; a table to mend against a brute-force
+// model of the construction carried from one wrong entry.
 #include "exercise.h"
+#include "automaton.h"
 #include "child.h"
+#include "roots.h"
 
 #include <gtest/gtest.h>
 
@@ -189,6 +192,117 @@ TEST(Exercise, UsageErrors) {
         EXPECT_EQ(r.out, "") << c.err;
         EXPECT_EQ(r.err, "kmp-dfa: " + c.err + "\n" + hint);
     }
+}
+
+// definedAutomaton: the automaton of pat over its letters by its
+// definition: entry (c, j) is the longest prefix of pat that ends
+// pat[0..j) + c, tried length by length.
+std::vector<std::int32_t> definedAutomaton(const std::string& pat, const std::string& letters) {
+    const std::size_t m = pat.size();
+    std::vector<std::int32_t> A;
+    for (const char c : letters)
+        for (std::size_t j = 0; j < m; ++j) {
+            const std::string read = pat.substr(0, j) + c;
+            std::size_t k = std::min(m, read.size());
+            while (k > 0 && read.compare(read.size() - k, k, pat, 0, k) != 0) --k;
+            A.push_back(static_cast<std::int32_t>(k));
+        }
+    return A;
+}
+
+// walked: the state table T (pat's layout) reaches from 0 on s, or -1 when
+// it leaves the states.
+std::int32_t walked(const std::vector<std::int32_t>& T, const std::string& pat, const std::string& letters,
+                    const std::string& s) {
+    const std::size_t m = pat.size();
+    std::int32_t q = 0;
+    for (const char c : s) {
+        if (q < 0 || static_cast<std::size_t>(q) >= m) return -1;
+        q = T[letters.find(c) * m + static_cast<std::size_t>(q)];
+    }
+    return q;
+}
+
+// Every entry of a table to mend but its root is what a student's own
+// construction writes there from the table's earlier columns (column 0 the
+// first letter's 1 and 0 elsewhere; column j the letter pat[j]'s j + 1,
+// every other letter the entry at the restart state the table itself
+// reaches on pat[1..j)), and the root is not, nor is it the automaton's;
+// the table differs from the automaton in more than the root, its first
+// restart state carried wrong is the column named, and rootsOf finds the
+// one root.
+TEST(Mend, OneMistakeCarriedForward) {
+    std::mt19937_64 rng(41);
+    std::vector<std::string> patterns = {"ababac", "aaabbaaaabbb", "abcabd", "aabaab", "abab", "bbaaaba"};
+    for (int n = 0; n < 300; ++n) patterns.push_back(drawPattern("mend", std::to_string(n), 2 + n % 2, 6 + n % 7));
+    for (int n = 0; n < 300; ++n) {
+        std::string p(3 + rng() % 10, 'a');
+        for (char& c : p) c = static_cast<char>('a' + rng() % (1 + n % 3));
+        patterns.push_back(p);
+    }
+    std::size_t made = 0;
+    for (std::size_t n = 0; n < patterns.size(); ++n) {
+        const std::string& pat = patterns[n];
+        const bool exercise = n < 306;  // the named ones and the exercises' draws, each of 2 letters or more
+        const std::string letters = distinctLetters(pat);
+        const std::size_t m = pat.size();
+        const std::vector<std::int32_t> A = definedAutomaton(pat, letters);
+        for (std::uint64_t draw = 0; draw < 4; ++draw) {
+            const Mend t = mendTable(pat, letters, draw * 0x9e3779b97f4a7c15u + pat.size());
+            if (!t.made) {
+                EXPECT_FALSE(exercise) << pat << ": every exercise has a table to mend";
+                EXPECT_TRUE(t.cells.empty()) << pat;
+                continue;
+            }
+            ++made;
+            const std::vector<std::int32_t>& T = t.cells;
+            ASSERT_EQ(T.size(), A.size()) << pat;
+            ASSERT_LT(t.root, T.size()) << pat;
+            const std::size_t rootState = t.root % m;
+            EXPECT_NE(T[t.root], A[t.root]) << pat;
+            EXPECT_GE(T[t.root], 0);
+            EXPECT_LE(T[t.root], static_cast<std::int32_t>(rootState + 1));
+            for (std::size_t e = 0; e < T.size(); ++e) {
+                const std::size_t k = e / m, j = e % m;
+                std::int32_t want;
+                if (letters[k] == pat[j])
+                    want = static_cast<std::int32_t>(j + 1);
+                else if (j == 0)
+                    want = 0;
+                else {
+                    const std::int32_t X = walked(T, pat, letters, pat.substr(1, j - 1));
+                    ASSERT_GE(X, 0) << pat;
+                    want = T[k * m + static_cast<std::size_t>(X)];
+                }
+                EXPECT_EQ(T[e] == want, e != t.root) << pat << " entry " << e;
+            }
+            std::size_t differ = 0;
+            for (std::size_t e = 0; e < T.size(); ++e) differ += T[e] != A[e];
+            EXPECT_GE(differ, 2u) << pat << ": the mistake is carried forward";
+            // The restart state of column t.column is the first carried wrong.
+            ASSERT_GT(t.column, rootState) << pat;
+            ASSERT_LT(t.column, m) << pat;
+            for (std::size_t j = 1; j <= t.column; ++j)
+                EXPECT_EQ(
+                    walked(T, pat, letters, pat.substr(1, j - 1)) != walked(A, pat, letters, pat.substr(1, j - 1)),
+                    j == t.column)
+                    << pat << " column " << j;
+            const Roots r = rootsOf({pat, letters, T.data()}, A);
+            EXPECT_EQ(r.count, 1u) << pat;
+            ASSERT_EQ(r.roots.size(), 1u) << pat;
+            EXPECT_EQ(r.roots[0], t.root) << pat;
+            EXPECT_EQ(r.follow, differ - 1) << pat;
+        }
+    }
+    EXPECT_GT(made, 306u * 4);
+    // The same draw gives the same table; ababac's tables differ by draw.
+    EXPECT_EQ(mendTable("ababac", "abc", 7).cells, mendTable("ababac", "abc", 7).cells);
+    std::set<std::vector<std::int32_t>> tables;
+    for (std::uint64_t draw = 0; draw < 40; ++draw) tables.insert(mendTable("ababac", "abc", draw).cells);
+    EXPECT_GE(tables.size(), 3u);
+    // Too short, or one letter: nothing to carry.
+    EXPECT_FALSE(mendTable("ab", "ab", 1).made);
+    EXPECT_FALSE(mendTable("aaaa", "a", 1).made);
 }
 
 }  // namespace

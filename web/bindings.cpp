@@ -449,6 +449,25 @@ std::string exercise(const std::string& seed) {
     return drawPattern(seed, "page", letters, length);
 }
 
+// mend: the page's table to mend of a pattern (bytes) under seed (a
+// string): mendTable's (exercise.h), drawn from the seed's hash:
+// {cells, root (the entry with the mistake), column (the first restart
+// state it carries wrong)}; or {error} when the pattern has none.
+val mend(const val& pattern, const std::string& seed) {
+    const std::string pat = bytesOf(pattern);
+    val out = val::object();
+    const Mend t =
+        pat.size() > maxExerciseLength ? Mend{} : mendTable(pat, distinctLetters(pat), exerciseHash(seed, "mend"));
+    if (!t.made) {
+        out.set("error", std::string("the pattern has no table to mend"));
+        return out;
+    }
+    out.set("cells", cellsFor(t.cells));
+    out.set("root", static_cast<double>(t.root));
+    out.set("column", static_cast<double>(t.column));
+    return out;
+}
+
 // construction: how the automaton of a pattern (bytes) is built, column
 // by column, as the page's step-by-step mode asks it: {restart (X(j) of
 // every column j, m of them: kmpAutomaton's restarts; X(0) is 0 though
@@ -651,6 +670,7 @@ EMSCRIPTEN_BINDINGS(kmp_core) {
     emscripten::function("edges", &edges);
     emscripten::function("readPaste", &readPaste);
     emscripten::function("exercise", &exercise);
+    emscripten::function("mend", &mend);
     emscripten::function("construction", &construction);
     emscripten::function("shortfall", &shortfallOf);
 }

@@ -91,6 +91,13 @@ export function exercise(seed) {
   return guarded((c) => c.exercise(seed));
 }
 
+// mend: a table to mend of a pattern (bytes) under seed (a string): the
+// construction with one mistake carried forward, {cells, root, column} or
+// {error} (bindings.cpp's mend).
+export function mend(pattern, seed) {
+  return guarded((c) => c.mend(pattern, seed));
+}
+
 // construction: how a pattern's (bytes) automaton is built column by
 // column: {restart (X(j) of each state), automaton, rule (0 continues, 1
 // stays, 2 restart, by cell)} (bindings.cpp's construction).

@@ -1,8 +1,10 @@
 // exercise: the drawing of a student's pattern; see exercise.h.
 #include "exercise.h"
 
+#include "automaton.h"
 #include "decimal.h"
 
+#include <array>
 #include <vector>
 
 std::uint64_t fnv1a64(std::string_view s, std::uint64_t h) {
@@ -64,4 +66,72 @@ std::string drawPattern(std::string_view seed, std::string_view id, unsigned let
     std::string pat(length, '\0');
     for (std::size_t i = 0; i < length; ++i) pat[i] = word[i % p];
     return pat;
+}
+
+namespace {
+
+// carried: the table the construction makes of pat (rows row, letters of
+// them) when entry root is written as value the moment its column is
+// built, each later restart state read from the table so made; column is
+// set to the first column whose restart state is not restart's (m when
+// none is).
+std::vector<std::int32_t> carried(std::string_view pat, const std::array<std::size_t, 256>& row, std::size_t letters,
+                                  const std::vector<std::int32_t>& restart, std::size_t root, std::int32_t value,
+                                  std::size_t* column) {
+    const std::size_t m = pat.size();
+    std::vector<std::int32_t> cells(letters * m, 0);
+    cells[row[static_cast<unsigned char>(pat[0])] * m] = 1;
+    if (root % m == 0) cells[root] = value;
+    *column = m;
+    std::size_t X = 0;
+    for (std::size_t j = 1; j < m; ++j) {
+        if (*column == m && X != static_cast<std::size_t>(restart[j])) *column = j;
+        for (std::size_t k = 0; k < letters; ++k) cells[k * m + j] = cells[k * m + X];
+        cells[row[static_cast<unsigned char>(pat[j])] * m + j] = static_cast<std::int32_t>(j + 1);
+        if (root % m == j) cells[root] = value;
+        X = static_cast<std::size_t>(cells[row[static_cast<unsigned char>(pat[j])] * m + X]);
+    }
+    return cells;
+}
+
+}  // namespace
+
+Mend mendTable(std::string_view pat, std::string_view uniqs, std::uint64_t draw) {
+    Mend out;
+    const std::size_t m = pat.size(), letters = uniqs.size();
+    if (m < 3) return out;
+    std::vector<std::int32_t> restart;
+    const std::vector<std::int32_t> A = kmpAutomaton(pat, uniqs, &restart);
+    const std::array<std::size_t, 256> row = letterRows(uniqs);
+    // The entries a restart state is read from: X(j + 1) is the entry of
+    // pat[j] at X(j), for the columns j + 1 below m; each once.
+    std::vector<std::size_t> read;
+    std::vector<bool> seen(A.size(), false);
+    for (std::size_t j = 1; j + 1 < m; ++j) {
+        const std::size_t e = row[static_cast<unsigned char>(pat[j])] * m + static_cast<std::size_t>(restart[j]);
+        if (!seen[e]) read.push_back(e);
+        seen[e] = true;
+    }
+    SplitMix64 g{draw};
+    const std::size_t first = read.empty() ? 0 : g.below(read.size());
+    for (std::size_t n = 0; n < read.size(); ++n) {
+        const std::size_t e = read[(first + n) % read.size()];
+        const auto most = static_cast<std::int32_t>(e % m + 1);  // the most an entry at state e % m can be
+        const auto shift = static_cast<std::int32_t>(g.below(static_cast<std::uint64_t>(most) + 1));
+        for (std::int32_t t = 0; t <= most; ++t) {
+            const std::int32_t v = (shift + t) % (most + 1);
+            if (v == A[e]) continue;
+            std::size_t column = m;
+            std::vector<std::int32_t> cells = carried(pat, row, letters, restart, e, v, &column);
+            std::size_t differ = 0;
+            for (std::size_t i = 0; i < A.size(); ++i) differ += cells[i] != A[i];
+            if (differ < 2 || column == m) continue;
+            out.made = true;
+            out.cells = std::move(cells);
+            out.root = e;
+            out.column = column;
+            return out;
+        }
+    }
+    return out;
 }

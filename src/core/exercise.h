@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The bounds of a draw: K letters from 1 to 26, and a length N from K + 2
 // (the shortest with every letter and a border of two) to maxExerciseLength.
@@ -58,5 +59,31 @@ std::string exerciseTrouble(unsigned letters, std::size_t length);
 // letters and length must pass exerciseTrouble.
 std::string drawPattern(std::string_view seed, std::string_view id, unsigned letters = defaultExerciseLetters,
                         std::size_t length = defaultExerciseLength);
+
+// Mend: a table to mend, made by the construction (automaton.h) with one
+// mistake carried forward, as a student who slips once while building it
+// by hand makes it: one entry, one that a later column's restart state is
+// read from, holds a wrong value, so that restart state is carried wrong
+// and every later column copied from it follows from the mistake. The
+// wrong value is one the construction could have written there (0 to its
+// state + 1), so that the student's own construction runs on and rootsOf
+// (roots.h) finds the one root mistake.
+struct Mend {
+    bool made = false;                // whether the pattern has such an entry
+    std::vector<std::int32_t> cells;  // the table, letters x m as a TableView lays it out
+    std::size_t root = 0;             // the entry with the mistake, numbered as in the TableView
+    std::size_t column = 0;           // the first column whose restart state the mistake carries wrong
+};
+
+// mendTable: the table to mend of pat over uniqs (its distinct letters,
+// ascending), its mistake drawn by draw (a SplitMix64 state: the same draw
+// gives the same table): among the entries the automaton's restart states
+// are read from and the values a mistake could take there, the first from
+// the drawn one on that carries a restart state wrong and changes at least
+// one entry beside itself; made is false when there is none (a pattern
+// shorter than 3, or of one letter). Quadratic in the entries at worst:
+// for the page's and the exercises' small patterns. Throws std::bad_alloc
+// when the tables cannot be had.
+Mend mendTable(std::string_view pat, std::string_view uniqs, std::uint64_t draw);
 
 #endif
