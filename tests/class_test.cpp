@@ -12,12 +12,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <filesystem>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
+
+namespace fs = std::filesystem;
 
 using Records = std::vector<std::vector<std::string>>;
 
@@ -402,6 +406,58 @@ TEST(Roster, CellsAreNoFormulas) {
     EXPECT_EQ(rows.records[1][0], "'-5");
     EXPECT_EQ(rows.records[2][0], "'=HYPERLINK(\"e\")");
     EXPECT_EQ(rows.records[3][0], "plain");
+}
+
+// A roster is read within bounds: an endless file ends at once, in a line.
+TEST(Roster, AnEndlessRosterEnds) {
+    ChildOptions opt;
+    opt.timeoutSeconds = 20;
+    opt.args = {"--check", "--roster", "/dev/zero", "ab"};
+    const ChildResult r = runChild("", opt);
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "/dev/zero: ** the roster's line 1 holds a field longer than 4096 bytes: it is no roster\n");
+    // A field that long anywhere, a line of its own or among others.
+    Scratch s;
+    s.put("long.csv", "id,file\ns1,a.txt\ns2," + std::string(5000, 'x') + "\n");
+    EXPECT_EQ(run({"--check", "--roster", s.dir + "/long.csv", "ab"}).out,
+              s.dir + "/long.csv: ** the roster's line 3 holds a field longer than 4096 bytes: it is no roster\n");
+    s.put("fits.csv", "id,file\ns1," + std::string(4096, 'x') + "\n");
+    EXPECT_EQ(
+        run({"--check", "--roster", s.dir + "/fits.csv", "ab"}).out.rfind("[s1] " + std::string(4096, 'x') + ": ", 0),
+        0u);
+}
+
+// A row whose file is a FIFO, a device or a folder, or is the roster, is
+// named and skipped without blocking, and fails the run; the rows after it
+// are graded. Two rows of one id are both graded, and named.
+TEST(Roster, RowsThatCannotBeReadAndIdsTwice) {
+    Scratch s;
+    ASSERT_EQ(mkfifo((s.dir + "/fifo").c_str(), 0600), 0);
+    fs::create_directory(s.dir + "/folder");
+    s.put("t.txt", values(kmpAutomaton("ab", "ab"), 2));
+    s.put("r.csv", "id,file\nf,fifo\nd,folder\nz,/dev/zero\nr,r.csv\ns1,t.txt\nf,t.txt\n");
+    ChildOptions opt;
+    opt.timeoutSeconds = 20;
+    opt.args = {"--check", "--roster", s.dir + "/r.csv", "ab"};
+    const ChildResult r = runChild("", opt);
+    EXPECT_FALSE(r.timedOut);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out,
+              "[f] fifo: ** not read: the file is a FIFO, not a regular file\n"
+              "[d] folder: ** not read: the file is a folder, not a regular file\n"
+              "[z] /dev/zero: ** not read: the file is a device, not a regular file\n"
+              "[r] r.csv: ** the file is the roster itself, not a table\n"
+              "[s1] t.txt: the KMP automaton\n"
+              "[f] t.txt: the KMP automaton\n" +
+                  s.dir + "/r.csv: ** the id f is on 2 rows (1 and 6), and each is graded\n");
+    // Without such rows, two rows of one id leave the status as it is.
+    s.put("twice.csv", "id,file\ns1,t.txt\ns2,t.txt\ns1,t.txt\ns2,t.txt\ns2,t.txt\n");
+    const ChildResult twice = run({"--check", "--roster", s.dir + "/twice.csv", "ab"});
+    EXPECT_EQ(twice.status, 0);
+    EXPECT_EQ(twice.out.substr(twice.out.find("\n" + s.dir) + 1),
+              s.dir + "/twice.csv: ** the id s1 is on 2 rows (1 and 3), and each is graded\n" + s.dir +
+                  "/twice.csv: ** the id s2 is on 3 rows (2, 4 and 5), and each is graded\n");
 }
 
 // The help, with the options for a class in its usage, fits 79 columns.

@@ -156,7 +156,7 @@ int gradeClass(const ClassOptions& o, bool json, const Roster& roster, FileCheck
     if (o.csv) out << (byRoster ? "id," : "") << csvHeader << "\r\n";
     ClassSummary summary;
     int worst = status::automaton;
-    bool allRead = true;
+    bool allRead = true, unreadable = false;
     for (std::size_t n = 0; n < roster.rows.size(); ++n) {
         const Submission& s = roster.rows[n];
         const Marked k = mark(s, checker, json, o.rule);
@@ -164,7 +164,19 @@ int gradeClass(const ClassOptions& o, bool json, const Roster& roster, FileCheck
         feedback.write(k, n);
         if (o.summary) summary.add(k);
         allRead = allRead && k.read;
+        // A file there that could not be read fails the run; one missing
+        // is a student's.
+        unreadable = unreadable || s.unreadable || (k.check && !k.read && !k.check->missing);
         worst = std::max(worst, k.check ? k.check->status : static_cast<int>(status::trouble));
+    }
+    for (const Roster::RepeatedId& e : roster.repeated) {
+        writeName(out, o.roster);
+        out << ": ** the id ";
+        writeName(out, e.id);
+        out << " is on " << decimal(e.rows.size()) << " rows (";
+        for (std::size_t k = 0; k < e.rows.size(); ++k)
+            out << (k == 0 ? "" : k + 1 == e.rows.size() ? " and " : ", ") << decimal(e.rows[k] + 1);
+        out << "), and each is graded" << eol;
     }
     if (o.summary)
         summary.write(out, json,
@@ -174,7 +186,7 @@ int gradeClass(const ClassOptions& o, bool json, const Roster& roster, FileCheck
         out << ": ** " << f.why << eol;
     }
     if (!feedback.failures().empty()) return status::trouble;
-    if (byRoster || o.summary) return allRead ? status::automaton : status::differs;
+    if (byRoster || o.summary) return unreadable ? status::trouble : allRead ? status::automaton : status::differs;
     return worst;
 }
 

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <set>
 #include <utility>
 
@@ -109,33 +110,86 @@ Roster rosterOf(std::string_view text, const std::string& folder, std::string_vi
     }
     for (auto record = header + 1; record != records.end(); ++record)
         if (!emptyRecord(*record)) r.rows.push_back(submissionOf(*record, c, folder, pat));
+    // The ids on more than one row: each id's first row, then its entry.
+    std::map<std::string_view, std::size_t> firstRow, entry;
+    for (std::size_t n = 0; n < r.rows.size(); ++n) {
+        const std::string& id = r.rows[n].id;
+        if (id.empty()) continue;
+        const auto [at, added] = firstRow.try_emplace(id, n);
+        if (added) continue;
+        const auto [e, fresh] = entry.try_emplace(id, r.repeated.size());
+        if (fresh) r.repeated.push_back({id, {at->second}});
+        r.repeated[e->second].rows.push_back(n);
+    }
     return r;
 }
+
+namespace {
+
+// notATable: why the file at path cannot be read as a table without
+// opening it, or "": it is not a regular file (a FIFO would block the
+// class until a writer came, a device might never end), or it is the
+// roster, whose identity is roster.
+std::string notATable(const std::string& path, const FileId* roster) {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) return "";  // missing, or said when it is opened
+    if (S_ISREG(st.st_mode))
+        return roster && FileId{st.st_dev, st.st_ino} == *roster ? "the file is the roster itself, not a table" : "";
+    const char* kind = S_ISDIR(st.st_mode)    ? "a folder"
+                       : S_ISFIFO(st.st_mode) ? "a FIFO"
+                       : S_ISSOCK(st.st_mode) ? "a socket"
+                                              : "a device";
+    return std::string("not read: the file is ") + kind + ", not a regular file";
+}
+
+}  // namespace
 
 Roster readRoster(const std::string& path, std::string_view pat) {
     const bool standard = path == "-";
     const std::size_t slash = path.rfind('/');
     const std::string folder = standard || slash == std::string::npos ? "" : path.substr(0, slash + 1);
     const int fd = standard ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    std::string text;
+    std::string text, trouble;
     int error = fd < 0 ? errno : 0;
+    struct stat st;
+    FileId self{};
+    const bool known = fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (known) self = {st.st_dev, st.st_ino};
     if (fd >= 0) {
         char piece[1 << 16];
-        for (;;) {
+        std::size_t field = 0, line = 1;  // the bytes since a comma or a line end; the line they are on
+        while (trouble.empty()) {
             const ssize_t got = read(fd, piece, sizeof piece);
             if (got < 0 && errno == EINTR) continue;
             if (got < 0) error = errno;
             if (got <= 0) break;
-            text.append(piece, static_cast<std::size_t>(got));
+            for (ssize_t i = 0; i < got && trouble.empty(); ++i) {
+                const char c = piece[i];
+                line += c == '\n';
+                field = c == ',' || c == '\n' || c == '\r' ? 0 : field + 1;
+                if (field > longestField)
+                    trouble = "the roster's line " + decimal(line) + " holds a field longer than " +
+                              decimal(longestField) + " bytes: it is no roster";
+            }
+            if (trouble.empty() && text.size() + static_cast<std::size_t>(got) > longestRoster)
+                trouble = "the roster is longer than " + decimal(longestRoster >> 20) + " MiB";
+            if (trouble.empty()) text.append(piece, static_cast<std::size_t>(got));
         }
         if (!standard) close(fd);
     }
-    if (error != 0) {
-        Roster r;
-        r.trouble = "cannot read the roster: " + std::string(std::strerror(error));
+    Roster r;
+    if (error != 0 && trouble.empty()) trouble = "cannot read the roster: " + std::string(std::strerror(error));
+    if (!trouble.empty()) {
+        r.trouble = std::move(trouble);
         return r;
     }
-    return rosterOf(text, folder, pat);
+    r = rosterOf(text, folder, pat);
+    for (Submission& s : r.rows) {
+        if (!s.trouble.empty()) continue;
+        s.trouble = notATable(s.path, known ? &self : nullptr);
+        s.unreadable = !s.trouble.empty();
+    }
+    return r;
 }
 
 std::vector<std::string> unnamedFiles(const std::string& folder, const std::string& roster,

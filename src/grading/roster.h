@@ -24,6 +24,10 @@
 struct Submission {
     bool hasId = false;
     std::string id, file, path, pattern, trouble;
+    // unreadable: trouble says that the file named cannot be read as a
+    // table: a FIFO, a device or a folder (which could block the class, or
+    // never end), or the roster itself.
+    bool unreadable = false;
 };
 
 // Roster: the submissions a roster gives, in its order, or the trouble that
@@ -32,7 +36,19 @@ struct Submission {
 struct Roster {
     std::vector<Submission> rows;
     std::string trouble, folder;
+    // RepeatedId: an id on more than one row, and those rows (from 0).
+    struct RepeatedId {
+        std::string id;
+        std::vector<std::size_t> rows;
+    };
+    std::vector<RepeatedId> repeated;  // in the order of their first rows
 };
+
+// The bounds a roster is read within, as a table's reading has its own: its
+// size, and the length of a field (an id, a file's path), past which the
+// reading stops at once, so that an endless file (/dev/zero) ends.
+inline constexpr std::size_t longestRoster = std::size_t{16} << 20;
+inline constexpr std::size_t longestField = 4096;
 
 // rosterOf: the submissions of the roster text, read from a file in folder,
 // each without a pattern of its own getting pat ("" for none: that row's
@@ -40,7 +56,10 @@ struct Roster {
 Roster rosterOf(std::string_view text, const std::string& folder, std::string_view pat);
 
 // readRoster: rosterOf the file at path ("-" is standard input, its folder
-// the current one); a file that cannot be read is the roster's trouble.
+// the current one), read within longestRoster and longestField; a file
+// that cannot be read, or passes them, is the roster's trouble. A row whose
+// file is not a regular file, or is the roster, is unreadable, found so
+// without opening it.
 Roster readRoster(const std::string& path, std::string_view pat);
 
 // unnamedFiles: the regular files in folder ("" for the current one), by
