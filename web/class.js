@@ -6,7 +6,7 @@
 // The pattern's letters and automaton are the core's (core.js); every
 // count is class-data's sum of the JSON's own fields.
 import * as core from './core.js';
-import { ClassGrid } from './class-grid.js';
+import { Grid } from './grid.js';
 import {
   aggregate,
   bins,
@@ -44,7 +44,8 @@ const state = {
   listed: 0, // how many of those the list shows (listPage more at a time)
 };
 
-const grid = new ClassGrid($('class-grid'), $('class-tip'), {
+const grid = new Grid($('class-grid'), {
+  tip: $('class-tip'),
   onFocus: (e) => (state.at = e),
   onChoose: (e) => choose(state.chosen === e ? -1 : e),
 });
@@ -251,9 +252,11 @@ function showGrid() {
   const reasons = reasonsOf(state.read.summary, t);
   const shown = c.cells.map((cell, e) => {
     const sentence = cellSentence(cell, e, tables, c.rootsKnown, reasons.get(e));
-    return { text: cell.wrong ? String(cell.wrong) : '', name: sentence, tip: sentence, level: levelOf(cell.wrong, tables), wrong: cell.wrong };
+    const text = cell.wrong ? String(cell.wrong) : '';
+    return { text, name: sentence, tip: sentence, className: `level-${levelOf(cell.wrong, tables)}`, data: { wrong: String(cell.wrong) }, selected: e === state.chosen };
   });
-  grid.draw(t.heads, t.glyphs, shown, Math.min(state.at, cells - 1), state.chosen);
+  const heads = t.heads.map((h) => ({ number: h.number, letter: h.letter, name: `state ${h.number}` }));
+  grid.draw({ corner: 'letter', heads, rows: t.glyphs, cells: shown, at: Math.min(state.at, cells - 1) });
   $('class-legend-text').textContent =
     `An entry's shade and number are how many of the ${plural(tables, 'table')} read whole have it wrong; ` +
     'hover over it or move to it for its commonest wrong value.';

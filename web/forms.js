@@ -6,7 +6,8 @@
 // (core.formKey, core.checkForm, core.searchLinks, core.check): the page
 // only words it. The DFA form itself is main.js's own grid and check.
 import * as core from './core.js';
-import { cellAfterKey, escaped, markCells } from './grid.js';
+import { escaped } from './escape.js';
+import { Grid } from './grid.js';
 import { cellTrouble, glyph, latin1, summaryOf, topLevel, wordOf } from './values.js';
 
 // The forms, as --form names them; the first is the page's own grid.
@@ -32,23 +33,17 @@ export class Forms {
     this.form = 'dfa';
     this.table = null; // the table being filled in (main.js's), or null
     this.key = null; // its answer key in the form (core.formKey)
-    this.inputs = [];
+    this.grid = new Grid(els.grid, {
+      onFocus: (e) => this.note(e),
+      onEdit: (since) => onChange(since),
+      spread: (at, text) => this.spread(at, text),
+    });
     this.lines = new Map(); // what each marked cell says, by cell
-    this.marked = [];
     this.values = null; // the values last checked, or null
     this.gives = false; // whether they give a DFA
     els.select.addEventListener('change', () => {
       this.form = els.select.value;
       onChoose();
-    });
-    els.grid.addEventListener('input', (ev) => onChange(ev.timeStamp));
-    els.grid.addEventListener('keydown', (ev) => this.keyed(ev));
-    els.grid.addEventListener('focusin', (ev) => {
-      const e = this.inputs.indexOf(ev.target);
-      if (e < 0) return;
-      this.inputs.forEach((input, n) => (input.tabIndex = n === e ? 0 : -1));
-      ev.target.select();
-      this.note(e);
     });
     els.text.addEventListener('input', () => this.search());
   }
@@ -89,79 +84,57 @@ export class Forms {
     this.table = table;
     this.key = core.formKey(table.pat, this.form);
     if (this.key.error) throw new Error(this.key.error);
-    const { rows, columns } = this.key;
+    const { rows, columns, firstIndex } = this.key;
+    const { pat, m } = table;
     const failure = this.failure();
-    const head = this.header();
-    const body = document.createElement('tbody');
-    this.inputs = [];
-    for (let k = 0; k < rows; ++k) {
-      const row = body.insertRow();
-      const th = document.createElement('th');
-      th.scope = 'row';
-      th.textContent = failure ? this.form : glyph(table.letters[k]);
-      row.append(th);
+    const cells = [];
+    for (let k = 0; k < rows; ++k)
       for (let j = 0; j < columns; ++j) {
-        const input = document.createElement('input');
-        input.type = 'text';
-        input.inputMode = 'numeric';
-        input.autocomplete = 'off';
-        input.spellcheck = false;
-        input.size = 3;
-        input.dataset.place = `${this.form},${failure ? '' : table.letters[k]},${j}`;
-        input.tabIndex = this.inputs.length === 0 ? 0 : -1;
-        input.setAttribute('aria-label', this.said(k * columns + j));
-        input.setAttribute('aria-describedby', 'note');
-        input.value = keep.get(input.dataset.place) ?? '';
-        row.insertCell().append(input);
-        this.inputs.push(input);
+        const place = `${this.form},${failure ? '' : table.letters[k]},${j}`;
+        cells.push({ editable: true, text: keep.get(place) ?? '', name: this.said(k * columns + j), data: { place } });
       }
-    }
-    this.els.grid.replaceChildren(head, body);
-    this.els.grid.setAttribute('aria-label', `The ${this.key.title} of the pattern`);
+    this.grid.draw({
+      label: `The ${this.key.title} of the pattern`,
+      corner: failure ? 'index' : 'state',
+      heads: Array.from({ length: columns }, (_, j) => ({ number: j + (failure ? firstIndex : 0), letter: j < m ? glyph(pat[j]) : 'match' })),
+      rows: Array.from({ length: rows }, (_, k) => (failure ? this.form : glyph(table.letters[k]))),
+      cells,
+    });
     this.els.grid.hidden = false;
-    this.marked = [];
   }
 
-  // header: the grid's head: a column's index (from the form's first) and
-  // the pattern's letter there; dfa-match's last column is the match's.
-  header() {
-    const { pat, m } = this.table;
-    const failure = this.failure();
-    const head = document.createElement('thead');
-    const top = head.insertRow();
-    const corner = document.createElement('th');
-    corner.scope = 'col';
-    corner.textContent = failure ? 'index' : 'state';
-    top.append(corner);
-    for (let j = 0; j < this.key.columns; ++j) {
-      const th = document.createElement('th');
-      th.scope = 'col';
-      const letter = j < m ? escaped(glyph(pat[j])) : 'match';
-      th.innerHTML = `<span class="state-number">${j + (failure ? this.key.firstIndex : 0)}</span><span class="state-letter">${letter}</span>`;
-      top.append(th);
-    }
-    return head;
+  get inputs() {
+    return this.grid.cells;
+  }
+
+  // spread: values pasted into cell at, bare ones with blanks, commas or
+  // semicolons between, fill the cells from it; one value is pasted as
+  // typed.
+  spread(at, text) {
+    const words = text.split(/[\s,;]+/).filter((w) => w !== '');
+    if (words.length < 2) return null;
+    const fill = words.slice(0, this.inputs.length - at).map((w, n) => [at + n, w]);
+    return { fill, focus: at + fill.length };
   }
 
   // clear: no grid of this module's, and nothing of it shown.
   clear() {
     this.table = null;
     this.key = null;
-    this.inputs = [];
     this.values = null;
-    this.els.grid.replaceChildren();
+    this.grid.clear();
     this.els.grid.hidden = true;
     this.els.linked.textContent = '';
     this.els.search.box.hidden = true;
   }
 
   texts() {
-    return this.inputs.map((input) => input.value);
+    return this.grid.texts();
   }
 
-  // setTexts: the cells' texts, in typing order, as many as there are.
+  // setTexts: the cells' texts, in reading order, as many as there are.
   setTexts(texts) {
-    this.inputs.forEach((input, e) => (input.value = texts[e] ?? ''));
+    this.grid.setTexts(texts);
   }
 
   // said: how a line names cell e: pi[4] (in the form's own indexing), or
@@ -319,29 +292,22 @@ export class Forms {
     }
   }
 
-  // mark: the differing cells (lines: cell to its line) marked wrong with
-  // their line as the title, the refused ones (cells) marked refused.
+  // mark: the differing cells (lines: cell to its words) marked wrong,
+  // each described by its words, the refused ones (cells) marked refused.
   mark(lines, refused) {
-    this.marked = markCells(this.inputs, this.marked, lines, refused);
-    const e = this.inputs.indexOf(document.activeElement);
+    const out = new Set(refused);
+    this.grid.update(
+      this.inputs.map((_, e) => {
+        const line = lines.get(e);
+        return { className: line !== undefined ? 'wrong' : out.has(e) ? 'refused' : '', invalid: line !== undefined || out.has(e), describe: line ?? '' };
+      })
+    );
+    const e = this.grid.focused();
     if (e >= 0) this.note(e);
   }
 
   // note: what the cell in focus says: why it differs, or nothing.
   note(e) {
     this.els.note.textContent = this.lines.get(e) ?? '';
-  }
-
-  // keyed: the arrows move between cells as in the DFA's grid
-  // (cellAfterKey).
-  keyed(ev) {
-    const e = this.inputs.indexOf(ev.target);
-    if (e < 0 || ev.altKey || ev.ctrlKey || ev.metaKey) return;
-    const input = ev.target;
-    const caret = { start: input.selectionStart, end: input.selectionEnd, length: input.value.length };
-    const to = cellAfterKey(ev.key, ev.shiftKey, e, this.key.columns, this.inputs.length, caret);
-    if (to === null) return;
-    ev.preventDefault();
-    if (to >= 0 && to < this.inputs.length) this.inputs[to].focus();
   }
 }

@@ -1,260 +1,419 @@
-// grid: the table as a grid of cells, one row per letter and one column per state, typed, pasted and moved through by keyboard.
-import { glyph, pastedTexts } from './values.js';
+// grid: the page's one grid component, WAI-ARIA's grid pattern, for every table the page shows: the DFA's, a form's, the step mode's column and the class view's.
+//
+// The grid holds no state of its own but the DOM it draws: its owner hands
+// it a model of the cells (draw, then update as the model changes) and is
+// told what the user did (a cell focused, edited, chosen). The grid is one
+// Tab stop: the cell last in focus (tabindex 0, the others -1). The arrow
+// keys move between cells without wrapping, Home and End go to a row's
+// ends, Ctrl+Home and Ctrl+End to the grid's first and last cells. An
+// editable cell (an <input> in the cell) is in navigation mode when it
+// takes the focus, its text selected: typing replaces the text and edits,
+// F2 and Enter edit it with the caret at the end; while editing, Left and
+// Right move the caret and leave the cell only at the text's edge, Escape
+// puts back the text the edit began with, Enter (Shift+Enter) ends the
+// edit and moves on (back) in reading order. A read-only cell is chosen
+// by Enter, Space or a click. The focus stays on its cell when the grid
+// is drawn again.
+import { escaped } from './escape.js';
 
-// Grid: the cells of a table in a <table> element. Cell e (typing order,
-// row by row: e = k * m + j) is the entry of letter k at state j; every
-// cell is an <input> with data-letter (the letter's code point) and
-// data-state. shown(letter) names a letter as the verdict's lines do.
-// onChange() is called after the user changes cells; onPaste(note)
-// with the line a paste has to say (or '' for none); onFocusCell(e) when a
-// cell gets the focus.
+// A cell's model: {editable (an <input> the user types in), text, name
+// (its accessible name), describe (its own words: its description, and
+// its tooltip), invalid (aria-invalid), className, selected
+// (aria-selected, or undefined for none), tip (the words of the tip
+// element), numeric (inputmode numeric, the default), data (its
+// element's data- attributes)}.
+
+// Grid: a grid in a <table> element. hooks: onFocus(e) when cell e takes
+// the focus, onEdit(since) after the user changed editable cells (since:
+// the event's time stamp), onChoose(e) when a read-only cell is chosen,
+// onEnter(e), when given, for Enter in editable cell e, in place of
+// editing and moving on; spread(at, text, pasted) for a text typed or pasted into cell at: the
+// cells it fills, {fill: [[e, text], ...], focus (the cell to go on to)},
+// or null to leave it to the cell as typed; tip: an element shown under
+// the grid with the cell in focus's (or under the pointer's) tip.
 export class Grid {
-  constructor(element, { onChange, onPaste, onFocusCell, shown }) {
+  constructor(element, hooks = {}) {
     this.element = element;
-    this.shown = shown;
-    this.onChange = onChange;
-    this.onPaste = onPaste;
-    this.onFocusCell = onFocusCell;
-    this.inputs = [];
-    this.pat = new Uint8Array(0);
-    this.letters = new Uint8Array(0);
+    this.hooks = hooks;
+    this.cells = []; // each cell's focusable element: an <input>, or the <td>
+    this.model = []; // each cell's model, as last drawn
     this.m = 0;
-    this.marked = [];
-    element.addEventListener('input', (ev) => {
-      if (ev.target.dataset.state === undefined) return;
-      if (ev.inputType !== 'insertFromPaste') this.spread(ev.target);
-      this.onChange(ev.timeStamp);
-    });
+    this.rows = 0;
+    this.editing = false; // whether the cell in focus is being edited
+    this.before = ''; // the text the cell in focus had when its edit began
+    element.setAttribute('role', 'grid');
+    this.listen(element);
+  }
+
+  // listen: the grid's events: focus, edits, pastes, clicks and the
+  // pointer's tip.
+  listen(element) {
     element.addEventListener('keydown', (ev) => this.key(ev));
-    element.addEventListener('paste', (ev) => this.paste(ev));
-    element.addEventListener('focusin', (ev) => {
-      const e = this.inputs.indexOf(ev.target);
+    element.addEventListener('focusin', (ev) => this.focusIn(ev));
+    element.addEventListener('focusout', () => this.hideTip());
+    element.addEventListener('input', (ev) => {
+      const e = this.cellOf(ev.target);
       if (e < 0) return;
-      ev.target.select();
-      this.onFocusCell(e);
+      this.editing = true;
+      if (ev.inputType !== 'insertFromPaste' && this.spreadFrom(e, ev.target.value, false)) return;
+      this.hooks.onEdit?.(ev.timeStamp);
+    });
+    element.addEventListener('paste', (ev) => {
+      const e = this.cellOf(ev.target);
+      if (e < 0 || !this.model[e].editable) return;
+      if (this.spreadFrom(e, ev.clipboardData.getData('text/plain'), true)) ev.preventDefault();
+    });
+    element.addEventListener('click', (ev) => {
+      const e = this.cellOf(ev.target);
+      if (e < 0 || this.model[e].editable) return;
+      this.focus(e);
+      this.hooks.onChoose?.(e);
+    });
+    element.addEventListener('mouseover', (ev) => {
+      const e = this.cellOf(ev.target);
+      if (e >= 0) this.showTip(e);
+    });
+    element.addEventListener('mouseleave', () => {
+      const e = this.focused();
+      if (e >= 0) this.showTip(e);
+      else this.hideTip();
     });
   }
 
-  // build: lays out the grid of pattern pat (bytes) over letters (its
-  // distinct bytes, ascending). A cell gets the text keep holds for its
-  // letter and state ("letter,state" keys), if any.
-  build(pat, letters, keep = new Map()) {
-    const m = pat.length;
-    this.pat = pat;
-    this.letters = letters;
-    this.m = m;
-    this.marked = [];
-    const table = document.createDocumentFragment();
-    const head = document.createElement('thead');
-    const top = head.insertRow();
-    const corner = document.createElement('th');
-    corner.textContent = 'state';
-    corner.scope = 'col';
-    top.append(corner);
-    for (let j = 0; j < m; ++j) {
-      const th = document.createElement('th');
-      th.scope = 'col';
-      th.innerHTML = `<span class="state-number">${j}</span><span class="state-letter">${escaped(glyph(pat[j]))}</span>`;
-      th.title = `state ${j}, where the pattern's letter is ${glyph(pat[j])}`;
-      top.append(th);
+  // focusIn: a cell took the focus: it is the Tab stop, in navigation
+  // mode, its text selected.
+  focusIn(ev) {
+    const e = this.cellOf(ev.target);
+    if (e < 0) return;
+    this.roam(e);
+    this.editing = false;
+    const input = this.cells[e];
+    if (input.tagName === 'INPUT') {
+      this.before = input.value;
+      input.select();
     }
-    table.append(head);
+    this.showTip(e);
+    this.hooks.onFocus?.(e);
+  }
+
+  // draw: the grid laid out anew. grid: {label (its accessible name),
+  // corner (the corner header's text), heads (the columns' headers:
+  // {number, letter, name}), rows (the rows' headers' texts), cells (rows x
+  // heads, row by row, each a cell model), at (the cell in the
+  // Tab order)}. The cell in focus before keeps it.
+  draw({ label, corner, heads, rows, cells, at = 0 }) {
+    const had = this.focused();
+    this.m = heads.length;
+    this.rows = rows.length;
+    if (label) this.element.setAttribute('aria-label', label);
     const body = document.createElement('tbody');
-    this.inputs = [];
-    for (let k = 0; k < letters.length; ++k) {
-      const row = body.insertRow();
+    this.cells = [];
+    this.model = [];
+    rows.forEach((text, k) => {
+      const tr = body.insertRow();
       const th = document.createElement('th');
       th.scope = 'row';
-      th.textContent = glyph(letters[k]);
-      row.append(th);
-      for (let j = 0; j < m; ++j) {
-        const td = row.insertCell();
-        const input = document.createElement('input');
-        input.type = 'text';
-        input.inputMode = 'numeric';
-        input.autocomplete = 'off';
-        input.spellcheck = false;
-        input.size = 3;
-        input.dataset.letter = String(letters[k]);
-        input.dataset.state = String(j);
-        input.setAttribute('aria-label', this.name(k * m + j));
-        input.setAttribute('aria-describedby', 'note');
-        input.value = keep.get(`${letters[k]},${j}`) ?? '';
-        td.append(input);
-        this.inputs.push(input);
+      th.textContent = text;
+      tr.append(th);
+      for (let j = 0; j < this.m; ++j) this.addCell(tr, k * this.m + j, cells[k * this.m + j], at);
+    });
+    this.element.replaceChildren(headOf(corner, heads), body);
+    this.hideTip();
+    if (had >= 0 && this.cells.length) this.focus(Math.min(had, this.cells.length - 1));
+  }
+
+  // addCell: cell e of model cell into row tr: a <td> that holds an
+  // <input> when the cell is editable; in the Tab order when e is at.
+  addCell(tr, e, cell, at) {
+    const td = tr.insertCell();
+    td.setAttribute('role', 'gridcell');
+    td.dataset.e = String(e);
+    let focusable = td;
+    if (cell.editable) {
+      const input = document.createElement('input');
+      input.type = 'text';
+      if (cell.numeric !== false) input.inputMode = 'numeric';
+      input.autocomplete = 'off';
+      input.spellcheck = false;
+      input.size = 3;
+      input.value = cell.text ?? '';
+      td.append(input);
+      focusable = input;
+    } else td.textContent = cell.text ?? '';
+    for (const [key, value] of Object.entries(cell.data ?? {})) focusable.dataset[key] = value;
+    focusable.tabIndex = e === at ? 0 : -1;
+    focusable.dataset.describedAs = `${this.element.id || 'grid'}-says-${e}`;
+    this.cells.push(focusable);
+    this.model.push({ editable: !!cell.editable });
+    this.write(e, cell);
+  }
+
+  // update: the cells' models again, for the grid drawn: only the parts
+  // given, and only what changed, is written. An editable cell's text is
+  // the user's: it is not written unless text is given.
+  update(cells) {
+    cells.forEach((cell, e) => {
+      if (e < this.cells.length) this.write(e, cell);
+    });
+    const e = this.focused();
+    if (e >= 0) this.showTip(e);
+  }
+
+  // write: cell e's model where it differs from the one shown.
+  write(e, cell) {
+    const el = this.cells[e], was = this.model[e];
+    const td = el.tagName === 'INPUT' ? el.parentElement : el;
+    const set = (key, value, apply) => {
+      if (!(key in cell) || was[key] === value) return;
+      was[key] = value;
+      apply(value);
+    };
+    if (was.editable) {
+      if (cell.text !== undefined && cell.text !== el.value) el.value = cell.text;
+    } else set('text', cell.text ?? '', (v) => (td.textContent = v));
+    set('name', cell.name ?? '', (v) => el.setAttribute('aria-label', v));
+    set('className', cell.className ?? '', (v) => {
+      if (was.editable) el.className = v;
+      else td.className = v;
+    });
+    set('invalid', !!cell.invalid, (v) => (v ? el.setAttribute('aria-invalid', 'true') : el.removeAttribute('aria-invalid')));
+    set('selected', cell.selected, (v) => (v === undefined ? td.removeAttribute('aria-selected') : td.setAttribute('aria-selected', String(!!v))));
+    set('tip', cell.tip ?? '', () => {});
+    set('describe', cell.describe ?? '', (v) => {
+      let says = td.querySelector('.cell-says');
+      if (v === '') el.removeAttribute('title');
+      else el.title = v;
+      if (v === '') {
+        says?.remove();
+        el.removeAttribute('aria-describedby');
+        return;
       }
-    }
-    table.append(body);
-    this.element.replaceChildren(table);
+      if (!says) {
+        says = document.createElement('span');
+        says.className = 'cell-says visually-hidden';
+        says.id = el.dataset.describedAs;
+        td.append(says);
+      }
+      says.textContent = v;
+      el.setAttribute('aria-describedby', says.id);
+    });
   }
 
   // clear: no grid.
   clear() {
-    this.inputs = [];
+    this.cells = [];
+    this.model = [];
     this.m = 0;
-    this.marked = [];
+    this.rows = 0;
     this.element.replaceChildren();
+    this.hideTip();
   }
 
-  // kept: the cells' texts by "letter,state", for build to carry over.
-  kept() {
-    const keep = new Map();
-    for (const input of this.inputs) keep.set(`${input.dataset.letter},${input.dataset.state}`, input.value);
-    return keep;
+  // texts: the editable cells' texts, in reading order ('' for a read-only
+  // cell).
+  texts() {
+    return this.cells.map((el) => (el.tagName === 'INPUT' ? el.value : ''));
+  }
+
+  // setTexts: the editable cells' texts, in reading order, as many as
+  // there are.
+  setTexts(texts) {
+    this.cells.forEach((el, e) => {
+      if (el.tagName === 'INPUT') el.value = texts[e] ?? '';
+    });
   }
 
   // focused: the cell in focus, or -1.
   focused() {
-    return this.inputs.indexOf(document.activeElement);
+    return this.cells.indexOf(document.activeElement);
   }
 
-  // name: how cell e is named to a screen reader: "b at state 3", "é at
-  // state 3".
-  name(e) {
-    return `${glyph(this.letters[Math.floor(e / this.m)])} at state ${e % this.m}`;
+  cellOf(target) {
+    const td = target.closest?.('td[role="gridcell"]');
+    return td && this.element.contains(td) ? Number(td.dataset.e) : -1;
   }
 
-  // said: how a line about cell e names it, as the verdict's lines do
-  // ('1' at state 0, 0xE9 at state 3).
-  said(e) {
-    return `${this.shown(this.letters[Math.floor(e / this.m)])} at state ${e % this.m}`;
+  // roam: makes cell e the grid's one Tab stop.
+  roam(e) {
+    this.cells.forEach((el, i) => (el.tabIndex = i === e ? 0 : -1));
   }
 
-  texts() {
-    return this.inputs.map((input) => input.value);
-  }
-
-  // setTexts: the cells' texts, in typing order, as many as there are.
-  setTexts(texts) {
-    this.inputs.forEach((input, e) => (input.value = texts[e] ?? ''));
-  }
-
-  // mark: shows every wrong cell (class wrong, its line as the title) and
-  // every refused one (class refused, aria-invalid). wrong maps a cell to
-  // its line; refused is a set of cells.
-  mark(wrong, refused) {
-    this.marked = markCells(this.inputs, this.marked, wrong, refused);
-  }
-
-  // focus: moves the focus to cell e, its text selected so that typing
-  // replaces it.
+  // focus: moves the focus to cell e, its text selected.
   focus(e) {
-    const input = this.inputs[e];
-    if (!input) return;
-    input.focus();
-    input.select();
-    input.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+    const el = this.cells[e];
+    if (!el) return;
+    this.roam(e);
+    el.focus();
+    if (el.tagName === 'INPUT') el.select();
+    el.scrollIntoView?.({ block: 'nearest', inline: 'nearest' });
   }
 
-  // key: arrows move between cells (left and right once the caret is at
-  // the text's edge), Enter to the next cell in typing order and
-  // Shift+Enter back (cellAfterKey); Tab is the page's own order, which is
-  // typing order.
+  // choose: marks cell e chosen (aria-selected), -1 for none.
+  choose(e) {
+    this.model.forEach((cell, i) => this.write(i, { ...cell, selected: i === e }));
+  }
+
+  // spreadFrom: a text typed (pasted) into cell at spread over the cells
+  // by the spread hook; whether it was.
+  spreadFrom(at, text, pasted) {
+    const read = this.hooks.spread?.(at, text, pasted);
+    if (!read) return false;
+    for (const [e, t] of read.fill) if (this.cells[e]?.tagName === 'INPUT') this.cells[e].value = t;
+    this.hooks.onEdit?.(performance.now());
+    this.focus(Math.max(0, Math.min(read.focus ?? at, this.cells.length - 1)));
+    return true;
+  }
+
+  // key: a key in cell e: Enter or Space chooses a read-only cell; in an
+  // editable one Escape puts back the text the edit began with, F2 and
+  // Enter begin an edit (onEnter, when given, takes Enter); the moves are
+  // cellAfter's.
   key(ev) {
-    const e = this.inputs.indexOf(ev.target);
-    if (e < 0 || ev.altKey || ev.ctrlKey || ev.metaKey) return;
-    const input = ev.target;
-    const caret = { start: input.selectionStart, end: input.selectionEnd, length: input.value.length };
-    const to = cellAfterKey(ev.key, ev.shiftKey, e, this.m, this.inputs.length, caret);
+    const e = this.cellOf(ev.target);
+    if (e < 0 || ev.altKey || ev.metaKey) return;
+    const el = this.cells[e];
+    const input = el.tagName === 'INPUT';
+    if (ev.ctrlKey && ev.key !== 'Home' && ev.key !== 'End') return;
+    if (input ? this.editKey(ev, e, el) : this.chooseKey(ev, e)) {
+      ev.preventDefault();
+      return;
+    }
+    this.move(ev, e, el);
+  }
+
+  // move: the focus moved from cell e (its element el) as cellAfter has
+  // it: an edit ends, and the cell reached is in navigation mode.
+  move(ev, e, el) {
+    const input = el.tagName === 'INPUT';
+    const caret = input && this.editing ? { start: el.selectionStart, end: el.selectionEnd, length: el.value.length } : null;
+    const to = cellAfter(ev.key, { ctrl: ev.ctrlKey, shift: ev.shiftKey }, e, this.m, this.rows, caret);
     if (to === null) return;
     ev.preventDefault();
-    if (to >= 0 && to < this.inputs.length) this.focus(to);
+    if (input) this.before = el.value;
+    this.editing = false;
+    if (to !== e) this.focus(to);
+    else if (input) el.select();
   }
 
-  // spread: a cell typed with more than one word in it, as at the
-  // console ("1 1 3 1 5 1"), spreads them over the cells from it as a
-  // paste does, and the focus goes on to the cell after them, for the
-  // typing to go on there.
-  spread(input) {
-    const at = this.inputs.indexOf(input);
-    const read = pastedTexts(this.pat, this.letters.length, this.m, input.value, at);
-    if (read.one || read.fill.length < 2) return;
-    for (const [e, text] of read.fill) this.inputs[e].value = text;
-    this.onPaste(pasteNote(this.said(at), read));
-    const last = read.fill[read.fill.length - 1][0];
-    if (last + 1 < this.inputs.length) this.focus(last + 1);
+  // chooseKey: Enter or Space on read-only cell e chooses it, Escape hides
+  // the tip; whether the key was taken.
+  chooseKey(ev, e) {
+    if (ev.key === 'Escape') this.hideTip();
+    if (ev.key !== 'Enter' && ev.key !== ' ') return false;
+    this.hooks.onChoose?.(e);
+    return true;
   }
 
-  // paste: a paste is read as kmp-dfa --check reads a table file
-  // (pastedTexts): labelled rows and the matrix echo fill their rows, bare
-  // values fill the cells from the one it lands in, in typing order. One
-  // value is pasted as text is. The line it has to say names the values
-  // left over and the trouble that stopped the reading.
-  paste(ev) {
-    const at = this.inputs.indexOf(ev.target);
-    if (at < 0) return;
-    const read = pastedTexts(this.pat, this.letters.length, this.m, ev.clipboardData.getData('text/plain'), at);
-    if (read.one) return;
-    ev.preventDefault();
-    for (const [e, text] of read.fill) this.inputs[e].value = text;
-    this.onChange(ev.timeStamp);
-    this.onPaste(pasteNote(this.said(at), read));
-    const last = read.fill.length ? read.fill[read.fill.length - 1][0] : at;
-    this.focus(Math.min(last + (read.fill.length && last + 1 < this.inputs.length ? 1 : 0), this.inputs.length - 1));
+  // editKey: the keys of editable cell e (its input el) that edit, not
+  // move; whether the key was taken.
+  editKey(ev, e, el) {
+    const enter = ev.key === 'Enter' && !ev.shiftKey;
+    if (enter && this.hooks.onEnter) {
+      this.hooks.onEnter(e);
+      return true;
+    }
+    if (ev.key === 'Escape') {
+      this.hideTip();
+      if (!this.editing) return false;
+      el.value = this.before;
+      this.editing = false;
+      el.select();
+      this.hooks.onEdit?.(ev.timeStamp);
+      return true;
+    }
+    if (ev.key === 'F2' || (enter && !this.editing)) {
+      this.editing = true;
+      el.setSelectionRange(el.value.length, el.value.length);
+      return true;
+    }
+    return false;
+  }
+
+  // showTip: the tip of cell e under the grid, below its column.
+  showTip(e) {
+    const tip = this.hooks.tip, el = this.cells[e];
+    if (!tip || !el) return;
+    const td = el.tagName === 'INPUT' ? el.parentElement : el;
+    tip.textContent = this.model[e].tip ?? '';
+    tip.hidden = tip.textContent === '';
+    if (tip.hidden) return;
+    const box = td.getBoundingClientRect(), under = this.element.getBoundingClientRect();
+    const left = Math.max(4, Math.min(window.scrollX + box.left, window.scrollX + document.documentElement.clientWidth - tip.offsetWidth - 4));
+    tip.style.left = `${left}px`;
+    tip.style.top = `${window.scrollY + under.bottom + 4}px`;
+  }
+
+  hideTip() {
+    if (this.hooks.tip) this.hooks.tip.hidden = true;
   }
 }
 
-// markCells: marks the cells of inputs, the ones marked before (marked)
-// unmarked first: each cell of wrong (a cell to its line) class wrong with
-// its line as the title, each of refused class refused and aria-invalid.
-// Returns the cells now marked.
-export function markCells(inputs, marked, wrong, refused) {
-  for (const e of marked) {
-    const input = inputs[e];
-    if (!input) continue;
-    input.classList.remove('wrong', 'refused');
-    input.removeAttribute('title');
-    input.removeAttribute('aria-invalid');
-  }
-  const now = [];
-  for (const [e, line] of wrong) {
-    inputs[e].classList.add('wrong');
-    inputs[e].title = line;
-    now.push(e);
-  }
-  for (const e of refused) {
-    inputs[e].classList.add('refused');
-    inputs[e].setAttribute('aria-invalid', 'true');
-    now.push(e);
-  }
-  return now;
+// cellAfter: the cell a key moves the focus to from cell e of a grid of
+// rows x m, row by row (mods: {ctrl, shift}), or null for a key the grid
+// leaves alone. caret is the text's {start, end, length} while a cell is
+// edited, null in navigation mode: then Left and Right leave the cell only
+// at the text's edge (or with the whole text selected), and Home and End
+// are the text's. The arrows, Home and End stop at the grid's edges (the
+// cell itself); Enter goes on in reading order and Shift+Enter back,
+// stopping at the ends; Ctrl+Home and Ctrl+End go to the first and last
+// cells.
+export function cellAfter(key, mods, e, m, rows, caret = null) {
+  const table = mods.ctrl ? ctrlMoves : moves;
+  if (!Object.hasOwn(table, key)) return null;
+  const all = caret !== null && caret.start === 0 && caret.end === caret.length;
+  const at = {
+    k: Math.floor(e / m),
+    j: e % m,
+    m,
+    rows,
+    shift: mods.shift,
+    nav: caret === null,
+    atStart: caret === null || all || caret.end === 0,
+    atEnd: caret === null || all || caret.start === caret.length,
+  };
+  const to = table[key](at);
+  return to === null ? null : to[0] * m + to[1];
 }
 
-// cellAfterKey: the cell that key (with shift) moves to from cell e of a
-// grid of n cells, m to a row, the caret in its text at caret {start, end,
-// length}: up and down a row, left and right a state once the caret is at
-// the text's edge (or the whole text is selected), Enter the next cell and
-// Shift+Enter the one before. null when the key is left to the text (an
-// arrow at the grid's edge or inside the text, any other key); an Enter
-// past either end gives a cell outside 0..n-1, where it stops.
-export function cellAfterKey(key, shift, e, m, n, caret) {
-  if (key === 'Enter') return shift ? e - 1 : e + 1;
-  const move = moves[key];
-  if (!move) return null;
-  const all = caret.start === 0 && caret.end === caret.length;
-  return move(e, m, n, all || caret.end === 0, all || caret.start === caret.length);
-}
-
-// moves: each arrow's cell from cell e (m to a row, n cells), the caret at
-// the text's start or at its end, or null.
+// The moves of the keys from cell {k, j} of a grid of rows x m: [row,
+// column], or null where the key is the text's (moves) and with Ctrl
+// (ctrlMoves).
 const moves = {
-  ArrowUp: (e, m) => (e >= m ? e - m : null),
-  ArrowDown: (e, m, n) => (e + m < n ? e + m : null),
-  ArrowLeft: (e, m, n, atStart) => ((e % m) > 0 && atStart ? e - 1 : null),
-  ArrowRight: (e, m, n, atStart, atEnd) => ((e % m) + 1 < m && atEnd ? e + 1 : null),
+  ArrowUp: ({ k, j }) => [Math.max(0, k - 1), j],
+  ArrowDown: ({ k, j, rows }) => [Math.min(rows - 1, k + 1), j],
+  ArrowLeft: ({ k, j, atStart }) => (atStart ? [k, Math.max(0, j - 1)] : null),
+  ArrowRight: ({ k, j, m, atEnd }) => (atEnd ? [k, Math.min(m - 1, j + 1)] : null),
+  Home: ({ k, nav }) => (nav ? [k, 0] : null),
+  End: ({ k, m, nav }) => (nav ? [k, m - 1] : null),
+  Enter: ({ k, j, m, rows, shift }) => {
+    const e = Math.max(0, Math.min(rows * m - 1, k * m + j + (shift ? -1 : 1)));
+    return [Math.floor(e / m), e % m];
+  },
+};
+const ctrlMoves = {
+  Home: () => [0, 0],
+  End: ({ m, rows }) => [rows - 1, m - 1],
 };
 
-// pasteNote: the line a paste into the grid from the cell named from says
-// of what it read (pastedTexts): the values left over and the trouble that
-// stopped it, or '' for none.
-export function pasteNote(from, read) {
-  const lines = [];
-  if (read.over > 0) lines.push(`The paste filled the grid from ${from} on: ${read.over} ${read.over === 1 ? 'value was' : 'values were'} left over.`);
-  if (read.trouble) lines.push(`The paste was read as kmp-dfa --check reads a table, and stopped: ${read.trouble}.`);
-  return lines.join('\n');
+// headOf: a grid's <thead>: the corner's text, then a header per column,
+// its number and its letter (hidden from a screen reader, which hears the
+// column's name).
+function headOf(corner, heads) {
+  const head = document.createElement('thead');
+  const top = head.insertRow();
+  const th0 = document.createElement('th');
+  th0.scope = 'col';
+  th0.textContent = corner;
+  top.append(th0);
+  for (const h of heads) {
+    const th = document.createElement('th');
+    th.scope = 'col';
+    th.innerHTML = `<span class="state-number">${escaped(String(h.number))}</span>` + (h.letter === undefined ? '' : `<span class="state-letter" aria-hidden="true">${escaped(h.letter)}</span>`);
+    if (h.name) th.setAttribute('aria-label', h.name);
+    top.append(th);
+  }
+  return head;
 }
 
-// escaped: text safe inside HTML or SVG markup.
-export function escaped(text) {
-  return text.replace(/[&<>"]/g, (c) => ({ '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;' })[c]);
-}
+// escaped: the page's escaper (escape.js), for the modules that take it from here.
+export { escaped } from './escape.js';

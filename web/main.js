@@ -1,6 +1,6 @@
 // main: the page's wiring: the pattern lays out the grid, and every change gets the core's verdict, the picture, the walk and the link.
 import * as core from './core.js';
-import { Grid } from './grid.js';
+import { TableGrid } from './table-grid.js';
 import { Picture } from './picture.js';
 import { Walk } from './walk.js';
 import { Steps } from './steps.js';
@@ -49,7 +49,7 @@ let seed = null; // the seed of the exercise being done, or null
 const timings = { lastUpdate: null, lastWork: null, lastFrame: null, firstVerdict: null, updates: 0, busy: false };
 window.kmpPage = timings;
 
-const grid = new Grid($('grid'), {
+const grid = new TableGrid($('grid'), {
   onChange: (since) => {
     notes.paste = '';
     schedule(since);
@@ -529,7 +529,24 @@ window.addEventListener('error', (ev) => {
   showNotes();
 });
 
-new Steps($('steps-toggle'), $('steps'), { table: () => table, cap: () => hints.cap });
+// putColumn: a column the step mode built (a value per letter) written
+// into state j of the DFA's grid; in another form the page goes back to the
+// DFA's grid first, which the steps build.
+function putColumn(j, column) {
+  if (!table) return;
+  if (forms.active()) {
+    forms.choose('dfa');
+    guarded(() => setPattern($('pattern').value));
+  }
+  if (table.pasted) return;
+  column.forEach((v, k) => {
+    const input = grid.inputs[k * table.m + j];
+    if (input) input.value = String(v);
+  });
+  schedule();
+}
+
+new Steps($('steps-toggle'), $('steps'), { table: () => table, cap: () => hints.cap, put: putColumn, focusCell: (j) => grid.focus(j) });
 
 try {
   await core.ready();

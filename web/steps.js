@@ -12,6 +12,7 @@
 // The first functions are pure (no DOM), for the unit tests; Steps owns
 // the mode's state and its part of the page.
 import * as core from './core.js';
+import { Grid } from './grid.js';
 import { entryLines, glyph, latin1, levelLines, topLevel } from './values.js';
 
 // The rules of a column as core.construction numbers them.
@@ -91,9 +92,11 @@ function element(tag, text = '', attributes = {}) {
 
 // Steps: the mode, switched on and off by toggle (a button, aria-pressed),
 // shown in box. hooks.table() gives the page's table ({pat, letters, m,
-// pasted}, or null), hooks.cap() the hint level's cap. A right column is
-// typed into the page's grid (#grid), as if by the student, so that the
-// page checks the table as it grows. The mode starts at state 0 whenever
+// pasted}, or null), hooks.cap() the hint level's cap; hooks.put(j,
+// column) writes a right column (a value per letter) into the page's DFA
+// table, which the page then checks as it grows, and hooks.focusCell(j)
+// moves the focus to the DFA grid's column j once the table is built. The
+// mode starts at state 0 whenever
 // the pattern changes.
 export class Steps {
   constructor(toggle, box, hooks) {
@@ -177,39 +180,53 @@ export class Steps {
     this.showCheck(t, step);
   }
 
-  // columnTable: the step's table: a row per letter with X's column, an
-  // input for state j's and the rule it follows, and the check's word.
+  // columnTable: the step's grid: a row per letter with X's column, a
+  // cell for state j's entry and the rule it follows, and the check's word.
   columnTable(t, step) {
     const table = element('table', '', { id: 'steps-table' });
-    table.append(element('caption', `State ${this.j}'s column${step.restart === null ? '' : `, beside restart state ${step.restart}'s`}`));
-    const head = element('tr');
-    head.append(element('th', 'Letter', { scope: 'col' }));
-    if (step.restart !== null) head.append(element('th', `State ${step.restart} (X)`, { scope: 'col' }));
-    for (const h of [`State ${this.j}`, 'Rule', 'Checked']) head.append(element('th', h, { scope: 'col' }));
-    table.append(head);
+    const withX = step.restart !== null;
+    const heads = [...(withX ? [{ number: `State ${step.restart} (X)` }] : []), { number: `State ${this.j}` }, { number: 'Rule' }, { number: 'Checked' }];
+    this.at = withX ? 1 : 0; // the column of state j's entry
+    const cells = [];
     t.letters.forEach((letter, k) => {
-      const row = element('tr');
-      row.append(element('th', glyph(letter), { scope: 'row' }));
-      if (step.restart !== null) row.append(element('td', String(step.restartColumn[k])));
-      const cell = element('td');
-      const input = element('input', '', { 'aria-label': `${core.shown(letter)} at state ${this.j}`, 'data-row': String(k), autocomplete: 'off', spellcheck: 'false', size: '4' });
-      input.addEventListener('keydown', (ev) => {
-        if (ev.key === 'Enter') this.check(Math.min(1, this.hooks.cap()));
-      });
-      input.addEventListener('input', () => {
+      if (withX) cells.push({ text: String(step.restartColumn[k]) });
+      cells.push({ editable: true, numeric: true, text: '', name: `${core.shown(letter)} at state ${this.j}`, data: { row: String(k) } });
+      cells.push({ text: ruleSaid(step.rules[k], core.shown(letter), step.restart) });
+      cells.push({ text: '', className: 'steps-checked' });
+    });
+    this.grid = new Grid(table, {
+      onEdit: () => {
         this.level = null;
         this.showCheck(t, step);
-      });
-      cell.append(input);
-      row.append(cell, element('td', ruleSaid(step.rules[k], core.shown(letter), step.restart)), element('td', '', { class: 'steps-checked' }));
-      table.append(row);
+      },
+      onEnter: () => this.check(Math.min(1, this.hooks.cap())),
+    });
+    this.grid.draw({
+      label: `State ${this.j}'s column${withX ? `, beside restart state ${step.restart}'s` : ''}`,
+      corner: 'Letter',
+      heads,
+      rows: Array.from(t.letters, glyph),
+      cells,
+      at: this.at,
     });
     return table;
   }
 
   // inputs: the step's inputs, a letter's each.
   inputs() {
-    return Array.from(this.box.querySelectorAll('#steps-table input'));
+    return this.grid ? this.grid.cells.filter((el) => el.tagName === 'INPUT') : [];
+  }
+
+  // mark: the check's word of each letter's row (words, '' for none) and
+  // which entries are marked wrong.
+  mark(words, wrong = []) {
+    const width = this.grid.m;
+    const cells = this.grid.model.map(() => ({}));
+    words.forEach((word, k) => {
+      cells[k * width + width - 1] = { text: word, className: 'steps-checked' };
+      cells[k * width + this.at] = { invalid: wrong.includes(k), className: '', name: this.grid.cells[k * width + this.at].getAttribute('aria-label') };
+    });
+    this.grid.update(cells.map((c, e) => ({ ...this.grid.model[e], ...c })));
   }
 
   // check: the column checked at hint level `level`.
@@ -226,10 +243,9 @@ export class Steps {
   // when every cell holds a value.
   showCheck(t, step) {
     const says = this.box.querySelector('#steps-says');
-    const marks = Array.from(this.box.querySelectorAll('.steps-checked'));
     const inputs = this.inputs();
-    marks.forEach((mark) => (mark.textContent = ''));
-    inputs.forEach((input) => input.removeAttribute('aria-invalid'));
+    const n = t.letters.length;
+    this.mark(Array(n).fill(''));
     this.box.querySelector('#steps-next').disabled = true;
     this.box.querySelector('#steps-hint').disabled = true;
     this.box.querySelector('#steps-moves').textContent = '';
@@ -249,34 +265,29 @@ export class Steps {
     says.textContent = columnSaid(checked, t.letters.length);
     const right = checked.wrong.length === 0;
     if (right) {
-      marks.forEach((mark) => (mark.textContent = 'right'));
+      this.mark(Array(n).fill('right'));
       this.box.querySelector('#steps-next').disabled = false;
       this.box.querySelector('#steps-moves').textContent = movedOn(step, core.shown(t.pat[this.j]));
       return;
     }
     this.box.querySelector('#steps-hint').disabled = this.level >= this.hooks.cap();
     if (this.level === 0) return;
-    t.letters.forEach((_, k) => {
+    const words = Array.from(t.letters, (_, k) => {
       const e = k * t.m + this.j;
-      const wrong = checked.wrong.includes(k);
-      marks[k].textContent = wrong ? (this.level >= 2 ? checked.lines.get(e) : 'differs') : 'right';
-      if (wrong) inputs[k].setAttribute('aria-invalid', 'true');
+      return checked.wrong.includes(k) ? (this.level >= 2 ? checked.lines.get(e) : 'differs') : 'right';
     });
+    this.mark(words, checked.wrong);
   }
 
   // moveOn: a right column typed into the page's grid, and the next
   // state asked for (or the table done).
   moveOn(t, step) {
-    step.column.forEach((v, k) => {
-      const input = document.querySelector(`#grid input[data-letter="${t.letters[k]}"][data-state="${this.j}"]`);
-      if (!input) return;
-      input.value = String(v);
-      input.dispatchEvent(new Event('input', { bubbles: true }));
-    });
+    this.hooks.put(this.j, step.column);
     this.done = this.j + 1 >= t.m;
     if (!this.done) ++this.j;
     this.level = null;
     this.render();
-    (this.inputs()[0] ?? this.box.querySelector('#steps-says'))?.focus();
+    if (this.done) this.hooks.focusCell(t.m - 1);
+    else this.grid.focus(this.at);
   }
 }

@@ -97,12 +97,15 @@ export async function paste(page, text, into = null) {
   await settled(page);
 }
 
-// typeValues: types values into the grid from its first cell, Tab after each.
+// typeValues: types values into the grid from its first cell, Enter after
+// each, which ends the cell's edit and moves on in reading order (an empty
+// value: F2 to edit the cell, then Enter).
 export async function typeValues(page, values) {
   await page.locator('#grid input').first().focus();
   for (const v of values) {
-    await page.keyboard.type(v);
-    await page.keyboard.press('Tab');
+    if (v === '') await page.keyboard.press('F2');
+    else await page.keyboard.type(v);
+    await page.keyboard.press('Enter');
   }
   await settled(page);
 }

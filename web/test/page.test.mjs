@@ -844,10 +844,11 @@ describe('the keyboard alone', () => {
     await page.keyboard.type(worked.pattern);
     await page.keyboard.press('Tab');
     assert.equal(await focused(), 'a at state 0');
-    // The a row by Tab, the b row by Enter, the c row by arrows.
-    for (const v of worked.values.slice(0, 6)) {
+    // The a row by the right arrow (and Enter at its end), the b row by
+    // Enter, the c row by arrows.
+    for (const [i, v] of worked.values.slice(0, 6).entries()) {
       await page.keyboard.type(v);
-      await page.keyboard.press('Tab');
+      await page.keyboard.press(i < 5 ? 'ArrowRight' : 'Enter');
     }
     assert.equal(await focused(), 'b at state 0');
     // Up from the first cell of row 2, and back down.

@@ -20,7 +20,6 @@ import {
   reasonsOf,
   scoreOf,
 } from '../../class-data.js';
-import { cellAfter } from '../../class-grid.js';
 
 // automatonOf: the KMP automaton of pat by its definition (the longest
 // prefix of pat ending pat[0..j) + c), as the view's table: letters, m,
@@ -380,35 +379,6 @@ describe('nameShown', () => {
     ['\ud800', '\uFFFD'],
   ];
   for (const [name, shown] of cases) test(JSON.stringify(name), () => assert.equal(nameShown(name), shown));
-});
-
-describe("the class grid's keys", () => {
-  test('every key from every cell of grids up to 4 x 5: moves without wrapping, rows ends, grid ends', () => {
-    for (let rows = 1; rows <= 4; ++rows)
-      for (let m = 1; m <= 5; ++m)
-        for (let e = 0; e < rows * m; ++e) {
-          const k = Math.floor(e / m), j = e % m;
-          const want = {
-            ArrowUp: k > 0 ? e - m : e,
-            ArrowDown: k < rows - 1 ? e + m : e,
-            ArrowLeft: j > 0 ? e - 1 : e,
-            ArrowRight: j < m - 1 ? e + 1 : e,
-            Home: e - j,
-            End: e - j + m - 1,
-            'Control+Home': 0,
-            'Control+End': rows * m - 1,
-            PageUp: -1,
-            a: -1,
-            'Control+ArrowUp': -1,
-            'Control+toString': -1,
-            toString: -1,
-          };
-          for (const [key, to] of Object.entries(want)) {
-            const ctrl = key.startsWith('Control+');
-            assert.equal(cellAfter(ctrl ? key.slice(8) : key, ctrl, e, m, rows), to, `${key} from ${e} in ${rows} x ${m}`);
-          }
-        }
-  });
 });
 
 describe('reasonsOf', () => {

@@ -1,47 +1,59 @@
 // grid: the grid's keys and its paste, with no DOM: the cell each key moves to, and what a paste fills, held to models written here.
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
-import { bytesOf, grid, values } from './page.mjs';
+import { bytesOf, grid, tableGrid, values } from './page.mjs';
 
 describe('the keys move between cells', () => {
   // The model: a cell is a row and a column; an arrow moves one of them by
-  // one while it stays on the grid, left and right only with the caret at
-  // the text's edge; Enter moves through typing order.
-  function model(key, shift, e, m, n, caret) {
-    const rows = n / m, row = Math.floor(e / m), col = e % m;
-    const all = caret.start === 0 && caret.end === caret.length;
-    const at = (r, c) => (r >= 0 && r < rows && c >= 0 && c < m ? r * m + c : null);
-    if (key === 'Enter') return shift ? e - 1 : e + 1;
+  // one while it stays on the grid (the cell itself at an edge), Home and
+  // End to the row's ends, Ctrl+Home and Ctrl+End to the grid's first and
+  // last cells, Enter on in reading order and Shift+Enter back, stopping at
+  // the ends. While a cell is edited (a caret), left and right leave it
+  // only with the caret at the text's edge (or all the text selected), and
+  // Home and End are the text's. Any other key moves nothing (null).
+  function model(key, ctrl, shift, e, m, rows, caret) {
+    const n = rows * m, row = Math.floor(e / m), col = e % m;
+    const at = (r, c) => Math.min(rows - 1, Math.max(0, r)) * m + Math.min(m - 1, Math.max(0, c));
+    if (ctrl) return key === 'Home' ? 0 : key === 'End' ? n - 1 : null;
+    const all = caret && caret.start === 0 && caret.end === caret.length;
+    const atStart = !caret || all || caret.end === 0;
+    const atEnd = !caret || all || caret.start === caret.length;
+    if (key === 'Enter') return Math.min(n - 1, Math.max(0, e + (shift ? -1 : 1)));
     if (key === 'ArrowUp') return at(row - 1, col);
     if (key === 'ArrowDown') return at(row + 1, col);
-    if (key === 'ArrowLeft') return all || caret.end === 0 ? at(row, col - 1) : null;
-    if (key === 'ArrowRight') return all || caret.start === caret.length ? at(row, col + 1) : null;
+    if (key === 'ArrowLeft') return atStart ? at(row, col - 1) : null;
+    if (key === 'ArrowRight') return atEnd ? at(row, col + 1) : null;
+    if (key === 'Home') return caret ? null : row * m;
+    if (key === 'End') return caret ? null : row * m + m - 1;
     return null;
   }
 
-  test('every key from every cell of grids of 1 to 4 rows and 1 to 5 states, the caret anywhere', () => {
+  test('every key from every cell of grids of 1 to 4 rows and 1 to 5 columns, in navigation and with the caret anywhere', () => {
     const carets = [
+      null,
       { start: 0, end: 0, length: 0 },
       { start: 0, end: 2, length: 2 },
       { start: 0, end: 0, length: 2 },
       { start: 2, end: 2, length: 2 },
       { start: 1, end: 1, length: 2 },
     ];
+    const keys = ['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'Home', 'End', 'Enter', 'Tab', 'PageUp', 'a', 'toString'];
     for (let rows = 1; rows <= 4; ++rows)
       for (let m = 1; m <= 5; ++m)
         for (let e = 0; e < rows * m; ++e)
-          for (const key of ['ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'Enter', 'Tab', 'a'])
-            for (const shift of [false, true])
-              for (const caret of carets) {
-                const want = model(key, shift, e, m, rows * m, caret);
-                assert.equal(grid.cellAfterKey(key, shift, e, m, rows * m, caret), want, `${key} from ${e} of ${rows} x ${m}`);
-              }
+          for (const key of keys)
+            for (const ctrl of [false, true])
+              for (const shift of [false, true])
+                for (const caret of carets) {
+                  const want = model(key, ctrl, shift, e, m, rows, caret);
+                  assert.equal(grid.cellAfter(key, { ctrl, shift }, e, m, rows, caret), want, `${ctrl ? 'Ctrl+' : ''}${shift ? 'Shift+' : ''}${key} from ${e} of ${rows} x ${m}, caret ${JSON.stringify(caret)}`);
+                }
   });
 
-  test('ArrowUp from the first cell of row 2 goes to the first cell of row 1', () => {
-    const caret = { start: 0, end: 1, length: 1 };
-    assert.equal(grid.cellAfterKey('ArrowUp', false, 6, 6, 18, caret), 0);
-    assert.equal(grid.cellAfterKey('ArrowUp', false, 5, 6, 18, caret), null);
+  test('ArrowUp from the first cell of row 2 goes to the first cell of row 1; at the top it stays', () => {
+    assert.equal(grid.cellAfter('ArrowUp', {}, 6, 6, 3, null), 0);
+    assert.equal(grid.cellAfter('ArrowUp', {}, 5, 6, 3, null), 5);
+    assert.equal(grid.cellAfter('ArrowUp', {}, 5, 6, 3, { start: 1, end: 1, length: 1 }), 5);
   });
 });
 
@@ -66,10 +78,10 @@ describe('a paste is read as --check reads a table file', () => {
   });
 
   test('the note names what was left over and what stopped the reading', () => {
-    assert.equal(grid.pasteNote('b at state 0', { over: 0, trouble: '' }), '');
-    assert.equal(grid.pasteNote('b at state 0', { over: 1, trouble: '' }), 'The paste filled the grid from b at state 0 on: 1 value was left over.');
+    assert.equal(tableGrid.pasteNote('b at state 0', { over: 0, trouble: '' }), '');
+    assert.equal(tableGrid.pasteNote('b at state 0', { over: 1, trouble: '' }), 'The paste filled the grid from b at state 0 on: 1 value was left over.');
     assert.equal(
-      grid.pasteNote('a at state 0', { over: 2, trouble: 'row a is missing' }),
+      tableGrid.pasteNote('a at state 0', { over: 2, trouble: 'row a is missing' }),
       'The paste filled the grid from a at state 0 on: 2 values were left over.\nThe paste was read as kmp-dfa --check reads a table, and stopped: row a is missing.'
     );
   });

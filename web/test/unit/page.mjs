@@ -24,6 +24,7 @@ export const core = await load('core.js');
 await core.ready({ wasmBinary: readFileSync(join(folder, 'kmp.wasm')) });
 export const values = await load('values.js');
 export const grid = await load('grid.js');
+export const tableGrid = await load('table-grid.js');
 export const picture = await load('picture.js');
 export const walk = await load('walk.js');
 export const steps = await load('steps.js');
