@@ -1,14 +1,17 @@
 // --summary: the class's counts held to a recount of the same run's JSON
 // objects and CSV rows, written here; the text drawing of the same counts;
-// the files no row names; and the status of a class.
+// the files no row names; the status of a class; and a slip named alike in
+// every output.
 #include "automaton.h"
 #include "child.h"
 #include "csv.h"
 #include "json_parse.h"
+#include "oracle.h"
 #include "scratch.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 #include <sstream>
@@ -225,6 +228,113 @@ TEST(Summary, MemoryIsLinearInTheWrongEntries) {
     EXPECT_NE(r.out.find("  the commonest wrong entries:\n    a at state 0: wrong in 1 of 1, most often as 0 (1)"),
               std::string::npos)
         << r.out.substr(r.out.size() > 2000 ? r.out.size() - 2000 : 0);
+}
+
+// The prefix function of pat by its definition: pi[j] is the length of the
+// longest proper border of pat[0..j].
+std::vector<std::int32_t> prefixFunction(const std::string& pat) {
+    std::vector<std::int32_t> pi(pat.size(), 0);
+    for (std::size_t j = 0; j < pat.size(); ++j)
+        for (std::size_t b = j; b > 0; --b)
+            if (pat.compare(0, b, pat, j + 1 - b, b) == 0) {
+                pi[j] = static_cast<std::int32_t>(b);
+                break;
+            }
+    return pi;
+}
+
+// The slip of a table reads the same in every output: the JSON's
+// slip.kind, the CSV's slip column, the summary's slips (JSON and text)
+// and the feedback file's slip line (for a table not read whole, its
+// trouble line, which says the fit), each table made here with the slip it
+// is named by.
+TEST(Summary, ASlipReadsTheSameInEveryOutput) {
+    const std::string pat = "ababac";
+    const std::size_t m = pat.size();
+    const std::vector<std::int32_t> A = correctCells(pat), pi = prefixFunction(pat);
+    auto swapped = A;  // rows a and b
+    std::swap_ranges(swapped.begin(), swapped.begin() + static_cast<std::ptrdiff_t>(m), swapped.begin() + m);
+    std::vector<std::int32_t> byState(A.size());
+    for (std::size_t q = 0; q < A.size(); ++q) byState[q] = A[q % 3 * m + q / 3];
+    auto dropped = A;  // value 5 left out
+    dropped.erase(dropped.begin() + 4);
+    auto missing = dropped;  // and the last typed as 0
+    missing.push_back(0);
+    auto extra = A;  // a 7 typed as value 5
+    extra.insert(extra.begin() + 4, 7);
+    auto tooMany = extra;
+    tooMany.pop_back();
+    auto later = pi, earlier = pi;  // each the right value of the entry before it, or after it
+    std::rotate(earlier.rbegin(), earlier.rbegin() + 1, earlier.rend());
+    earlier[0] = 0;
+    std::rotate(later.begin(), later.begin() + 1, later.end());
+    later.back() = pi.back();
+    const struct {
+        const char* form;
+        std::vector<std::int32_t> values;
+        const char* slip;  // "" for none
+        const char* by;    // JSON's "by" of a shift, or null
+        const char* fit;   // the trouble line's words on a table not read whole, or null
+    } cases[] = {
+        {"dfa", A, "", nullptr, nullptr},
+        {"dfa", swapped, "rows_permuted", nullptr, nullptr},
+        {"dfa", byState, "state_by_state", nullptr, nullptr},
+        {"dfa", missing, "one_missing", nullptr, nullptr},
+        {"dfa", tooMany, "one_too_many", nullptr, nullptr},
+        {"dfa", dropped, "one_missing", nullptr, ": a value is missing at value 5 (a at state 4)\n"},
+        {"dfa", extra, "one_too_many", nullptr, ": one value too many at value 5 (a at state 4)\n"},
+        {"pi", earlier, "shifted", "-1", nullptr},
+        {"pi", later, "shifted", "1", nullptr},
+        {"pi", pi, "", nullptr, nullptr},
+    };
+    ASSERT_EQ(values(earlier, m), "0 0 0 1 2 3\n");
+    for (const auto& c : cases) {
+        Scratch s;
+        const std::string file = s.put("s.txt", values(c.values, m)), slip = c.slip, form = c.form;
+        SCOPED_TRACE(form + " " + values(c.values, m));
+
+        const Json object = parsed(linesOf(run({"--check", "--form", form, "--json", pat, file}).out).at(0));
+        const Json* said = object["slip"];
+        ASSERT_NE(said, nullptr);
+        EXPECT_EQ(said->isNull() ? "" : (*said)["kind"]->latin1(), slip);
+        if (c.by) {
+            ASSERT_NE((*said)["by"], nullptr);
+            EXPECT_EQ((*said)["by"]->number, c.by);
+        }
+
+        const CsvRead csv = readCsv(run({"--check", "--form", form, "--csv", pat, file}).out);
+        ASSERT_EQ(csv.records.size(), 2u) << csv.error;
+        ASSERT_EQ(csv.records[0].at(6), "slip");
+        EXPECT_EQ(csv.records[1].at(6), slip);
+
+        const std::vector<std::string> summary =
+            linesOf(run({"--check", "--form", form, "--json", "--summary", pat, file}).out);
+        const Json counts = parsed(summary.at(1));
+        const Json* slips = counts["slips"];
+        ASSERT_NE(slips, nullptr);
+        ASSERT_EQ(slips->members.size(), slip.empty() ? 0u : 1u);
+        if (!slip.empty()) {
+            EXPECT_EQ(std::string(slips->members[0].first.begin(), slips->members[0].first.end()), slip);
+            EXPECT_EQ(slips->members[0].second.number, "1");
+        }
+        const std::string text = run({"--check", "--form", form, "--summary", pat, file}).out;
+        EXPECT_NE(text.find(slip.empty() ? "\n  slips: none\n" : "\n  slips: " + slip + " 1\n"), std::string::npos)
+            << text;
+
+        run({"--check", "--form", form, "--feedback", s.dir + "/fb", "--feedback-level", "1", pat, file});
+        const std::string feedback = slurp(s.dir + "/fb/s.feedback.txt");
+        std::string words = slip;
+        std::replace(words.begin(), words.end(), '_', ' ');
+        const std::size_t at = feedback.find("It looks like a typing slip: ");
+        if (slip.empty() || c.fit) {
+            EXPECT_EQ(at, std::string::npos) << feedback;
+            EXPECT_TRUE(!c.fit || feedback.find(c.fit) != std::string::npos) << feedback;
+        } else {
+            EXPECT_NE(feedback.find("It looks like a typing slip: " + words + ".\n"), std::string::npos) << feedback;
+            EXPECT_NE(feedback.find("by the rule that one slip explains every difference"), std::string::npos)
+                << feedback;
+        }
+    }
 }
 
 }  // namespace

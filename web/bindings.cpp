@@ -70,7 +70,8 @@ val letters(const val& pattern) { return bytesFor(distinctLetters(bytesOf(patter
 // differing, automaton (its cells), wrong (the differing entries' indices,
 // ascending), right (the automaton's value at each), root (1 for each that
 // is a root mistake, 0 for one that follows from one: roots.h),
-// rootMistakes (how many are), score, points and max (its score by the
+// rootMistakes (how many are), slip (the typing slip's one name, slipName
+// of slipOf: "" for none), score, points and max (its score by the
 // rule of follow-through, score.h), reasons (the entries' reasons, bytes,
 // one after another) and reasonEnds (where each ends), lines
 // and lineEnds (the same for each entry's verdict line, entryLine), text
@@ -117,6 +118,7 @@ val check(const val& pattern, const val& cellArray) {
     out.set("right", cellsFor(right));
     out.set("root", cellsFor(root));
     out.set("rootMistakes", static_cast<double>(r.rootMistakes));
+    out.set("slip", std::string(slipName(slipOf(r).kind)));
     const Score score = reportScore(r, ScoreRule::followThrough);
     out.set("score", score.value());
     out.set("points", static_cast<double>(score.points));
@@ -552,15 +554,16 @@ val formKey(const val& pattern, const std::string& name) {
 // 3: ..." sentence, for a DFA form the reason in its verdict line's
 // parentheses) and reasonEnds (where each ends), line (bytes: --check's
 // words on it after the file's name, the title of a failure form in UTF-8,
-// as \xCF\x80 for pi), sameAs (the form whose right values
-// these are when it is another, or ""), score, points and max (its score
-// by the rule of follow-through, score.h), and for a failure form mistake
+// as \xCF\x80 for pi), sameAs (the form whose right values these are when
+// it is another, or ""), slip (as check gives it: "shifted" for a failure
+// form's values shifted by one place), score, points and max (its score by
+// the rule of follow-through, score.h), and for a failure form mistake
 // (bytes: the known mistake's clause, or empty), hints and hintEnds (each
 // entry's reason without its right value, formEntryHint, as reasons are
-// laid out), givesAutomaton, links
-// (the failure links, state by state, -1 for none) and linked (the cells
-// of the DFA they give, row by row over letters, empty when they give
-// none)}; or {error} when the values do not fit the form.
+// laid out), givesAutomaton, links (the failure links, state by state, -1
+// for none) and linked (the cells of the DFA they give, row by row over
+// letters, empty when they give none)}; or {error} when the values do not
+// fit the form.
 val checkForm(const val& pattern, const std::string& name, const val& valueArray) {
     const std::string pat = bytesOf(pattern), uniqs = distinctLetters(pat);
     const std::optional<TableForm> form = formNamed(name);
@@ -616,6 +619,7 @@ val checkForm(const val& pattern, const std::string& name, const val& valueArray
     out.set("reasonEnds", cellsFor(reasonEnds));
     out.set("line", bytesFor(line));
     out.set("sameAs", std::string(r.sameAs ? formName(*r.sameAs) : ""));
+    out.set("slip", std::string(slipName(slipOf(r).kind)));
     const Score score = reportScore(r, ScoreRule::followThrough);
     out.set("score", score.value());
     out.set("points", static_cast<double>(score.points));

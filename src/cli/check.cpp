@@ -266,27 +266,32 @@ void appendLine(std::string& to, std::string_view name, const Report& r) {
     to += '\n';
 }
 
-// The JSON of a slip: its kind and what it names, or null.
-void appendJsonSlip(std::string& to, Slip::Kind kind, std::size_t at, const Report& r) {
-    switch (kind) {
-    case Slip::Kind::none:
+// The JSON of r's slip (slipOf): its kind and what it names, or null.
+void appendJsonSlip(std::string& to, const Report& r) {
+    const ReportSlip slip = slipOf(r);
+    if (slip.kind == SlipKind::none) {
         to += "null";
-        break;
-    case Slip::Kind::rowsPermuted:
-        to += "{\"kind\":\"rows_permuted\",\"rows\":";
+        return;
+    }
+    (to += "{\"kind\":\"") += slipName(slip.kind);
+    to += '"';
+    switch (slip.kind) {
+    case SlipKind::rowsPermuted:
+        to += ",\"rows\":";
         jsonLetters(to, lettersOf(r.letters, r.slip.rows));
-        to += "}";
         break;
-    case Slip::Kind::stateByState:
-        to += "{\"kind\":\"state_by_state\"}";
+    case SlipKind::oneTooMany:
+    case SlipKind::oneMissing:
+        to += ",\"at\":" + decimal(slip.at + 1);
         break;
-    case Slip::Kind::oneTooMany:
-        to += "{\"kind\":\"one_too_many\",\"at\":" + decimal(at + 1) + "}";
+    case SlipKind::shifted:
+        to += slip.by > 0 ? ",\"by\":1" : ",\"by\":-1";
         break;
-    case Slip::Kind::oneMissing:
-        to += "{\"kind\":\"one_missing\",\"at\":" + decimal(at + 1) + "}";
+    case SlipKind::stateByState:
+    case SlipKind::none:
         break;
     }
+    to += '}';
 }
 
 // appendJsonFormEntries appends the differing entries of a failure form,
@@ -321,16 +326,7 @@ void appendJson(std::string& to, std::string_view name, const Report& r) {
         between = ",";
     }
     to += "],\"slip\":";
-    // A table not read whole has no slip of its own; the fit of its values
-    // is written as the slip it would be.
-    if (r.fit.kind == Fit::Kind::missing)
-        appendJsonSlip(to, Slip::Kind::oneMissing, r.fit.at, r);
-    else if (r.fit.kind == Fit::Kind::tooMany)
-        appendJsonSlip(to, Slip::Kind::oneTooMany, r.fit.at, r);
-    else if (isFailureForm(r.form) && r.formCheck.shift != FormCheck::Shift::none)
-        (to += "{\"kind\":\"shifted\",\"by\":") += r.formCheck.shift == FormCheck::Shift::later ? "1}" : "-1}";
-    else
-        appendJsonSlip(to, r.slip.kind, r.slip.at, r);
+    appendJsonSlip(to, r);
     to += ",\"shortest\":";
     if (r.result == TableResult::differs && (r.form == TableForm::dfa || !r.shortest.empty()))
         jsonLetters(to, r.shortest);

@@ -25,6 +25,44 @@ const char* resultName(TableResult r) {
     return "trouble";
 }
 
+ReportSlip slipOf(const Report& r) {
+    if (r.fit.kind == Fit::Kind::missing) return {SlipKind::oneMissing, r.fit.at, 0};
+    if (r.fit.kind == Fit::Kind::tooMany) return {SlipKind::oneTooMany, r.fit.at, 0};
+    if (isFailureForm(r.form) && r.formCheck.shift != FormCheck::Shift::none)
+        return {SlipKind::shifted, 0, r.formCheck.shift == FormCheck::Shift::later ? 1 : -1};
+    switch (r.slip.kind) {
+    case Slip::Kind::rowsPermuted:
+        return {SlipKind::rowsPermuted, 0, 0};
+    case Slip::Kind::stateByState:
+        return {SlipKind::stateByState, 0, 0};
+    case Slip::Kind::oneTooMany:
+        return {SlipKind::oneTooMany, r.slip.at, 0};
+    case Slip::Kind::oneMissing:
+        return {SlipKind::oneMissing, r.slip.at, 0};
+    case Slip::Kind::none:
+        break;
+    }
+    return {};
+}
+
+const char* slipName(SlipKind kind) {
+    switch (kind) {
+    case SlipKind::rowsPermuted:
+        return "rows_permuted";
+    case SlipKind::stateByState:
+        return "state_by_state";
+    case SlipKind::oneTooMany:
+        return "one_too_many";
+    case SlipKind::oneMissing:
+        return "one_missing";
+    case SlipKind::shifted:
+        return "shifted";
+    case SlipKind::none:
+        break;
+    }
+    return "";
+}
+
 namespace {
 
 // The differing entry e of table against c, with its reason and whether

@@ -169,6 +169,32 @@ struct Report {
 // page's object give it: automaton, differs, renumbered, gave_up, trouble.
 const char* resultName(TableResult r);
 
+// SlipKind: the one typing slip a Report names, however it was found: a
+// table read whole by its Slip, one not read whole by the fit of its
+// values (Fit: the slip they would be), a failure form by its values
+// shifted by one place (FormCheck::Shift).
+enum class SlipKind { none, rowsPermuted, stateByState, oneTooMany, oneMissing, shifted };
+
+// ReportSlip: a Report's slip: its kind; for oneTooMany and oneMissing the
+// value it is at (from 0, in the order they are typed); for shifted, by: 1
+// when each differing value is the right value of the entry after it, -1
+// of the entry before it. The rows of rowsPermuted are the Report's slip's.
+struct ReportSlip {
+    SlipKind kind = SlipKind::none;
+    std::size_t at = 0;
+    int by = 0;
+};
+
+// slipOf: the slip r names: the fit of a table not read whole, when it is
+// one missing or one too many; else a failure form's shift; else the slip
+// of a table read whole.
+ReportSlip slipOf(const Report& r);
+
+// slipName: the one name of a slip kind, as the JSON's slip, the CSV's slip
+// column, the summary's slips, the feedback and the page give it: "" for
+// none, rows_permuted, state_by_state, one_too_many, one_missing, shifted.
+const char* slipName(SlipKind kind);
+
 // reportOf: the report of c = compare(table), its first `listed`
 // differing entries and root mistakes listed. Takes c's automaton over.
 // Throws std::bad_alloc when the memory for it cannot be had.

@@ -105,23 +105,24 @@ namespace {
 std::string slipLine(const Report& r) {
     const std::string_view uniqs = r.letters;
     const std::string looks = "  It looks like ";
-    const Slip& slip = r.slip;
+    const ReportSlip slip = slipOf(r);
     switch (slip.kind) {
-    case Slip::Kind::none:
+    case SlipKind::none:
+    case SlipKind::shifted:  // a failure form's, which its own line says
         return "";
-    case Slip::Kind::rowsPermuted: {
-        std::vector<std::size_t> ascending(slip.rows.size());
+    case SlipKind::rowsPermuted: {
+        std::vector<std::size_t> ascending(r.slip.rows.size());
         for (std::size_t k = 0; k < ascending.size(); ++k) ascending[k] = k;
-        return looks + "the rows were entered in the letter order " + spelled(uniqs, slip.rows) +
+        return looks + "the rows were entered in the letter order " + spelled(uniqs, r.slip.rows) +
                "; they go in the order " + spelled(uniqs, ascending) + ".";
     }
-    case Slip::Kind::stateByState:
+    case SlipKind::stateByState:
         return looks + "the values were entered state by state; they go letter by letter, a row of " + decimal(r.m()) +
                " values for each letter.";
-    case Slip::Kind::oneTooMany:
-    case Slip::Kind::oneMissing:
+    case SlipKind::oneTooMany:
+    case SlipKind::oneMissing:
         return "  " + fitSaid(uniqs, r.m(), r.entries(),
-                              {slip.kind == Slip::Kind::oneTooMany ? Fit::Kind::tooMany : Fit::Kind::missing, slip.at});
+                              {slip.kind == SlipKind::oneTooMany ? Fit::Kind::tooMany : Fit::Kind::missing, slip.at});
     }
     return "";
 }

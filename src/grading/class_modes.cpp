@@ -55,7 +55,7 @@ void appendCsv(std::string& to, const Marked& k) {
     to += ',' + scoreText(k.score) + ',' + decimal(k.score.points) + ',' + decimal(k.score.max) + ',';
     csvField(to, rootsText(k));
     to += ',';
-    if (k.check) csvField(to, slipName(k.check->report));
+    if (k.check) csvField(to, slipName(slipOf(k.check->report).kind));
     to += ',';
     csvField(to, k.feedback);
 }

@@ -58,7 +58,7 @@ std::string ruleOf(const Marked& k) {
     if (r->result == TableResult::automaton) return "the automaton scores every entry.";
     if (k.rule == ScoreRule::strict) return "each entry scores when it is right as typed (the strict rule).";
     if (r->fromOne) return "a table read with its states numbered from 1 is graded so, less one entry.";
-    if (r->slip.kind != Slip::Kind::none)
+    if (slipOf(*r).kind != SlipKind::none)
         return "one slip explains every difference, so the table is graded as mended, less one entry.";
     const std::uint64_t follow = r->differing - k.roots.size();
     return "a table that differs loses one entry for each root mistake (" + decimal(k.roots.size()) +
@@ -122,7 +122,7 @@ void appendVerdict(std::string& to, const Marked& k, int level) {
     }
     if (level == 0) return;
     if (follow && level < 3) to += rootsLine(k);
-    if (std::string_view slip = slipName(r); !slip.empty() && level < 3) {
+    if (std::string_view slip = slipName(slipOf(r).kind); !slip.empty() && level < 3) {
         std::string words(slip);
         std::replace(words.begin(), words.end(), '_', ' ');
         to += "It looks like a typing slip: " + words + ".\n";

@@ -78,7 +78,7 @@ std::vector<Test> testsOf(const Marked& k, int level) {
     // Each row loses what the rule takes for its entries: every wrong one
     // strictly, its root mistakes by follow-through.
     // A slip is one mistake, not each entry it moved.
-    const bool slip = r->slip.kind != Slip::Kind::none;
+    const bool slip = slipOf(*r).kind != SlipKind::none;
     std::vector<std::uint64_t> differ(tests.size());
     for (const ReportEntry& d : r->wrong) {
         ++differ[d.row];

@@ -43,24 +43,6 @@ Marked mark(const Submission& s, FileChecker& checker, bool json, ScoreRule rule
     return k;
 }
 
-std::string_view slipName(const Report& r) {
-    if (r.fit.kind == Fit::Kind::missing) return "one_missing";
-    if (r.fit.kind == Fit::Kind::tooMany) return "one_too_many";
-    switch (r.slip.kind) {
-    case Slip::Kind::rowsPermuted:
-        return "rows_permuted";
-    case Slip::Kind::stateByState:
-        return "state_by_state";
-    case Slip::Kind::oneTooMany:
-        return "one_too_many";
-    case Slip::Kind::oneMissing:
-        return "one_missing";
-    case Slip::Kind::none:
-        break;
-    }
-    return "";
-}
-
 std::string scoreText(const Score& s) {
     if (s.max == 0) return "0";
     const std::uint64_t tenThousandths = (s.points * 10000 + s.max / 2) / s.max;

@@ -43,8 +43,4 @@ std::string scoreText(const Score& s);
 // it: "b at 8".
 std::string entryName(std::string_view letters, std::size_t m, std::size_t e);
 
-// slipName: the slip of r as the JSON names it ("" for none): the fit of
-// the values of a table not read whole, or the slip of one read whole.
-std::string_view slipName(const Report& r);
-
 #endif

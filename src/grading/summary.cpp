@@ -107,12 +107,11 @@ void ClassSummary::add(const Marked& k) {
     else
         ++tenths[0];
     const Report* r = k.report();
+    if (const std::string_view slip = r ? slipName(slipOf(*r).kind) : ""; !slip.empty()) ++slips[std::string(slip)];
     if (!r || r->result == TableResult::trouble) {
         if (std::string_view(k.result) != "missing") ++refusals[refusalOf(k)];
-        if (r && !slipName(*r).empty()) ++slips[std::string(slipName(*r))];
         return;
     }
-    if (!slipName(*r).empty()) ++slips[std::string(slipName(*r))];
     if (r->form != TableForm::dfa) ++conventions["read as " + std::string(formName(r->form))];
     if (!r->absent.empty()) ++conventions["rows absent from an echo, read as 0"];
     if (r->fromOne) ++conventions["states numbered from 1"];
