@@ -84,7 +84,7 @@ std::vector<std::string> fileCandidates(const std::string& file, const std::stri
     std::vector<std::string> names = {stem, safePart(last)};
     std::string folders;
     for (std::size_t k = parts.size() - 1; k-- > 0;) {
-        folders = safePart(parts[k]) + "-" + folders;
+        folders.insert(0, safePart(parts[k]) + "-");
         names.push_back(folders + stem);
         names.push_back(folders + safePart(last));
     }
@@ -98,7 +98,10 @@ std::vector<std::string> candidates(const Submission& s) {
     if (!s.hasId || s.id.empty()) return fileCandidates(s.file, s.id + '\n' + s.pattern);
     const std::string id = safePart(s.id);
     std::vector<std::string> names = {id};
-    for (const std::string& n : fileCandidates(s.file, s.id + '\n' + s.pattern)) names.push_back(id + "-" + n);
+    for (const std::string& n : fileCandidates(s.file, s.id + '\n' + s.pattern)) {
+        names.push_back(id + '-');
+        names.back() += n;
+    }
     return names;
 }
 

@@ -43,9 +43,10 @@ std::vector<std::string> feedbackNames(const std::vector<Submission>& rows);
 // or opened (then nothing is written), or a file's.
 class FeedbackFolder {
 public:
-    // rows are the run's submissions, roster its roster file ("" for none):
-    // with standard input, the run's inputs, which no file replaces.
-    FeedbackFolder(const std::string& dir, int level, const std::vector<Submission>& rows, const std::string& roster);
+    // d is the folder, lvl the feedback's level; rows are the run's
+    // submissions, roster its roster file ("" for none): with standard
+    // input, the run's inputs, which no file replaces.
+    FeedbackFolder(const std::string& d, int lvl, const std::vector<Submission>& rows, const std::string& roster);
     FeedbackFolder(const FeedbackFolder&) = delete;
     FeedbackFolder& operator=(const FeedbackFolder&) = delete;
     ~FeedbackFolder();
