@@ -408,6 +408,15 @@ TEST(Roster, CellsAreNoFormulas) {
     EXPECT_EQ(rows.records[3][0], "plain");
 }
 
+// Of two columns of one name, the first is the roster's: a spreadsheet's
+// export with a second "file" column (a note) grades the file of the first.
+TEST(Roster, TheFirstColumnOfANameCounts) {
+    Scratch s;
+    s.put("right.txt", values(kmpAutomaton("ab", "ab"), 2));
+    s.put("r.csv", "ID,File,id,file,Pattern,pattern\ns1,right.txt,x1,nowhere.txt,ab,abc\n");
+    EXPECT_EQ(run({"--check", "--roster", s.dir + "/r.csv"}).out, "[s1] right.txt: the KMP automaton\n");
+}
+
 // A roster is read within bounds: an endless file ends at once, in a line.
 TEST(Roster, AnEndlessRosterEnds) {
     ChildOptions opt;

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <sstream>
@@ -102,6 +103,9 @@ TEST(Feedback, EachLevelSaysWhatItMayAndNoMore) {
         EXPECT_TRUE(has(key, "Score: 18 of 18 entries (1)")) << key;
         EXPECT_TRUE(has(root, "Score: 17 of 18 entries (0.9444)")) << root;
         EXPECT_TRUE(has(swapped, "Score: 17 of 18 entries (0.9444)")) << swapped;
+        // Only level 2 names a shortest text in its own line; level 3 has
+        // the verdict's.
+        EXPECT_EQ(has(root, "A shortest text it searches wrongly"), level == 2) << where << root;
         // No level but the last tells a value the table should hold.
         for (const std::string* text : {&root, &swapped})
             EXPECT_EQ(has(*text, "should be"), level == 3) << where << *text;
@@ -146,6 +150,25 @@ TEST(Feedback, EachLevelSaysWhatItMayAndNoMore) {
                         "scores 0.\n"))
             << cut;
         EXPECT_TRUE(has(c.feedback("m1"), "No file was handed in.\n")) << c.feedback("m1");
+    }
+}
+
+// A table with one mistake, from which nothing follows, has no root
+// mistake to fix first: every level says it differs, none that it roots
+// anything.
+TEST(Feedback, OneMistakeIsNoRootOfOthers) {
+    Scratch s;
+    std::vector<std::int32_t> one = kmpAutomaton("ababac", "abc");
+    one[12 + 5] = 0;  // c at 5, which should be 6
+    const std::string file = s.put("one.txt", values(one, 6));
+    for (int level = 1; level <= 3; ++level) {
+        const std::string fb = s.dir + "/fb" + std::to_string(level);
+        run({"--check", "--feedback", fb, "--feedback-level", std::to_string(level), "ababac", file});
+        const std::string text = slurp(fb + "/one.feedback.txt");
+        EXPECT_TRUE(has(text, "c at state 5")) << text;
+        EXPECT_FALSE(has(text, "Root mistake")) << text;
+        EXPECT_FALSE(has(text, "root mistake)")) << text;
+        EXPECT_FALSE(has(text, "Fix it first")) << text;
     }
 }
 
@@ -356,6 +379,196 @@ TEST(Feedback, NamesAreNeverHiddenOrRaw) {
     const std::string text = slurp(s.dir + "/fb/rtl%E2%80%AEtxt.feedback.txt");
     EXPECT_EQ(text.rfind("Feedback on " + s.dir + "/rtl\\xE2\\x80\\xAEtxt.exe\n", 0), 0u) << text;
     EXPECT_EQ(slurp(s.dir + "/fb/del%7F.feedback.txt").rfind("Feedback on " + s.dir + "/del\\x7F\n", 0), 0u);
+}
+
+// The right values of a failure form of pat, from the definitions by
+// string comparison: pi[q] the longest proper border of pat[0..q]; next
+// -1 then pi shifted; nextval[j] the longest border of pat[0..j) not
+// followed by pat[j], or -1; the 1-based forms one more.
+std::vector<std::int32_t> modelForm(const std::string& pat, const std::string& form) {
+    const std::size_t m = pat.size();
+    auto border = [&](std::size_t b, std::size_t len) { return pat.compare(0, b, pat, len - b, b) == 0; };
+    std::vector<std::int32_t> pi(m), next(m), nextval(m);
+    for (std::size_t q = 0; q < m; ++q)
+        for (std::size_t b = q + 1; b-- > 0;)  // proper: shorter than q + 1
+            if (border(b, q + 1)) {
+                pi[q] = static_cast<std::int32_t>(b);
+                break;
+            }
+    for (std::size_t j = 0; j < m; ++j) {
+        next[j] = j == 0 ? -1 : pi[j - 1];
+        nextval[j] = -1;
+        for (std::size_t b = j; j > 0 && b-- > 0;)
+            if (border(b, j) && pat[b] != pat[j]) {
+                nextval[j] = static_cast<std::int32_t>(b);
+                break;
+            }
+    }
+    std::vector<std::int32_t> v = form == "pi" ? pi : form.rfind("nextval", 0) == 0 ? nextval : next;
+    if (form.back() == '1')
+        for (std::int32_t& x : v) ++x;
+    return v;
+}
+
+// The failure links values of form give: where state j goes on a mismatch
+// (-1: the text moves on), or none when they give no search that ends: a
+// link that is not -1 or an earlier state, or state 0's not -1.
+std::optional<std::vector<std::int32_t>> modelLinks(const std::vector<std::int32_t>& v, const std::string& form) {
+    std::vector<std::int32_t> link(v.size());
+    for (std::size_t j = 0; j < v.size(); ++j)
+        link[j] = form == "pi" ? (j == 0 ? -1 : v[j - 1]) : form.back() == '1' ? v[j] - 1 : v[j];
+    for (std::size_t j = 0; j < link.size(); ++j)
+        if (link[j] < -1 || link[j] >= static_cast<std::int32_t>(j) || (j == 0 && link[j] != -1)) return std::nullopt;
+    return link;
+}
+
+// Where a search of text by the links first finds pat (npos for nowhere).
+std::size_t searchByModelLinks(const std::string& pat, const std::vector<std::int32_t>& link, const std::string& text) {
+    std::int64_t j = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        if (text[i] == pat[static_cast<std::size_t>(j)]) {
+            ++i;
+            if (static_cast<std::size_t>(++j) == pat.size()) return i - pat.size();
+            continue;
+        }
+        j = link[static_cast<std::size_t>(j)];
+        if (j < 0) {
+            ++i;
+            j = 0;
+        }
+    }
+    return std::string::npos;
+}
+
+// The first, in the letters' order, of the shortest texts over letters of
+// at most most letters that the links search otherwise than a search by
+// comparison does, or none.
+std::optional<std::string> modelShortest(const std::string& pat, const std::string& letters,
+                                         const std::vector<std::int32_t>& link, std::size_t most) {
+    for (std::size_t n = 0; n <= most; ++n) {
+        std::vector<std::size_t> digits(n, 0);
+        for (;;) {
+            std::string text;
+            for (const std::size_t d : digits) text += letters[d];
+            if (searchByModelLinks(pat, link, text) != text.find(pat)) return text;
+            std::size_t k = n;
+            while (k > 0 && ++digits[k - 1] == letters.size()) digits[--k] = 0;
+            if (k == 0) break;
+        }
+    }
+    return std::nullopt;
+}
+
+// The lines of text after the line that starts with head, while they are
+// indented.
+std::vector<std::string> indentedAfter(const std::string& text, const std::string& head) {
+    std::vector<std::string> lines;
+    const std::size_t at = text.find("\n" + head);
+    if (at == std::string::npos) return lines;
+    std::istringstream in(text.substr(text.find('\n', at + 1) + 1));
+    for (std::string line; std::getline(in, line) && line.rfind("  ", 0) == 0;) lines.push_back(line.substr(2));
+    return lines;
+}
+
+// A failure form's feedback at each level, for every form and --form auto,
+// held to the definitions: the values shown as they were handed in, the
+// count of entries that differ, at 1 which, at 2 why without the value and
+// a shortest text its links search wrongly (or that they give no DFA, or
+// the automaton all the same), at 3 every value and what it should be.
+TEST(Feedback, FailureFormsAtEveryLevel) {
+    std::mt19937 random(5);
+    int shortestSeen = 0, noDfa = 0, alike = 0;  // each kind of links met, so that each is held
+    for (const std::string pat : {"ababac", "aabaa", "abab"}) {
+        const std::string letters = distinctLetters(pat);
+        const std::size_t m = pat.size();
+        for (const std::string asked : {"pi", "next", "next1", "nextval", "nextval1", "auto"}) {
+            Scratch s;
+            std::vector<std::string> files;
+            std::vector<std::vector<std::int32_t>> handed;
+            for (int k = 0; k < 5; ++k) {
+                const std::string form = asked == "auto" ? (k % 2 ? "pi" : "next") : asked;
+                std::vector<std::int32_t> v = modelForm(pat, form);
+                const std::size_t changes = asked == "auto" ? (k == 0 ? 0 : 1) : static_cast<std::size_t>(k % 3);
+                for (std::size_t c = 0; c < changes; ++c)
+                    v[random() % m] = static_cast<std::int32_t>(random() % (m + 2)) - 1;
+                handed.push_back(v);
+                std::string text;
+                for (const std::int32_t x : v) text += std::to_string(x) + " ";
+                files.push_back(s.put("t" + std::to_string(k) + ".txt", text + "\n"));
+            }
+            for (int level = 0; level <= 3; ++level) {
+                const std::string fb = s.dir + "/fb" + std::to_string(level);
+                std::vector<std::string> args = {
+                    "--check", "--form", asked, "--feedback", fb, "--feedback-level", std::to_string(level), pat};
+                args.insert(args.end(), files.begin(), files.end());
+                run(args);
+                for (std::size_t k = 0; k < files.size(); ++k) {
+                    const std::string text = slurp(fb + "/t" + std::to_string(k) + ".feedback.txt");
+                    const std::string where = pat + " " + asked + " level " + std::to_string(level) + "\n" + text;
+                    const std::size_t formAt = text.find("read in the form ");
+                    ASSERT_NE(formAt, std::string::npos) << where;
+                    const std::string form = text.substr(formAt + 17, text.find(':', formAt) - formAt - 17);
+                    if (asked != "auto") {
+                        EXPECT_EQ(form, asked) << where;
+                    }
+                    const std::vector<std::int32_t> key = modelForm(pat, form), &v = handed[k];
+                    const std::size_t first = form.back() == '1' ? 1 : 0;
+                    // The values as handed in, under their indices.
+                    std::istringstream row(indentedAfter(text, "Your table")[1].substr(form.size() + 1));
+                    std::vector<std::int32_t> shown;
+                    for (std::int32_t x; row >> x;) shown.push_back(x);
+                    EXPECT_EQ(shown, v) << where;
+                    std::vector<std::size_t> differ;
+                    for (std::size_t j = 0; j < m; ++j)
+                        if (v[j] != key[j]) differ.push_back(j);
+                    if (differ.empty()) {
+                        EXPECT_TRUE(has(text, "\nResult: the values are this pattern's ")) << where;
+                        continue;
+                    }
+                    EXPECT_TRUE(has(text, ": " + std::to_string(differ.size()) + " of its " + std::to_string(m) +
+                                              (differ.size() == 1 ? " entries differs.\n" : " entries differ.\n")))
+                        << where;
+                    const std::vector<std::string> said = indentedAfter(text, "The entries that differ:");
+                    EXPECT_EQ(said.size(), level == 0 ? 0 : differ.size()) << where;
+                    for (std::size_t n = 0; n < said.size() && n < differ.size(); ++n) {
+                        const std::size_t j = differ[n];
+                        const std::string name = form + "[" + std::to_string(j + first) + "]";
+                        if (level == 1) {
+                            EXPECT_EQ(said[n], name) << where;
+                        }
+                        if (level >= 2) {
+                            EXPECT_EQ(said[n].rfind(name + " is " + std::to_string(v[j]), 0), 0u) << where;
+                        }
+                        EXPECT_EQ(has(said[n], ", should be " + std::to_string(key[j]) + ":"), level == 3) << where;
+                    }
+                    EXPECT_EQ(has(text, "should be"), level == 3) << where;
+                    EXPECT_EQ(has(text, "failure links"), level >= 2) << where;
+                    if (level < 2) continue;
+                    const std::optional<std::vector<std::int32_t>> links = modelLinks(v, form);
+                    EXPECT_EQ(has(text, "Its failure links give no DFA"), !links) << where;
+                    noDfa += !links;
+                    if (!links) continue;
+                    const std::optional<std::string> shortest = modelShortest(pat, letters, *links, 8);
+                    const std::string line = "A shortest text the search by its failure links gets wrong: ";
+                    shortestSeen += shortest.has_value();
+                    if (shortest) {
+                        EXPECT_TRUE(has(text, "\n" + line + *shortest + "\n")) << where;
+                    } else if (const std::size_t at = text.find(line); at != std::string::npos) {
+                        // Longer than the model's reach: it is searched wrongly all the same.
+                        const std::string t = text.substr(at + line.size(), text.find('\n', at) - at - line.size());
+                        EXPECT_GT(t.size(), 8u) << where;
+                        EXPECT_NE(searchByModelLinks(pat, *links, t), t.find(pat)) << where;
+                    } else {
+                        EXPECT_TRUE(has(text, "Its failure links give the KMP automaton all the same")) << where;
+                        ++alike;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(shortestSeen, 0);
+    EXPECT_GT(noDfa, 0);
+    EXPECT_GT(alike, 0);
 }
 
 TEST(Feedback, AFolderThatCannotBeWrittenFailsTheRun) {

@@ -96,6 +96,12 @@ struct Report {
     // these are, named in one clause.
     TableForm form = TableForm::dfa;
     FormCheck formCheck;
+    // linksGiveDfa: for a failure form read whole, whether its failure
+    // links give a DFA (linkedAutomaton); when that DFA is not the
+    // automaton, linksShortest is the first of the shortest texts the two
+    // search differently, as bytes ("" otherwise).
+    bool linksGiveDfa = false;
+    std::string linksShortest;
     std::optional<TableForm> sameAs;
     // looksLike: for a table in trouble whose count of values is a failure
     // form's, the one its values are nearest, more than half of them right

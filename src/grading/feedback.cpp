@@ -12,6 +12,7 @@
 #include "feedback.h"
 
 #include "decimal.h"
+#include "form_report.h"
 #include "marked.h"
 #include "shown.h"
 #include "utf8.h"
@@ -96,6 +97,61 @@ std::string hintOf(const ReportEntry& d) {
     return why + "a mismatch here: the column is its restart state's";
 }
 
+// The values of a failure form as they were read, under their indices,
+// each column as wide as its wider number.
+void appendFormValues(std::string& to, const Report& r) {
+    const FormCheck& c = r.formCheck;
+    std::vector<std::int32_t> values = c.key;
+    for (const FormEntry& e : c.differing) values[e.at] = e.value;
+    const std::string label = std::string(formName(r.form)) + ":";
+    const std::size_t width = std::max(label.size(), std::string_view("index:").size());
+    std::string indices = "  index:" + std::string(width - 6, ' '),
+                row = "  " + label + std::string(width - label.size(), ' ');
+    for (std::size_t j = 0; j < values.size(); ++j) {
+        const std::string at = decimal(j + firstIndex(r.form)), v = decimal(values[j]);
+        const std::size_t w = std::max(at.size(), v.size()) + 1;
+        indices += std::string(w - at.size(), ' ') + at;
+        row += std::string(w - v.size(), ' ') + v;
+    }
+    to += indices + "\n" + row + "\n";
+}
+
+// The lines of a failure form read whole, at level: how many entries
+// differ; at 1 which; at 2 why each is wrong without its value, the known
+// mistake that explains them, and a shortest text the search by its
+// failure links gets wrong; at 3 each entry's value, what it should be
+// and why.
+void appendFormVerdict(std::string& to, const Report& r, int level) {
+    const FormCheck& c = r.formCheck;
+    const std::string title(formTitle(r.form));
+    if (c.right()) {
+        to += "Result: the values are " + (level == 3 ? formLineSaid(r) : "this pattern's " + title) + ".\n";
+        return;
+    }
+    to += "Result: the values are not this pattern's " + title + ": " + decimal(r.differing) + " of its " +
+          plural(r.entries(), "entry", "entries") + (r.differing == 1 ? " differs.\n" : " differ.\n");
+    if (level == 0) return;
+    to += "The entries that differ:\n";
+    for (const FormEntry& e : c.differing)
+        to += "  " +
+              (level == 1   ? formEntryName(r.form, e.at)
+               : level == 2 ? formEntryHint(r.pat, c, e)
+                            : formEntrySaid(r.pat, c, e)) +
+              "\n";
+    if (level == 1) return;
+    if (const std::string mistake = formMistakeSaid(c); !mistake.empty())
+        to += "What explains them: " + mistake + ".\n";
+    if (!r.linksGiveDfa) {
+        to += "Its failure links give no DFA: each state's link must go back, to an earlier state, or be -1.\n";
+    } else if (r.linksShortest.empty()) {
+        to += "Its failure links give the KMP automaton all the same: every text is searched alike.\n";
+    } else {
+        to += "A shortest text the search by its failure links gets wrong: ";
+        plainText(to, r.linksShortest);
+        to += "\n";
+    }
+}
+
 void appendEntries(std::string& to, const Marked& k, int level) {
     to += "The entries that differ:\n";
     for (const ReportEntry& d : k.report()->wrong) to += "  " + entrySaid(k, d, level) + "\n";
@@ -104,6 +160,10 @@ void appendEntries(std::string& to, const Marked& k, int level) {
 // The lines of a table read whole, at level.
 void appendVerdict(std::string& to, const Marked& k, int level) {
     const Report& r = *k.report();
+    if (isFailureForm(r.form)) {
+        appendFormVerdict(to, r, level);
+        return;
+    }
     if (r.result == TableResult::automaton && level == 3) {
         verdict(r, to);
         return;
@@ -198,7 +258,9 @@ std::string feedbackOf(const Marked& k, int level) {
             to += r->fromOne ? "Your table, each value one less:\n" : "Your table, as it was read:\n";
             appendMatrix(to, *r);
         } else {
-            to += "Your table was read in the form " + std::string(formName(r->form)) + ".\n";
+            to += "Your table was read in the form " + std::string(formName(r->form)) +
+                  (isFailureForm(r->form) ? ":\n" : ".\n");
+            if (isFailureForm(r->form)) appendFormValues(to, *r);
         }
         to += '\n';
         appendVerdict(to, k, level);
