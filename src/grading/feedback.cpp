@@ -97,6 +97,14 @@ std::string hintOf(const ReportEntry& d) {
     return why + "a mismatch here: the column is its restart state's";
 }
 
+// The slip that explains r's differences, in words, if one does.
+void appendSlip(std::string& to, const Report& r) {
+    std::string words = slipName(slipOf(r).kind);
+    if (words.empty()) return;
+    std::replace(words.begin(), words.end(), '_', ' ');
+    to += "It looks like a typing slip: " + words + ".\n";
+}
+
 // The values of a failure form as they were read, under their indices,
 // each column as wide as its wider number.
 void appendFormValues(std::string& to, const Report& r) {
@@ -138,6 +146,7 @@ void appendFormVerdict(std::string& to, const Report& r, int level) {
                : level == 2 ? formEntryHint(r.pat, c, e)
                             : formEntrySaid(r.pat, c, e)) +
               "\n";
+    if (level < 3) appendSlip(to, r);
     if (level == 1) return;
     if (const std::string mistake = formMistakeSaid(c); !mistake.empty())
         to += "What explains them: " + mistake + ".\n";
@@ -182,11 +191,7 @@ void appendVerdict(std::string& to, const Marked& k, int level) {
     }
     if (level == 0) return;
     if (follow && level < 3) to += rootsLine(k);
-    if (std::string_view slip = slipName(slipOf(r).kind); !slip.empty() && level < 3) {
-        std::string words(slip);
-        std::replace(words.begin(), words.end(), '_', ' ');
-        to += "It looks like a typing slip: " + words + ".\n";
-    }
+    if (level < 3) appendSlip(to, r);
     if (level == 3) {
         std::string lines;
         verdict(r, lines);
