@@ -165,6 +165,7 @@ Report gradeDfa(std::string_view pat, TableSource& source, Space& s, bool& atEnd
     if (compareWhole && r.result != TableResult::automaton && r.result != TableResult::trouble && !r.fromOne)
         r.sameAs = sameAsOfDfa(t);
     r.absent = std::move(read.absent);
+    r.readSaid = std::move(read.said);
     return r;
 }
 
@@ -221,6 +222,7 @@ void appendClauses(std::string& to, const Report& r) {
             (to += k ? ", " : "") += letterShown(static_cast<unsigned char>(r.absent[k]));
         to += " absent from the echo, all 0";
     }
+    to += r.readSaid;
     appendRoots(to, r);
     if (r.matchColumn) to += "; read with a column for state " + decimal(r.m()) + ", the state of the full match";
 }

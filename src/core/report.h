@@ -150,6 +150,9 @@ struct Report {
 
     // The rows that an echo left out, read as all 0: their letters.
     std::string absent;
+    // How the reader read the table, as clauses its line ends with
+    // (TableRead::said).
+    std::string readSaid;
 
     // Whether the table's states looked numbered from 1 (TableConvention):
     // its values were each made one less, and it is graded so, since it

@@ -777,14 +777,7 @@ void Reader::step() {
     takeWord(c, first);
 }
 
-void Reader::noteConvention() {
-    // Values 1 to m + 1, and one of them m + 1, which no state is.
-    const auto from = cells.begin(), to = from + static_cast<std::ptrdiff_t>(L);
-    const auto past = static_cast<std::int32_t>(std::min<std::uint64_t>(m + 1, INT32_MAX));
-    if (L > 0 && std::all_of(from, to, [&](std::int32_t v) { return v >= 1 && v <= past; }) &&
-        std::find(from, to, past) != to)
-        read_.convention = TableConvention::fromOne;
-}
+void Reader::noteConvention() { read_.convention = conventionOf(cells.data(), L, m); }
 
 TableRead Reader::read() {
     if (start())
@@ -813,6 +806,16 @@ std::string_view layoutName(TableLayout l) {
         return "a Markdown table";
     case TableLayout::latex:
         return "a LaTeX tabular";
+    case TableLayout::transitions:
+        return "a transition list";
+    case TableLayout::json:
+        return "JSON";
+    case TableLayout::python:
+        return "a Python value";
+    case TableLayout::jflap:
+        return "a JFLAP file";
+    case TableLayout::dot:
+        return "a Graphviz drawing";
     case TableLayout::none:
         break;
     }
@@ -836,8 +839,18 @@ std::string rowLengthText(const TableTrouble& t, const std::string& row, std::si
 
 }  // namespace
 
-TableRead readTable(TableSource& source, std::string_view letters, std::size_t m, std::vector<std::int32_t>& cells,
-                    std::string_view pat) {
+TableConvention conventionOf(const std::int32_t* cells, std::size_t L, std::size_t m) {
+    // Values 1 to m + 1, and one of them m + 1, which no state is.
+    const std::int32_t *from = cells, *to = cells + L;
+    const auto past = static_cast<std::int32_t>(std::min<std::uint64_t>(m + 1, INT32_MAX));
+    if (L > 0 && std::all_of(from, to, [&](std::int32_t v) { return v >= 1 && v <= past; }) &&
+        std::find(from, to, past) != to)
+        return TableConvention::fromOne;
+    return TableConvention::none;
+}
+
+TableRead readTextTable(TableSource& source, std::string_view letters, std::size_t m, std::vector<std::int32_t>& cells,
+                        std::string_view pat) {
     return Reader(source, letters, m, cells, pat).read();
 }
 
@@ -856,6 +869,11 @@ std::string troubleText(const TableTrouble& t, std::string_view letters, std::si
         return std::string("cannot read: ") + std::strerror(t.error);
     case Kind::empty:
         return "empty";
+    case Kind::notText:
+        return "this is " + t.words + ", not a text table";
+    case Kind::family:
+        said = t.words;
+        break;
     case Kind::utf16NoMark:
         return "looks like UTF-16 without a byte-order mark";
     case Kind::noEcho:

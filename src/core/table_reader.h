@@ -96,13 +96,17 @@ private:
 // TableLayout: the layout that a file's words showed, for a refusal to
 // name ("looks like a Markdown table, but ..."): none when they showed
 // nothing but values and labels.
-enum class TableLayout { none, echo, session, csv, tsv, markdown, latex };
+enum class TableLayout { none, echo, session, csv, tsv, markdown, latex, transitions, json, python, jflap, dot };
 
 // TableConvention: a convention other than the program's that a table read
 // whole may follow, for the grader to weigh: fromOne when every value is 1
 // to m + 1 and one of them m + 1, which no state is, as a table whose
 // states are numbered from 1 has them.
 enum class TableConvention { none, fromOne };
+
+// conventionOf: the convention of a table of m states read whole, its L
+// entries at cells.
+TableConvention conventionOf(const std::int32_t* cells, std::size_t L, std::size_t m);
 
 // TableTrouble: why a table was not read whole, in the terms its line gives.
 struct TableTrouble {
@@ -123,11 +127,14 @@ struct TableTrouble {
         noEcho,        // a pasted session without the matrix echo
         utf16NoMark,   // NULs every other byte, and no byte-order mark
         otherValue,    // value `count` of row other is token, not 0
+        notText,       // a file of the kind words ("a PDF"), no text
+        family,        // the trouble of a file of edges or of JSON, in words
     } kind = Kind::none;
     std::uint64_t count = 0;
     std::size_t row = 0;
     bool inRow = false;
     std::string token;  // at most shownToken + 1 bytes of it
+    std::string words;  // notText's kind, family's trouble
     int error = 0;
     std::int32_t extra = 0;
     bool wideRows = false;  // a line of m + 1 values for each letter (count), or every row of m + 1 (rowLength)
@@ -153,6 +160,9 @@ struct TableRead {
     bool utf16 = false;
     // Of a table read whole, the convention its values may follow.
     TableConvention convention = TableConvention::none;
+    // The clauses that end the line of a table read whole, on how it was
+    // read ("; edges to state 0 left out", "; the second of two tables").
+    std::string said;
 };
 
 // readTable reads the table of a pattern of m states over letters (its
@@ -162,8 +172,22 @@ struct TableRead {
 // placed hold what they held. With pat (whose letters and m they are), a
 // first line of the pattern alone is skipped and another word alone there
 // is trouble; without, such a line is read as any other.
+//
+// It is the one entry point (table_dispatch.cpp): a file that is no text is
+// named (file_kind.h); a title line that names the pattern (`pattern:
+// ababac`, `DFA for ababac`) and a shell's prompt line above a pasted
+// session are skipped, a title of another pattern is trouble; then a file
+// whose first line of words opens XML, a graph, a JSON or Python value or
+// is an edge of a transition list is read whole by its family (jflap.h,
+// dot_table.h, json_table.h, transitions.h), and any other is read by
+// readTextTable, as it comes.
 TableRead readTable(TableSource& source, std::string_view letters, std::size_t m, std::vector<std::int32_t>& cells,
                     std::string_view pat = {});
+
+// readTextTable: readTable's reader of the text layouts this header's
+// first comment lists, alone.
+TableRead readTextTable(TableSource& source, std::string_view letters, std::size_t m, std::vector<std::int32_t>& cells,
+                        std::string_view pat = {});
 
 // troubleText: the words of trouble's line after "** ", tokens quoted and
 // letters shown as the program's lines show them (shown.h), for a table of

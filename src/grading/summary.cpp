@@ -50,6 +50,10 @@ std::string refusalOf(const Marked& k) {
         return "a pasted session without its echo";
     case K::utf16NoMark:
         return "UTF-16 without a byte-order mark";
+    case K::notText:
+        return "a file that is no text";
+    case K::family:
+        return "a file of edges or of JSON that cannot be read";
     case K::unreadable:
     case K::none:
         break;

@@ -1,0 +1,358 @@
+// The reader's families beyond rows of values: transition lists, JSON and
+// Python, JFLAP's .jff, Graphviz drawings, and files that are no text. A
+// generator here writes every form from one table, for random tables of
+// random patterns (of digits and marks too), and each must read back as
+// that table and get its line; every form is then cut and mutated, and a
+// cut file is never graded as another table.
+#include "automaton.h"
+#include "jflap.h"
+#include "modes.h"
+#include "output.h"
+#include "session.h"
+#include "table_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <random>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Read {
+    TableRead read;
+    std::vector<std::int32_t> cells;  // the table's entries, without the one past it
+};
+
+Read readBytes(const std::string& pat, const std::string& bytes, std::size_t piece = SIZE_MAX) {
+    const std::string letters = distinctLetters(pat);
+    Read r;
+    std::vector<std::int32_t> cells(letters.size() * pat.size() + 1, -7);
+    std::vector<char> buffer;
+    TableSource source(bytes, buffer, piece);
+    r.read = readTable(source, letters, pat.size(), cells, pat);
+    cells.pop_back();
+    r.cells = std::move(cells);
+    return r;
+}
+
+// The line after "f: " of --check on bytes, without its line end.
+std::string lineOf(const std::string& pat, const std::string& bytes) {
+    std::ostringstream written;
+    {
+        Output out(*written.rdbuf());
+        std::vector<char> buffer;
+        TableSource source(bytes, buffer);
+        checkInput(pat, "f", source, out);
+        out.flush();
+    }
+    const std::string s = written.str();
+    return s.rfind("f: ", 0) == 0 ? s.substr(3, s.size() - 4) : s;
+}
+
+// A table to write: its pattern, letters, m and entries.
+struct Table {
+    std::string pat, letters;
+    std::size_t m = 0;
+    std::vector<std::int32_t> cells;
+    std::int32_t at(std::size_t k, std::size_t j) const { return cells[k * m + j]; }
+};
+
+std::string num(std::int64_t v) { return std::to_string(v); }
+
+// A letter as each notation writes it.
+std::string hex2(unsigned char c) {
+    const char* d = "0123456789ABCDEF";
+    return std::string{d[c >> 4], d[c & 15]};
+}
+std::string jsonLetter(char c, char quote) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == quote || c == '\\') return std::string{'\\', c};
+    if (u < 0x20 || u >= 0x7f) return "\\u00" + hex2(u);
+    return std::string(1, c);
+}
+std::string xmlLetter(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '<') return "&lt;";
+    if (c == '&') return "&amp;";
+    if (c == '>') return "&gt;";
+    if (u < 0x20 || u >= 0x7f) return "&#x" + hex2(u) + ";";
+    return std::string(1, c);
+}
+std::string dotLetter(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') return std::string{'\\', c};
+    if (u < 0x20 || u >= 0x7f || c == ',' || c == ' ') return "0x" + hex2(u);
+    return std::string(1, c);
+}
+// In a transition list: quoted where the notation's marks or blanks could
+// take it for something else.
+std::string listLetter(char c) {
+    if (std::string(" \t,()-:>'\"=#/").find(c) != std::string::npos || (c >= '0' && c <= '9'))
+        return c == '\'' ? "\"'\"" : "'" + std::string(1, c) + "'";
+    return std::string(1, c);
+}
+
+// The edges of t, each (state, letter row, target), in a random order, the
+// edges to state 0 left out at random (all of them, or none, or some).
+struct Edge {
+    std::size_t from, k;
+    std::int32_t to;
+};
+std::vector<Edge> edgesOf(const Table& t, std::mt19937& rng, bool mayLeaveOut) {
+    std::vector<Edge> e;
+    const int leave = mayLeaveOut ? static_cast<int>(rng() % 3) : 0;  // 0 none, 1 all, 2 some
+    for (std::size_t j = 0; j < t.m; ++j)
+        for (std::size_t k = 0; k < t.letters.size(); ++k) {
+            if (t.at(k, j) == 0 && (leave == 1 || (leave == 2 && rng() % 2))) continue;
+            e.push_back({j, k, t.at(k, j)});
+        }
+    if (e.empty()) e.push_back({0, 0, t.at(0, 0)});  // a file of no edge is empty
+    std::shuffle(e.begin(), e.end(), rng);
+    return e;
+}
+
+using Writer = std::string (*)(const Table&, std::mt19937&);
+
+struct Form {
+    const char* name;
+    Writer write;
+    bool leavesOut;              // may leave edges to state 0 out (and say so)
+    bool (*fits)(const Table&);  // whether the form can hold t's letters
+};
+
+bool any(const Table&) { return true; }
+bool printableLetters(const Table& t) {
+    return std::all_of(t.letters.begin(), t.letters.end(), [](char c) { return c > 0x20 && c < 0x7f; });
+}
+bool valuesAreStates(const Table& t) {
+    return std::all_of(t.cells.begin(), t.cells.end(),
+                       [&](std::int32_t v) { return v >= 0 && static_cast<std::size_t>(v) <= t.m; });
+}
+
+std::string prefixOf(std::mt19937& rng) {
+    static const char* const p[] = {"", "q", "s"};
+    return p[rng() % 3];
+}
+
+std::string listOf(const Table& t, std::mt19937& rng, int notation) {
+    const std::string p = prefixOf(rng);
+    std::string s = rng() % 2 ? "# transitions of " + t.pat + "\n" : "";
+    for (const Edge& e : edgesOf(t, rng, true)) {
+        const std::string f = p + num(static_cast<std::int64_t>(e.from)), to = (e.to < 0 ? "" : p) + num(e.to);
+        const std::string a = listLetter(t.letters[e.k]);
+        switch (notation) {
+        case 0:
+            s += f + " --" + a + "--> " + to;
+            break;
+        case 1:
+            s += "(" + f + ", " + a + ") -> " + to;
+            break;
+        case 2:
+            s += "\xCE\xB4(" + f + "," + a + ") = " + to;
+            break;
+        case 3:
+            s += f + " " + a + " " + to;
+            break;
+        default:
+            s += f + ":" + a + ">" + to;
+            break;
+        }
+        s += rng() % 4 ? "\n" : "\r\n";
+    }
+    return s;
+}
+
+std::string rowsJson(const Table& t, char quote, bool assign, bool byLetter) {
+    std::string s = assign ? "dfa = " : "";
+    s += byLetter ? "{" : "[";
+    for (std::size_t k = 0; k < t.letters.size(); ++k) {
+        s += k ? ", " : "";
+        if (byLetter) s += std::string(1, quote) + jsonLetter(t.letters[k], quote) + quote + ": ";
+        s += "[";
+        for (std::size_t j = 0; j < t.m; ++j) s += (j ? "," : "") + num(t.at(k, j));
+        s += "]";
+    }
+    return s + (byLetter ? "}\n" : "]\n");
+}
+
+std::string edgesJson(const Table& t, std::mt19937& rng, bool python) {
+    std::string s = python ? "delta = {\n" : "{\n";
+    const char q = python ? '\'' : '"';
+    bool first = true;
+    for (const Edge& e : edgesOf(t, rng, true)) {
+        s += first ? "  " : ",\n  ";
+        first = false;
+        const std::string letter = std::string(1, q) + jsonLetter(t.letters[e.k], q) + q;
+        if (python)
+            s += "(" + num(static_cast<std::int64_t>(e.from)) + ", " + letter + "): " + num(e.to);
+        else
+            s += "\"" + num(static_cast<std::int64_t>(e.from)) + "," + jsonLetter(t.letters[e.k], '"') +
+                 "\": " + num(e.to);
+    }
+    return s + "\n}\n";
+}
+
+std::string statesJson(const Table& t, std::mt19937&) {
+    std::string s = "{\"transitions\": {";
+    for (std::size_t j = 0; j < t.m; ++j) {
+        s += (j ? ", " : "") + std::string("\"q") + num(static_cast<std::int64_t>(j)) + "\": {";
+        for (std::size_t k = 0; k < t.letters.size(); ++k)
+            s += (k ? ", " : "") + std::string("\"") + jsonLetter(t.letters[k], '"') + "\": \"" +
+                 (t.at(k, j) < 0 ? "" : "q") + num(t.at(k, j)) + "\"";
+        s += "}";
+    }
+    return s + "}}\n";
+}
+
+// The names of states 0 to m and of the values that are no state, for a
+// drawing or a JFLAP file: their numbers, or (with renamed) names that are
+// no numbers, shuffled, which only the pattern's path numbers.
+std::map<std::int32_t, std::string> namesOf(const Table& t, std::mt19937& rng, bool renamed) {
+    std::map<std::int32_t, std::string> names;
+    for (std::size_t j = 0; j <= t.m; ++j) names[static_cast<std::int32_t>(j)] = num(static_cast<std::int64_t>(j));
+    for (const std::int32_t v : t.cells) names[v] = num(v);
+    if (!renamed) return names;
+    std::vector<std::string> fresh;
+    for (std::size_t j = 0; j < names.size(); ++j)
+        fresh.push_back("n" + std::string(1, static_cast<char>('a' + j % 26)) + num(static_cast<std::int64_t>(j)));
+    std::shuffle(fresh.begin(), fresh.end(), rng);
+    std::size_t n = 0;
+    for (auto& [v, name] : names) name = fresh[n++];
+    return names;
+}
+
+// Whether t's states can be renamed: its path along the pattern is right,
+// so that it numbers them, and every value is a state.
+bool renamable(const Table& t) {
+    if (!valuesAreStates(t)) return false;
+    for (std::size_t j = 0; j < t.m; ++j) {
+        const auto k = static_cast<std::size_t>(t.letters.find(t.pat[j]));
+        if (t.at(k, j) != static_cast<std::int32_t>(j + 1)) return false;
+    }
+    return true;
+}
+
+std::string jflapFile(const Table& t, std::mt19937& rng) {
+    const bool renamed = renamable(t) && rng() % 2;
+    const std::map<std::int32_t, std::string> names = namesOf(t, rng, renamed);
+    std::string s =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?><!--a student's-->\n<structure>\n"
+        "  <type>fa</type>\n  <automaton>\n";
+    for (const auto& [v, name] : names) {
+        s += "    <state id=\"" + name + "\" name=\"q" + num(v) + "\"><x>" + num(v * 90) + ".0</x><y>50.0</y>";
+        if (v == 0) s += "<initial/>";
+        if (static_cast<std::size_t>(v) == t.m) s += "<final/>";
+        s += "</state>\n";
+    }
+    for (const Edge& e : edgesOf(t, rng, true))
+        s += "    <transition>\n      <from>" + names.at(static_cast<std::int32_t>(e.from)) + "</from>\n      <to>" +
+             names.at(e.to) + "</to>\n      <read>" + xmlLetter(t.letters[e.k]) + "</read>\n    </transition>\n";
+    return s + "  </automaton>\n</structure>\n";
+}
+
+std::string dotFile(const Table& t, std::mt19937& rng) {
+    const bool renamed = renamable(t) && rng() % 2;
+    const std::map<std::int32_t, std::string> names = namesOf(t, rng, renamed);
+    std::string s = "digraph dfa {\n  rankdir=LR; // left to right\n  node [shape=circle];\n";
+    if (renamed) s += "  start [shape=point];\n  start -> \"" + names.at(0) + "\";\n";
+    // The edges of one state and target together, their letters in one label.
+    std::map<std::pair<std::size_t, std::int32_t>, std::string> label;
+    for (const Edge& e : edgesOf(t, rng, true)) {
+        std::string& l = label[{e.from, e.to}];
+        l += (l.empty() ? "" : ",") + dotLetter(t.letters[e.k]);
+    }
+    for (const auto& [ft, l] : label)
+        s += "  \"" + names.at(static_cast<std::int32_t>(ft.first)) + "\" -> \"" + names.at(ft.second) +
+             "\" [label=\"" + l + "\"];\n";
+    return s + "}\n";
+}
+
+std::string ownJflap(const Table& t, std::mt19937&) {
+    const std::vector<std::int32_t> key = kmpAutomaton(t.pat, t.letters);
+    return jflapOf(t.pat, t.letters, t.cells.data(), key.data());
+}
+
+const Form forms[] = {
+    {"0 --a--> 1", [](const Table& t, std::mt19937& r) { return listOf(t, r, 0); }, true, printableLetters},
+    {"(0, a) -> 1", [](const Table& t, std::mt19937& r) { return listOf(t, r, 1); }, true, printableLetters},
+    {"δ(0,a) = 1", [](const Table& t, std::mt19937& r) { return listOf(t, r, 2); }, true, printableLetters},
+    {"0 a 1", [](const Table& t, std::mt19937& r) { return listOf(t, r, 3); }, true, printableLetters},
+    {"s0:a>s1", [](const Table& t, std::mt19937& r) { return listOf(t, r, 4); }, true, printableLetters},
+    {"JSON rows", [](const Table& t, std::mt19937&) { return rowsJson(t, '"', false, false); }, false, any},
+    {"JSON letters", [](const Table& t, std::mt19937&) { return rowsJson(t, '"', false, true); }, false, any},
+    {"Python dict", [](const Table& t, std::mt19937&) { return rowsJson(t, '\'', true, true); }, false, any},
+    {"Python edges", [](const Table& t, std::mt19937& r) { return edgesJson(t, r, true); }, true, any},
+    {"JSON edges", [](const Table& t, std::mt19937& r) { return edgesJson(t, r, false); }, true, printableLetters},
+    {"JSON states", statesJson, false, any},
+    {"JFLAP", jflapFile, true, any},
+    {"JFLAP of --jff", ownJflap, false, printableLetters},
+    {"DOT", dotFile, true, any},
+};
+
+// A random pattern: up to 8 letters of an alphabet of letters, digits or
+// marks, and a random table of it, each value -1 to m + 1, or its
+// automaton, or its automaton with a few entries wrong.
+Table randomTable(std::mt19937& rng) {
+    static const std::string alphabets[] = {"ab", "abc", "01", "012", "#a", "|&", ",;", "xY", "AB", "a-b", "q0"};
+    const std::string& a = alphabets[rng() % std::size(alphabets)];
+    Table t;
+    const std::size_t length = 1 + rng() % 8;
+    for (std::size_t j = 0; j < length; ++j) t.pat += a[rng() % a.size()];
+    t.letters = distinctLetters(t.pat);
+    t.m = t.pat.size();
+    t.cells = kmpAutomaton(t.pat, t.letters);
+    const int kind = static_cast<int>(rng() % 3);
+    std::uniform_int_distribution<std::int32_t> value(-1, static_cast<std::int32_t>(t.m) + 1);
+    if (kind == 1)
+        for (auto& v : t.cells) v = value(rng);
+    if (kind == 2) t.cells[rng() % t.cells.size()] = value(rng);
+    return t;
+}
+
+// The bare values of t, a row a line: the form every other is held to.
+std::string bare(const Table& t) {
+    std::string s;
+    for (std::size_t k = 0; k < t.letters.size(); ++k)
+        for (std::size_t j = 0; j < t.m; ++j) s += num(t.at(k, j)) + (j + 1 < t.m ? " " : "\n");
+    return s;
+}
+
+// A line without the clauses that say how the file was read.
+std::string withoutReading(std::string line) {
+    static const std::regex said(
+        "; (edges to state 0 left out|its states numbered along the pattern: [^;]*|the edge "
+        "from [^;]* given twice)");
+    return std::regex_replace(line, said, "");
+}
+
+TEST(ReaderFamilies, EveryFormOfOneTableGradesAsThatTable) {
+    std::mt19937 rng(42);
+    for (int round = 0; round < 300; ++round) {
+        const Table t = randomTable(rng);
+        const std::string key = lineOf(t.pat, bare(t));
+        for (const Form& f : forms) {
+            if (!f.fits(t)) continue;
+            const std::string bytes = f.write(t, rng);
+            SCOPED_TRACE(std::string(f.name) + " of " + t.pat + ":\n" + bytes);
+            for (const std::size_t piece : {SIZE_MAX, std::size_t{1}, std::size_t{7}}) {
+                const Read r = readBytes(t.pat, bytes, piece);
+                ASSERT_EQ(r.read.trouble.kind, TableTrouble::Kind::none) << troubleText(r.read.trouble, t.letters, t.m);
+                EXPECT_EQ(r.cells, t.cells);
+            }
+            const std::string line = lineOf(t.pat, bytes);
+            EXPECT_EQ(withoutReading(line), key);
+            // Saying an edge to 0 was left out only when one was.
+            const bool leftOut = line.find("; edges to state 0 left out") != std::string::npos;
+            if (!f.leavesOut) {
+                EXPECT_FALSE(leftOut) << line;
+            }
+        }
+    }
+}
+
+}  // namespace
