@@ -5,8 +5,8 @@
 // that table and get its line; every form is then cut and mutated, and a
 // cut file is never graded as another table.
 #include "automaton.h"
+#include "check.h"
 #include "jflap.h"
-#include "modes.h"
 #include "output.h"
 #include "session.h"
 #include "table_reader.h"
@@ -352,6 +352,107 @@ TEST(ReaderFamilies, EveryFormOfOneTableGradesAsThatTable) {
                 EXPECT_FALSE(leftOut) << line;
             }
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ReaderFamilies, EachFamilysTroubleAndEachKindOfFileGetsItsLine) {
+    const std::string pat = "ababac";
+    const std::string A = "a: 1 1 3 1 5 1\nb: 0 2 0 4 0 4\nc: 0 0 0 0 0 6\n";
+    const std::string automaton = "the KMP automaton";
+    const std::string spine = "0 --a--> 1\n1 --b--> 2\n2 --a--> 3\n3 --b--> 4\n4 --a--> 5\n5 --c--> 6\n";
+    const std::string arcs = "1 --a--> 1\n3 --a--> 1\n5 --a--> 1\n5 --b--> 4\n";
+    const std::string session = converse(pat + "\n1 1 3 1 5 1 0 2 0 4 0 4 0 0 0 0 0 6\nabab\n").out;
+    const struct {
+        std::string form, bytes, line;
+    } cases[] = {
+        // Files that are no text, by their first bytes.
+        {"PDF", "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n1 0 obj", "** this is a PDF, not a text table"},
+        {"PNG", "\x89PNG\r\n\x1A\n\0\0\0\rIHDR", "** this is a PNG image, not a text table"},
+        {"JPEG", "\xFF\xD8\xFF\xE0\0\x10JFIF", "** this is a JPEG image, not a text table"},
+        {"Word", std::string("PK\x03\x04\x14\0\x06\0", 8) + "[Content_Types].xml....word/document.xml",
+         "** this is a Word document, not a text table"},
+        {"spreadsheet", std::string("PK\x03\x04\x14\0\x06\0", 8) + "xl/workbook.xml",
+         "** this is a spreadsheet, not a text table"},
+        {"zip", std::string("PK\x03\x04\x14\0\x06\0", 8) + "table.txt", "** this is a zip file, not a text table"},
+        {"old Word", "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1rest",
+         "** this is a Word or Excel file of the old binary format, not a text table"},
+        // A title line, a prompt line.
+        {"title", "pattern: ababac\n" + A, automaton},
+        {"title =", "Pattern = ababac\n" + A, automaton},
+        {"DFA for", "DFA for ababac:\n\n" + A, automaton},
+        {"another pattern's title", "DFA for abcabd\n" + A, "** this is a table for abcabd"},
+        {"a prompt above a session", "me@pc:~$ ./kmp-dfa\n" + session, automaton},
+        {"a prompt above a session and a title", "$ kmp-dfa < in.txt\n" + session, automaton},
+        // Transition lists: entries left out are 0, and said once.
+        {"the spine alone", spine,
+         "differs in 4 of 18 entries: a at 1 is 0, should be 1; a at 3 is 0, should be 1; "
+         "a at 5 is 0, should be 1; b at 5 is 0, should be 4; shortest text aababac; edges "
+         "to state 0 left out; root mistakes a at 1, b at 5 (the other 2 follow from them)"},
+        {"every edge", spine + arcs, automaton + "; edges to state 0 left out"},
+        {"an edge twice", spine + arcs + "3 --a--> 1\n",
+         automaton + "; edges to state 0 left out; the edge from \"3\" on a (line 8) given twice"},
+        {"an edge that conflicts", spine + arcs + "3 --a--> 2\n",
+         "** looks like a transition list, but the edges from \"3\" on a go to state 1 (line 8) and to state 2 "
+         "(line 11)"},
+        {"a line that is no edge", spine + "and then 1\n",
+         "** looks like a transition list, but line 7 is no edge: \"and then 1\""},
+        {"past the states", spine + "9 --a--> 1\n",
+         "** looks like a transition list, but the state \"9\" (line 7) is past the pattern's states 0 to 6"},
+        {"a letter outside the pattern", spine + "2 --x--> 1\n",
+         "** looks like a transition list, but the edge from \"2\" on x (line 7) is on no letter of the pattern"},
+        {"a letter outside the pattern back to 0", spine + arcs + "2 --x--> 0\n",
+         automaton + "; edges to state 0 left out"},
+        {"a row with a word of three values is no edge", "1 x 0\n", "** value 2 is not a 32-bit integer: \"x\""},
+        // Names that are no numbers are numbered along the pattern, and said so.
+        {"DOT of names",
+         "digraph {\n start [shape=point]; start -> S;\n S -> A [label=\"a\"]; A -> B [label=\"b\"]; A -> A "
+         "[label=\"a\"];\n B -> C [label=\"a\"]; C -> D [label=\"b\"]; C -> A [label=\"a\"]; D -> E [label=\"a\"];\n"
+         " E -> F [label=\"c\"]; E -> A [label=\"a\"]; E -> D [label=\"b\"];\n}\n",
+         automaton + "; its states numbered along the pattern: \"S\" is 0, \"A\" is 1, \"B\" is 2, \"C\" is 3, "
+                     "\"D\" is 4, \"E\" is 5, \"F\" is 6; edges to state 0 left out"},
+        {"DOT off the path", "digraph { 0 -> 1 [label=\"a\"]; 1 -> X [label=\"b\"]; }\n",
+         "** looks like a Graphviz drawing, but its states cannot be numbered along the pattern: no edge on a from "
+         "\"X\" (state 2)"},
+        {"DOT cut short", "digraph { 0 -> 1 [label=\"a\"];\n",
+         "** looks like a Graphviz drawing, but its graph has no end: a } is missing"},
+        // JSON and Python.
+        {"JSON rows", "[[1,1,3,1,5,1],[0,2,0,4,0,4],[0,0,0,0,0,6]]", automaton},
+        {"JSON, a row short", "[[1,1,3,1,5,1],[0,2,0,4,0],[0,0,0,0,0,6]]",
+         "** looks like JSON, but row b has 5 values, the table's rows have 6"},
+        {"JSON, cut short", "{\"a\": [1,1,3,1,5,1], \"b\": [0,2", "** looks like JSON, but a list without its end"},
+        {"Python, a letter missing", "dfa = {'a': [1,1,3,1,5,1], 'c': [0,0,0,0,0,6]}",
+         "** looks like a Python value, but row b is missing"},
+        {"JSON states as lists", "[[1,0,0],[1,2,0],[3,0,0],[1,4,0],[5,0,0],[1,4,6]]",
+         automaton + "; a list for each state"},
+        // JFLAP.
+        {"JFLAP of another type", "<?xml version=\"1.0\"?><structure><type>pda</type></structure>",
+         "** looks like a JFLAP file, but it is of type \"pda\", not fa (a finite automaton)"},
+        {"JFLAP, an empty read",
+         "<structure><type>fa</type><automaton><state id=\"0\"><initial/></state><transition><from>0</from><to>0</"
+         "to><read/></transition></automaton></structure>",
+         "** looks like a JFLAP file, but the <transition> of line 1 reads no letter (an empty edge), not one letter"},
+        {"JFLAP, cut", "<structure><type>fa</type><automaton><state id=\"0\">",
+         "** looks like a JFLAP file, but its XML cannot be read: the element <state> has no end (line 1)"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(lineOf(pat, c.bytes), c.line) << c.form << ":\n" << c.bytes;
+}
+
+// The program's own --dot and --jff of random tables read back as those
+// tables: the drawing's right values beside wrong ones are not the table's.
+TEST(ReaderFamilies, TheProgramsOwnJffReadsBack) {
+    std::mt19937 rng(7);
+    for (int round = 0; round < 200; ++round) {
+        const Table t = randomTable(rng);
+        if (!printableLetters(t)) continue;
+        const std::vector<std::int32_t> key = kmpAutomaton(t.pat, t.letters);
+        const std::string jff = jflapOf(t.pat, t.letters, t.cells.data(), key.data());
+        const Read r = readBytes(t.pat, jff, 1 + rng() % 9);
+        ASSERT_EQ(r.read.trouble.kind, TableTrouble::Kind::none) << troubleText(r.read.trouble, t.letters, t.m) << jff;
+        EXPECT_EQ(r.cells, t.cells) << jff;
     }
 }
 

@@ -51,7 +51,7 @@ public:
 private:
     std::string_view s;
     std::optional<Value> fail(const std::string& why) {
-        if (trouble.empty()) trouble = why + " at byte " + decimal(at + 1);
+        if (trouble.empty()) trouble = why + (at >= s.size() ? std::string() : " at byte " + decimal(at + 1));
         return std::nullopt;
     }
     std::optional<Value> number();

@@ -104,11 +104,11 @@ bool isQuietLine(std::string_view line) {
     return line[at] == '#' && line.substr(at, 2) != "#:";
 }
 
-Family familyOf(std::string_view line) {
+Family familyOf(std::string_view line, std::string_view letters) {
     if (looksLikeJflap(line)) return Family::jflap;
     if (looksLikeDot(line)) return Family::dot;
     if (looksLikeJson(line)) return Family::json;
-    if (isTransitionLine(line)) return Family::transitions;
+    if (isTransitionLine(line, letters)) return Family::transitions;
     return Family::text;
 }
 
@@ -127,7 +127,7 @@ bool signature(TableSource& source, Head& h) {
 
 // headOf reads the head of source and decides it: the lines up to the
 // first of words that is neither a title nor a prompt.
-Head headOf(TableSource& source, std::string_view pat) {
+Head headOf(TableSource& source, std::string_view letters, std::string_view pat) {
     Head h;
     if (!signature(source, h)) return h;
     std::size_t from = h.bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
@@ -146,7 +146,7 @@ Head headOf(TableSource& source, std::string_view pat) {
             return h;
         }
         if (p.empty() && !(first && isPromptLine(line))) {
-            h.family = familyOf(line);
+            h.family = familyOf(line, letters);
             return h;
         }
         h.dropped.emplace_back(from, std::min(h.bytes.size(), from + line.size() + 1));
@@ -238,7 +238,7 @@ TableRead headTrouble(const Head& h) {
 
 TableRead readTable(TableSource& source, std::string_view letters, std::size_t m, std::vector<std::int32_t>& cells,
                     std::string_view pat) {
-    Head h = headOf(source, pat);
+    Head h = headOf(source, letters, pat);
     if (!h.kind.empty() || !h.otherPattern.empty()) return headTrouble(h);
     std::string head = kept(h);
     if (h.family != Family::text) {

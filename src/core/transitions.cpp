@@ -364,7 +364,12 @@ bool isQuiet(std::string_view line) {
 
 }  // namespace
 
-bool isTransitionLine(std::string_view line) { return edgeOfLine(line).has_value(); }
+bool isTransitionLine(std::string_view line, std::string_view letters) {
+    const Cursor c{line};
+    if (tupleEdge(c) || arrowEdge(c)) return true;
+    const std::optional<GivenEdge> e = wordsEdge(c);
+    return e && labelRows(letters)[static_cast<unsigned char>(e->letters[0])] != noLetterRow;
+}
 
 std::optional<GivenEdges> readTransitionList(std::string_view text) {
     GivenEdges given;

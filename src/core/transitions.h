@@ -82,7 +82,9 @@ std::optional<std::int32_t> stateNumber(std::string_view name, char& prefix);
 std::optional<GivenEdges> readTransitionList(std::string_view text);
 
 // isTransitionLine: whether line (without its line end) is one edge in one
-// of readTransitionList's notations.
-bool isTransitionLine(std::string_view line);
+// of readTransitionList's notations; in `0 a 1`, which a row of values with
+// a word among them could be, only when a is a letter of the pattern's
+// (over letters, as labelRows reads them).
+bool isTransitionLine(std::string_view line, std::string_view letters);
 
 #endif
