@@ -199,7 +199,8 @@ TEST(Roster, ColumnsByNameAndRowsInOrder) {
         {"id,name\ns1,x\n",
          "the roster's header has no file column: it names the columns id and file, and may name pattern"},
         {"student,file\n",
-         "the roster's header has no id column: it names the columns id and file, and may name pattern"},
+         "the roster's header has no id column (id, ID number, Student ID, SIS User ID or username): it names the "
+         "columns id and file, and may name pattern"},
         {"id,file\n\"s1,f\n", "the roster's record 2: a quote is never closed"},
     };
     for (const auto& c : bad) EXPECT_EQ(rosterOf(c.text, "", "ab").trouble, c.trouble) << c.text;
@@ -492,7 +493,8 @@ TEST(Roster, UsageErrors) {
         // An empty value would grade the FILEs with no roster, or write no feedback.
         {{"--check", "--roster", "", "ab"}, "option '--roster' needs a value FILE"},
         {{"--check", "--feedback", "", "ab", "t.txt"}, "option '--feedback' needs a value DIR"},
-        {{"--csv", "--automaton", "ab"}, "--roster, --csv, --summary, --gradescope and --feedback go with --check"},
+        {{"--csv", "--automaton", "ab"},
+         "--roster, --csv, --summary, --gradescope, --prairielearn, --coderunner and --feedback go with --check"},
     };
     for (const auto& k : cases) {
         const ChildResult r = run(k.args);

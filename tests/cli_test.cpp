@@ -53,9 +53,11 @@ TEST(Cli, Arguments) {
          "",
          0,
          "usage: kmp-dfa\n"
-         "       kmp-dfa --check [--json] [--score-rule R] [--csv] [--roster FILE]\n"
-         "                       [--summary] [--gradescope] [--feedback DIR]\n"
-         "                       [--feedback-level N] [--form F] PATTERN [FILE...]\n",
+         "       kmp-dfa --check [--json] [--score-rule R] [--csv[=FORMAT]]\n"
+         "                       [--roster FILE] [--summary] [--gradescope]\n"
+         "                       [--prairielearn] [--coderunner] [--visibility V]\n"
+         "                       [--feedback DIR] [--feedback-level N] [--form F]\n"
+         "                       PATTERN [FILE...]\n",
          true,
          "",
          false},

@@ -589,7 +589,8 @@ TEST(Feedback, UsageErrors) {
     } cases[] = {
         {{"--check", "--feedback", "d", "--feedback-level", "4", "ab"}, "--feedback-level takes 0, 1, 2 or 3"},
         {{"--check", "--feedback", "d", "--feedback-level", "", "ab"}, "--feedback-level takes 0, 1, 2 or 3"},
-        {{"--check", "--feedback-level", "1", "ab"}, "--feedback-level goes with --feedback or --gradescope"},
+        {{"--check", "--feedback-level", "1", "ab"},
+         "--feedback-level goes with --feedback, --gradescope, --prairielearn or --coderunner"},
     };
     for (const auto& k : cases) {
         const ChildResult r = run(k.args);

@@ -156,10 +156,22 @@ TEST(Gradescope, ResultsAreTheFormatsAndTheScoresRows) {
             }
             EXPECT_EQ(std::to_string(sum), fields[3]) << where;
             EXPECT_EQ(max, 18) << where;
-            // A test for each letter's row, when the table was read whole.
+            // A test for each letter's row, when the table was read whole
+            // and the level names entries; at level 0 one, which says
+            // only whether the table is right.
             const auto& tests = results["tests"]->items;
-            if (c.rows.empty()) {
-                EXPECT_EQ(tests.size(), 1u) << where;
+            if (c.rows.empty() || level == 0) {
+                ASSERT_EQ(tests.size(), 1u) << where;
+                EXPECT_EQ(text(*tests[0]["name"]), "the table") << where;
+                const std::map<std::string, std::string> said = {
+                    {"key.txt", "Every entry of the table is right."},
+                    {"one.txt", "Every entry of the table is right, its states read as numbered from 1."},
+                    {"root.txt", "The table is not right: 2 of its 18 entries differ."},
+                    {"swapped.txt", "The table is not right: 12 of its 18 entries differ."},
+                };
+                if (said.count(c.name)) {
+                    EXPECT_EQ(text(*tests[0]["output"]), said.at(c.name)) << where;
+                }
                 continue;
             }
             ASSERT_EQ(tests.size(), 3u) << where;
@@ -177,6 +189,35 @@ TEST(Gradescope, ResultsAreTheFormatsAndTheScoresRows) {
             EXPECT_EQ(text(*results["output"]), feedback) << where;
             EXPECT_EQ(text(*results["output"]).find("should be") != std::string::npos,
                       level == 3 && c.name != "key.txt" && c.name != "one.txt")
+                << where;
+        }
+    }
+}
+
+// A slip costs one entry, taken from the row where the table first differs:
+// a row with every entry right passes with all its points, at every level
+// that has rows, wherever the slip is.
+TEST(Gradescope, ARowWithEveryEntryRightPasses) {
+    Scratch s;
+    const std::vector<std::int32_t> key = kmpAutomaton("ababac", "abc");
+    for (const std::size_t first : {0, 1}) {  // rows a and b swapped, then b and c
+        std::vector<std::int32_t> t = key;
+        for (std::size_t j = 0; j < 6; ++j) std::swap(t[first * 6 + j], t[(first + 1) * 6 + j]);
+        const std::string file = s.put("swapped.txt", values(t, 6));
+        for (int level = 1; level <= 3; ++level) {
+            const std::string where = "rows from " + std::to_string(first) + ", level " + std::to_string(level);
+            const Json results =
+                parsed(run({"--check", "--gradescope", "--feedback-level", std::to_string(level), "ababac", file}).out);
+            checkFormat(results, where);
+            EXPECT_EQ(results["score"]->integer(), 17) << where;
+            const auto& tests = results["tests"]->items;
+            ASSERT_EQ(tests.size(), 3u) << where;
+            for (std::size_t row = 0; row < 3; ++row) {
+                const bool swapped = row == first || row == first + 1;
+                EXPECT_EQ(text(*tests[row]["status"]), swapped ? "failed" : "passed") << where << row;
+                EXPECT_EQ(tests[row]["score"]->integer(), row == first ? 5 : 6) << where << row;
+            }
+            EXPECT_NE(text(*tests[first]["output"]).find("one typing slip explains the table"), std::string::npos)
                 << where;
         }
     }
@@ -229,7 +270,21 @@ TEST(Gradescope, RunAutograderWritesResults) {
     const Json missing = parsed(slurp(s.dir + "/results/results.json"));
     checkFormat(missing, "two files");
     EXPECT_EQ(missing["score"]->integer(), 0);
-    EXPECT_NE(text(*missing["output"]).find("Feedback on table.txt"), std::string::npos);
+    EXPECT_NE(text(*missing["output"]).find("Feedback on ./table.txt"), std::string::npos);
+    // A submission whose one file is named "-" is that file, not standard
+    // input: the script passes it as ./-.
+    fs::remove(s.dir + "/submission/notes.txt");
+    fs::rename(s.dir + "/submission/my table.txt", s.dir + "/submission/-");
+    fs::remove(s.dir + "/source/feedback-level");
+    EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 0) << slurp(s.dir + "/log");
+    const Json dash = parsed(slurp(s.dir + "/results/results.json"));
+    checkFormat(dash, "a file named -");
+    EXPECT_EQ(dash["score"]->integer(), static_cast<std::int64_t>(distinctLetters(pat).size() * pat.size()));
+    EXPECT_EQ(text(*dash["output"]).rfind("Feedback on ./-\n", 0), 0u) << text(*dash["output"]);
+    // A visibility beside the pattern is the results'.
+    s.put("source/visibility", "after_published\n");
+    EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 0) << slurp(s.dir + "/log");
+    EXPECT_EQ(text(*parsed(slurp(s.dir + "/results/results.json"))["visibility"]), "after_published");
 }
 
 // The zip holds what setup.sh and run_autograder need at its top.

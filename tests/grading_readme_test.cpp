@@ -131,8 +131,9 @@ TEST(GradingAClass, TheReadmesStepsDoWhatTheySay) {
         << one;
     EXPECT_NE(one.find("b at state 7: 0, should be "), std::string::npos) << one;
 
-    // 5. The gradebook's CSV, and Canvas's header.
-    EXPECT_EQ(runBlock(steps[4], s.dir, s.dir), 0) << slurp(s.dir + "/step.log");
+    // 5. The gradebook's CSV, and Moodle's and Canvas's imports: one
+    // missing, so status 1.
+    EXPECT_EQ(runBlock(steps[4], s.dir, s.dir), 1) << slurp(s.dir + "/step.log");
     const CsvRead grades = readCsv(slurp(s.dir + "/grades.csv"));
     ASSERT_EQ(grades.records.size(), 31u);
     EXPECT_EQ(grades.records[0], (std::vector<std::string>{"id", "file", "result", "score", "points", "max",
@@ -143,11 +144,18 @@ TEST(GradingAClass, TheReadmesStepsDoWhatTheySay) {
         const std::string points = k == 7 ? "0" : k % 3 == 1 || k % 5 == 2 ? "23" : "24";
         EXPECT_EQ(grades.records[k][4], points) << k;
     }
+    const CsvRead moodle = readCsv(slurp(s.dir + "/moodle.csv"));
     const CsvRead canvas = readCsv(slurp(s.dir + "/canvas.csv"));
+    ASSERT_EQ(moodle.records.size(), 31u);
     ASSERT_EQ(canvas.records.size(), 31u);
-    EXPECT_EQ(canvas.records[0][0], "SIS User ID");
-    EXPECT_EQ(canvas.records[0][4], "KMP table");
-    for (std::size_t k = 1; k <= 30; ++k) EXPECT_EQ(canvas.records[k], grades.records[k]);
+    EXPECT_EQ(moodle.records[0], (std::vector<std::string>{"id", "KMP table"}));
+    EXPECT_EQ(canvas.records[0],
+              (std::vector<std::string>{"Student", "ID", "SIS User ID", "SIS Login ID", "Section", "KMP table"}));
+    for (std::size_t k = 1; k <= 30; ++k) {
+        EXPECT_EQ(moodle.records[k], (std::vector<std::string>{grades.records[k][0], grades.records[k][4]}));
+        EXPECT_EQ(canvas.records[k],
+                  (std::vector<std::string>{"", grades.records[k][0], "", "", "", grades.records[k][4]}));
+    }
 
     // 7. The grading as JSON with its summary, for the page's class view
     // (which the browser tests open): a line per student, then the summary.

@@ -533,7 +533,10 @@ const FileCheck& FileChecker::check(std::string_view pat, const std::string& pat
     last.report.pat = pat;
     last.report.letters = s.letters;
     last.report.score = reportScore(last.report, rule);
-    last.read = last.report.cells != nullptr;
+    // Read: its values were had (a failure form's are not kept as cells),
+    // or its reader found what was wrong with them.
+    last.read = last.report.cells != nullptr || last.report.result != TableResult::trouble ||
+                last.report.troubleKind != TableTrouble::Kind::none;
     last.missing = !last.read && last.report.trouble == std::string("cannot read: ") + std::strerror(ENOENT);
     last.line.clear();
     (json ? appendJson : appendLine)(last.line, name, last.report);

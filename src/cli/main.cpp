@@ -65,8 +65,11 @@ struct Options {
     option list[std::size(forms) + 1] = {};
     Options() {
         for (std::size_t k = 0; k < std::size(forms); ++k)
-            list[k] = {forms[k].name, forms[k].value ? required_argument : no_argument, nullptr,
-                       static_cast<int>(forms[k].mode)};
+            list[k] = {forms[k].name,
+                       !forms[k].value          ? no_argument
+                       : forms[k].valueOptional ? optional_argument
+                                                : required_argument,
+                       nullptr, static_cast<int>(forms[k].mode)};
     }
 };
 
@@ -105,12 +108,23 @@ bool takeInstructors(Command& c, int got, const char* value) {
         return true;
     case Option::csv:
         c.grading.csv = true;
+        if (value) c.grading.csvFormat = value;
         return true;
     case Option::summary:
         c.grading.summary = true;
         return true;
     case Option::gradescope:
         c.grading.gradescope = true;
+        return true;
+    case Option::prairielearn:
+        c.grading.prairielearn = true;
+        return true;
+    case Option::coderunner:
+        c.grading.coderunner = true;
+        return true;
+    case Option::visibility:
+        c.grading.visibility = value;
+        c.grading.visibilityGiven = true;
         return true;
     case Option::feedback:
         c.grading.feedback = value;
@@ -141,7 +155,7 @@ std::string misplacedInstructors(const Command& c) {
     if (c.mode != Option::exercise && (!c.exercise.letters.empty() || !c.exercise.length.empty()))
         return "--" + std::string(c.exercise.letters.empty() ? "length" : "letters") + " goes with --exercise";
     if (c.mode != Option::check && c.grading.given())
-        return "--roster, --csv, --summary, --gradescope and --feedback go with --check";
+        return "--roster, --csv, --summary, --gradescope, --prairielearn, --coderunner and --feedback go with --check";
     return "";
 }
 
@@ -381,6 +395,9 @@ int runMode(const Command& c, Output& out) {
     case Option::csv:
     case Option::summary:
     case Option::gradescope:
+    case Option::prairielearn:
+    case Option::coderunner:
+    case Option::visibility:
     case Option::feedback:
     case Option::feedbackLevel:
     case Option::scoreRule:  // never c.mode: an option of --check's

@@ -67,7 +67,7 @@ void writeWorkedForms(Output& out) {
 
 }  // namespace
 
-const Form forms[17] = {
+const Form forms[20] = {
     {Option::check, "check", "PATTERN [FILE...]", SIZE_MAX, true, "",
      "check the table in each FILE against the KMP automaton\n               of PATTERN, one line per FILE"},
     {Option::json, "json", "", 0, false, "", "with --check: one JSON object per FILE, a line each", Option::check},
@@ -75,7 +75,18 @@ const Form forms[17] = {
      "with --check: the rule R its scores are given by,\n"
      "               follow-through (the default) or strict",
      Option::check, "R"},
-    {Option::csv, "csv", "", 0, false, "", "with --check: a CSV row per FILE, for a gradebook", Option::check},
+    {Option::csv,
+     "csv",
+     "",
+     0,
+     false,
+     "",
+     "with --check: a CSV row per FILE, for a gradebook; with a\n"
+     "               FORMAT, moodle or canvas, in its import's columns",
+     Option::check,
+     "FORMAT",
+     {},
+     true},
     {Option::roster, "roster", "", 0, false, "",
      "with --check: grade the files a CSV roster names (id,file\n"
      "               and a pattern column if each has its own), not FILEs",
@@ -86,13 +97,22 @@ const Form forms[17] = {
      Option::check},
     {Option::gradescope, "gradescope", "", 0, false, "", "with --check: Gradescope's results.json for one FILE",
      Option::check},
+    {Option::prairielearn, "prairielearn", "", 0, false, "", "with --check: PrairieLearn's results.json for one FILE",
+     Option::check},
+    {Option::coderunner, "coderunner", "", 0, false, "", "with --check: CodeRunner's grader JSON for one FILE",
+     Option::check},
+    {Option::visibility, "visibility", "", 0, false, "",
+     "with --gradescope: who sees the results V, visible (the\n"
+     "               default), hidden, after_due_date or after_published",
+     Option::check, "V"},
     {Option::feedback, "feedback", "", 0, false, "",
      "with --check: write each FILE's feedback for its student,\n"
      "               a text file each, into the folder DIR",
      Option::check, "DIR"},
     {Option::feedbackLevel, "feedback-level", "", 0, false, "",
-     "with --feedback: how much it gives away, 0 (right or not)\n"
-     "               to 3 (every value and why, the default)",
+     "with --feedback and the graders' results: how much is\n"
+     "               given away, 0 (right or not) to 3 (every value and\n"
+     "               why); by default 3 in feedback, 1 in results",
      Option::check, "N"},
     {Option::form,
      "form",
@@ -174,11 +194,18 @@ int printAutomaton(std::string_view pat, Output& out, TableForm form) {
 
 namespace {
 
+// valueShown: option's value as a usage line shows it after its name: " N",
+// or "[=FORMAT]" for one that may be left out.
+std::string valueShown(const Form& option) {
+    if (!option.value) return "";
+    return option.valueOptional ? "[=" + std::string(option.value) + "]" : " " + std::string(option.value);
+}
+
 // usageOf: the usage line of form f, its options wrapped at 79 columns
 // under the first of them.
 std::string usageOf(const Form& f) {
     std::string line = "       kmp-dfa --" + std::string(f.name);
-    if (f.value) (line += ' ') += f.value;
+    if (f.value) (line += ' ') += f.value;  // a mode's own value is never optional
     const std::size_t indent = line.size();
     std::size_t start = 0;  // of the line being filled
     auto add = [&](const std::string& piece) {
@@ -189,8 +216,7 @@ std::string usageOf(const Form& f) {
         (line += ' ') += piece;
     };
     for (const Form& option : forms)
-        if (modifiesMode(option, f.mode))
-            add("[--" + std::string(option.name) + (option.value ? std::string(" ") + option.value : "") + "]");
+        if (modifiesMode(option, f.mode)) add("[--" + std::string(option.name) + valueShown(option) + "]");
     if (*f.operands) add(f.operands);
     return line;
 }

@@ -23,7 +23,7 @@
 // (--check's lines as JSON), scoreRule (the rule its scores are given by),
 // form (a table's form, for the modes that take one), letters and length
 // (--exercise's, exercise_mode.h), and roster to feedbackLevel (--check's
-// for a class).
+// for a class, gradescope to visibility among them).
 enum class Option {
     dialogue,
     check,
@@ -41,6 +41,9 @@ enum class Option {
     csv,
     summary,
     gradescope,
+    prairielearn,
+    coderunner,
+    visibility,
     feedback,
     feedbackLevel
 };
@@ -62,6 +65,7 @@ struct Form {
     Option modifies = Option::dialogue;  // the dialogue: none
     const char* value = nullptr;         // the value's name, for an option that takes one
     Option alsoModifies[2] = {Option::dialogue, Option::dialogue};
+    bool valueOptional = false;  // the value may be left out, and is given as --NAME=VALUE
 };
 
 // modifiesMode: whether option f modifies mode.
@@ -76,7 +80,7 @@ std::string formNames();
 
 // forms: every mode but the dialogue, in the order the help lists them, and
 // the options that modify one.
-extern const Form forms[17];
+extern const Form forms[20];
 
 // formOf: the form of mode, or null for the dialogue.
 const Form* formOf(Option mode);

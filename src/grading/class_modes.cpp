@@ -10,14 +10,17 @@
 
 #include "automaton.h"
 #include "check.h"
+#include "coderunner.h"
 #include "csv.h"
 #include "decimal.h"
 #include "feedback.h"
 #include "feedback_files.h"
+#include "gradebook.h"
 #include "gradescope.h"
 #include "json.h"
 #include "marked.h"
 #include "modes.h"
+#include "prairielearn.h"
 #include "roster.h"
 #include "score.h"
 #include "shown.h"
@@ -89,11 +92,16 @@ void appendJson(std::string& to, const Marked& k) {
     to += ",\"form\":\"dfa\",\"same_as\":null}";
 }
 
-// write writes k's line, object or row, made whole before its first byte.
-void write(const Marked& k, bool json, bool csv, std::string& row, Output& out) {
+// write writes k's line, object or row (in the gradebook's columns, by the
+// roster's idColumn, when one is given), made whole before its first byte.
+void write(const Marked& k, bool json, bool csv, Gradebook gradebook, const std::string& idColumn, std::string& row,
+           Output& out) {
     row.clear();
     if (csv) {
-        appendCsv(row, k);
+        if (gradebook != Gradebook::own)
+            appendGradebookRow(row, gradebook, idColumn, k);
+        else
+            appendCsv(row, k);
         out << row << "\r\n";
         return;
     }
@@ -124,14 +132,35 @@ std::vector<Submission> submissionsOf(const std::vector<std::string>& operands) 
 
 }  // namespace
 
+namespace {
+
+// resultsUsage: the usage error of an autograder's results or of
+// --visibility given o, json and the operands, or empty.
+std::string resultsUsage(const ClassOptions& o, bool json, const std::vector<std::string>& operands) {
+    if (o.gradescope + o.prairielearn + o.coderunner > 1)
+        return "--gradescope, --prairielearn and --coderunner each write a submission's results: give one";
+    const std::string results = o.gradescope ? "--gradescope" : o.prairielearn ? "--prairielearn" : "--coderunner";
+    if (o.results() && (o.csv || json || o.summary || !o.roster.empty() || !o.feedback.empty()))
+        return results + " writes one submission's results, and goes with no other option for a class";
+    if (o.results() && operands.size() != 2) return results + " grades one FILE: give a PATTERN and a FILE";
+    if (o.visibilityGiven && !o.gradescope) return "--visibility goes with --gradescope";
+    if (o.visibilityGiven && !gradescopeVisibility(o.visibility))
+        return "--visibility takes visible, hidden, after_due_date or after_published";
+    return "";
+}
+
+}  // namespace
+
 std::string classUsage(const ClassOptions& o, bool json, const std::vector<std::string>& operands) {
     if (o.csv && json) return "--csv and --json are two ways to write the lines: give one";
     if (o.summary && o.csv) return "--summary goes with the lines or --json, not --csv";
-    if (o.gradescope && (o.csv || json || o.summary || !o.roster.empty() || !o.feedback.empty()))
-        return "--gradescope writes one results.json, and goes with no other option for a class";
-    if (o.gradescope && operands.size() != 2) return "--gradescope grades one FILE: give a PATTERN and a FILE";
-    if (o.levelGiven && o.feedback.empty() && !o.gradescope)
-        return "--feedback-level goes with --feedback or --gradescope";
+    if (o.csvFormat && !gradebookNamed(*o.csvFormat))
+        return "--csv takes moodle or canvas, as --csv=moodle, or no FORMAT for the program's own columns";
+    if (o.csvFormat && o.roster.empty())
+        return "--csv=" + *o.csvFormat + " keys its rows by the roster's ids: give a --roster";
+    if (std::string why = resultsUsage(o, json, operands); !why.empty()) return why;
+    if (o.levelGiven && o.feedback.empty() && !o.results())
+        return "--feedback-level goes with --feedback, --gradescope, --prairielearn or --coderunner";
     if (o.levelGiven && (o.level.size() != 1 || o.level[0] < '0' || o.level[0] > '3'))
         return "--feedback-level takes 0, 1, 2 or 3";
     if (!o.roster.empty()) {
@@ -145,7 +174,11 @@ std::string classUsage(const ClassOptions& o, bool json, const std::vector<std::
 
 namespace {
 
-int levelOf(const ClassOptions& o) { return o.levelGiven ? o.level[0] - '0' : 3; }
+// levelOf: the feedback level asked, or the default: every value and why
+// in a feedback file, handed out when the instructor chooses; which
+// entries differ, and no value they should hold, in an autograder's
+// results, which a student sees at once and may submit again.
+int levelOf(const ClassOptions& o) { return o.levelGiven ? o.level[0] - '0' : o.results() ? 1 : 3; }
 
 // gradeClass writes the lines, objects or rows of roster's submissions,
 // their feedback files and the summary, as o asks; returns the status.
@@ -153,14 +186,21 @@ int gradeClass(const ClassOptions& o, bool json, const Roster& roster, FileCheck
     const bool byRoster = !o.roster.empty();
     FeedbackFolder feedback(o.feedback, levelOf(o), roster.rows, o.roster);
     std::string row;
-    if (o.csv) out << (byRoster ? "id," : "") << csvHeader << "\r\n";
+    const Gradebook gradebook = o.csvFormat ? gradebookNamed(*o.csvFormat).value_or(Gradebook::own) : Gradebook::own;
+    if (o.csv) {
+        if (gradebook != Gradebook::own)
+            appendGradebookHeader(row, gradebook, roster.idColumn);
+        else
+            (row = byRoster ? "id," : "") += csvHeader;
+        out << row << "\r\n";
+    }
     ClassSummary summary;
     int worst = status::automaton;
     bool allRead = true, unreadable = false;
     for (std::size_t n = 0; n < roster.rows.size(); ++n) {
         const Submission& s = roster.rows[n];
         const Marked k = mark(s, checker, json, o.rule);
-        write(k, json, o.csv, row, out);
+        write(k, json, o.csv, gradebook, roster.idColumn, row, out);
         feedback.write(k, n);
         if (o.summary) summary.add(k);
         allRead = allRead && k.read;
@@ -180,7 +220,8 @@ int gradeClass(const ClassOptions& o, bool json, const Roster& roster, FileCheck
     }
     if (o.summary)
         summary.write(out, json,
-                      byRoster ? unnamedFiles(roster.folder, o.roster, roster.rows) : std::vector<std::string>{});
+                      byRoster ? unnamedFiles(roster.folder, o.roster, roster.rows) : std::vector<std::string>{},
+                      roster.idColumn);
     for (const FeedbackFolder::Failure& f : feedback.failures()) {
         writeName(out, f.name);
         out << ": ** " << f.why << eol;
@@ -207,9 +248,13 @@ int checkClass(const ClassOptions& o, bool json, FormAsked form, const std::vect
             roster.rows = submissionsOf(operands);
         }
         FileChecker checker(out, form, o.rule);
-        if (!o.gradescope) return gradeClass(o, json, roster, checker, out);
+        if (!o.results()) return gradeClass(o, json, roster, checker, out);
         const Marked k = mark(roster.rows.front(), checker, false, o.rule);
-        out << gradescopeResults(k, levelOf(o)) << eol;
+        const int level = levelOf(o);
+        out << (o.gradescope     ? gradescopeResults(k, level, o.visibilityGiven ? o.visibility : "visible")
+                : o.prairielearn ? prairieLearnResults(k, level)
+                                 : codeRunnerResults(k, level))
+            << eol;
         return k.read ? static_cast<int>(status::automaton) : static_cast<int>(status::differs);
     });
 }

@@ -14,17 +14,28 @@
 #include "score.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
 // ClassOptions: --check's options for a class, as given: --roster FILE,
-// --csv, --summary, --gradescope, --feedback DIR and --feedback-level N.
+// --csv[=FORMAT], --summary, --gradescope, --prairielearn, --coderunner,
+// --visibility V, --feedback DIR and --feedback-level N.
 struct ClassOptions {
-    std::string roster, feedback, level;
+    std::string roster, feedback, level, visibility;
     bool csv = false, summary = false, gradescope = false, levelGiven = false;
+    bool prairielearn = false, coderunner = false, visibilityGiven = false;
+    // csvFormat: --csv's FORMAT, as given (moodle or canvas, for that
+    // gradebook's import; classUsage checks it), none for the program's own
+    // columns.
+    std::optional<std::string> csvFormat;
     ScoreRule rule = ScoreRule::followThrough;  // --score-rule, --check's whether for a class or not
+    // results: whether a results file for an autograder was asked for.
+    bool results() const { return gradescope || prairielearn || coderunner; }
     // given: whether any of them was.
-    bool given() const { return !roster.empty() || !feedback.empty() || levelGiven || csv || summary || gradescope; }
+    bool given() const {
+        return !roster.empty() || !feedback.empty() || levelGiven || csv || summary || results() || visibilityGiven;
+    }
 };
 
 // classUsage: the usage error of --check given the options o, json and the

@@ -13,19 +13,29 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <set>
 #include <utility>
 
 namespace {
 
+// The names a gradebook exports its ids under, as column and idRank
+// compare them, the first preferred: the roster's own, Moodle's, a
+// student number's, Canvas's SIS id, a login.
+constexpr std::string_view idNames[] = {"id", "idnumber", "studentid", "sisuserid", "username"};
+
+// trimmed: s without blanks at its ends.
+std::string trimmed(std::string_view s) {
+    const std::size_t first = s.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return "";
+    return std::string(s.substr(first, s.find_last_not_of(" \t") + 1 - first));
+}
+
 // column: the header's name s as compared: lower case, blanks at the ends
 // dropped.
 std::string column(std::string_view s) {
-    const std::size_t first = s.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return "";
-    s = s.substr(first, s.find_last_not_of(" \t") + 1 - first);
-    std::string name(s);
+    std::string name = trimmed(s);
     for (char& c : name)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return name;
@@ -48,20 +58,36 @@ bool identify(const std::string& path, FileId& id) {
 
 namespace {
 
-// Columns: where the header puts each column, none for one it lacks.
+// Columns: where the header puts each column, none for one it lacks, and
+// the id column's name as the header writes it.
 struct Columns {
     static constexpr std::size_t none = SIZE_MAX;
     std::size_t id = none, file = none, pattern = none;
+    std::string idName;
 };
+
+// idRank: where the column named name (as column gives it) stands among
+// the names a gradebook exports its ids under, spaces dropped (the first
+// preferred), or none for another name.
+std::size_t idRank(std::string name) {
+    name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
+    const auto* const at = std::find(std::begin(idNames), std::end(idNames), name);
+    return at == std::end(idNames) ? Columns::none : static_cast<std::size_t>(at - std::begin(idNames));
+}
 
 Columns columnsOf(const std::vector<std::string>& header) {
     Columns c;
+    std::size_t rank = Columns::none;
     for (std::size_t k = header.size(); k-- > 0;) {  // the first column of a name wins
         const std::string name = column(header[k]);
-        if (name == "id") c.id = k;
+        if (const std::size_t r = idRank(name); r <= rank && r != Columns::none) {
+            rank = r;
+            c.id = k;
+        }
         if (name == "file") c.file = k;
         if (name == "pattern") c.pattern = k;
     }
+    if (c.id != Columns::none) c.idName = trimmed(header[c.id]);
     return c;
 }
 
@@ -103,11 +129,17 @@ Roster rosterOf(std::string_view text, const std::string& folder, std::string_vi
         return r;
     }
     const Columns c = columnsOf(*header);
-    if (c.id == Columns::none || c.file == Columns::none) {
-        r.trouble = std::string("the roster's header has no ") + (c.id == Columns::none ? "id" : "file") +
-                    " column: it names the columns id and file, and may name pattern";
+    if (c.id == Columns::none) {
+        r.trouble =
+            "the roster's header has no id column (id, ID number, Student ID, SIS User ID or username): it names the "
+            "columns id and file, and may name pattern";
         return r;
     }
+    if (c.file == Columns::none) {
+        r.trouble = "the roster's header has no file column: it names the columns id and file, and may name pattern";
+        return r;
+    }
+    r.idColumn = c.idName;
     for (auto record = header + 1; record != records.end(); ++record)
         if (!emptyRecord(*record)) r.rows.push_back(submissionOf(*record, c, folder, pat));
     // The ids on more than one row: each id's first row, then its entry.

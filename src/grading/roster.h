@@ -2,9 +2,12 @@
 // file, and the files of the roster's folder that no row names.
 //
 // A roster is a CSV file (csv.h) whose first record is its header: a column
-// named id and one named file (in any order, any case, blanks at their ends
+// of ids and one named file (in any order, any case, blanks at their ends
 // ignored), and optionally one named pattern; other columns are ignored, so
-// a spreadsheet's export serves as it is. Each later record is a student:
+// a spreadsheet's export serves as it is. The ids are the column named id,
+// or else one of the names gradebooks export them under: ID number
+// (Moodle), Student ID, SIS User ID (Canvas) or username, in that order of
+// preference, spaces and case aside. Each later record is a student:
 // the id, the file they handed in, and the pattern their table is for
 // (empty: the PATTERN operand). A record that is empty is skipped. A
 // relative file is found in the roster's folder, so that a roster and its
@@ -32,10 +35,12 @@ struct Submission {
 
 // Roster: the submissions a roster gives, in its order, or the trouble that
 // stopped its reading (the words of its line after "** "); folder is where
-// its relative files are, with its final slash ("" for the current one).
+// its relative files are, with its final slash ("" for the current one);
+// idColumn is the name of the column its ids were taken from, as its header
+// writes it (blanks at the ends dropped).
 struct Roster {
     std::vector<Submission> rows;
-    std::string trouble, folder;
+    std::string trouble, folder, idColumn;
     // RepeatedId: an id on more than one row, and those rows (from 0).
     struct RepeatedId {
         std::string id;

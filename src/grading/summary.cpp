@@ -132,13 +132,14 @@ void ClassSummary::add(const Marked& k) {
     }
 }
 
-void ClassSummary::write(Output& out, bool json, const std::vector<std::string>& unnamed) const {
-    std::string to = json ? jsonOf(unnamed) : textOf(unnamed);
+void ClassSummary::write(Output& out, bool json, const std::vector<std::string>& unnamed,
+                         std::string_view idColumn) const {
+    std::string to = json ? jsonOf(unnamed, idColumn) : textOf(unnamed, idColumn);
     to.pop_back();
     out << to << eol;
 }
 
-std::string ClassSummary::jsonOf(const std::vector<std::string>& unnamed) const {
+std::string ClassSummary::jsonOf(const std::vector<std::string>& unnamed, std::string_view idColumn) const {
     const auto top = commonest(wrong);
     std::string to;
     to += "{\"summary\":true,\"submissions\":" + decimal(submissions) + ",\"results\":{";
@@ -179,14 +180,25 @@ std::string ClassSummary::jsonOf(const std::vector<std::string>& unnamed) const 
         jsonName(to, name);
         between = ",";
     }
-    to += "]}";
-    return to + "\n";
+    to += "],\"id_column\":";
+    if (idColumn.empty())
+        to += "null";
+    else
+        jsonName(to, idColumn);
+    return to + "}\n";
 }
 
-std::string ClassSummary::textOf(const std::vector<std::string>& unnamed) const {
+std::string ClassSummary::textOf(const std::vector<std::string>& unnamed, std::string_view idColumn) const {
     const auto top = commonest(wrong);
     std::string to;
     to += "Summary of " + decimal(submissions) + (submissions == 1 ? " submission\n" : " submissions\n");
+    // The roster's ids are said to come from a column of another name
+    // than id, a gradebook's.
+    if (!idColumn.empty() && idColumn != "id") {
+        to += "  ids from the roster's column ";
+        nameInto(to, idColumn);
+        to += '\n';
+    }
     to += "  results: ";
     const char* between = "";
     for (const char* name : resultOrder) {

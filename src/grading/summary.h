@@ -11,6 +11,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -22,8 +23,9 @@ public:
     void add(const Marked& k);
     // write writes the summary after the lines: text, or with json one
     // object with "summary": true; unnamed are the files of the roster's
-    // folder that no row names.
-    void write(Output& out, bool json, const std::vector<std::string>& unnamed) const;
+    // folder that no row names; idColumn the roster's column of ids, which
+    // the summary names (empty without a roster).
+    void write(Output& out, bool json, const std::vector<std::string>& unnamed, std::string_view idColumn = {}) const;
 
     struct Wrong {
         std::uint64_t count = 0;
@@ -57,8 +59,8 @@ private:
     std::set<std::string, std::less<>> patternsSeen;
     WrongMap wrong;
     // The summary as one JSON object, and as text, each with its line end.
-    std::string jsonOf(const std::vector<std::string>& unnamed) const;
-    std::string textOf(const std::vector<std::string>& unnamed) const;
+    std::string jsonOf(const std::vector<std::string>& unnamed, std::string_view idColumn) const;
+    std::string textOf(const std::vector<std::string>& unnamed, std::string_view idColumn) const;
 };
 
 #endif
