@@ -377,11 +377,16 @@ function showLevel(cells) {
   lines = level === topLevel ? entryLines(check) : level > 0 ? levelLines(check, level, (e) => nameOf(e), cells, strays, table.m) : new Map();
   if (edges) {
     grid.mark(lines, []);
-    picture.draw(table.pat, table.letters, cells, level === topLevel ? edges : withoutInk(edges, 2));
+    picture.draw(table.pat, table.letters, cells, level === topLevel ? edges : withoutInk(edges, 2), restartsAt(level));
   } else picture.clear();
   if (level === topLevel) walk.setTable({ pat: table.pat, letters: table.letters, cells, check });
   else walk.setTable(null, 'The walk shows the automaton’s states beside the table’s: it comes at hint level 3.');
 }
+
+// restartsAt: the restart states of the table's pattern (the core's,
+// kept while the pattern stays) at the top hint level, for the picture's
+// failure edges; none below it, as they name the answer.
+const restartsAt = (level) => (level === topLevel ? (table.restart ??= core.construction(table.pat).restart) : null);
 
 // withoutInk: the edges (core.edges) less those of one ink.
 function withoutInk(edges, ink) {

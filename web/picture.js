@@ -7,6 +7,17 @@
 // entry there a dashed green one (class right), both drawn whatever their
 // target. Every edge is a path of class edge. A target outside the states
 // 0..m is a red box after state m.
+//
+// A large table is a tangle drawn whole, so the picture draws what a
+// reader chooses: the spine always, every edge of the letters ticked in
+// its "Letters drawn" boxes (all of them up to compactFrom states, none
+// past it), and every edge of the chosen state (the one last picked or
+// focused in the picture). While some letter is left out, each state's
+// failure edge to its restart state is drawn too (a dotted grey arc, none
+// to state 0), when the caller hands the restart states: they name the
+// answer, so the caller gives them only at a hint level that may show
+// them. Labels are placed so that no two overlap, nor a label a state:
+// along its arc, or failing that stacked away from the line.
 import { escaped } from './grid.js';
 import { glyph } from './values.js';
 
@@ -14,7 +25,11 @@ const r = 17; // a state's radius
 const dx = 72; // from one state to the next
 const left = 30;
 
-const ink = { plain: 0, wrong: 1, right: 2 };
+const ink = { plain: 0, wrong: 1, right: 2, failure: 3 };
+
+// compactFrom: past this many states the picture starts with no letter
+// drawn in full: the spine, the failure edges and the chosen state's.
+export const compactFrom = 20;
 
 // Picture: draws into an <svg> element; onPick(e) is called with the cell
 // of an edge or a state that is clicked, or picked from the keyboard. The
@@ -31,11 +46,32 @@ export class Picture {
     this.markup = []; // and their markup
     this.groups = []; // and the <g> that holds it
     this.nodes = new Map();
+    this.drawn = null; // {pat, letters, cells, edges, restart} of the last draw, for a redraw on a choice
+    this.lettersKey = ''; // the pattern the letter boxes were set for
+    this.full = new Set(); // the letters (rows) drawn in full
+    this.chosen = -1; // the state whose edges are drawn in full, or -1
     svg.addEventListener('click', (ev) => {
+      const node = ev.target.closest('g.node[data-node]');
+      if (node) this.choose(Number(node.dataset.node));
       const hit = ev.target.closest('[data-cell]');
       if (hit) onPick(Number(hit.dataset.cell));
     });
     svg.addEventListener('keydown', (ev) => this.key(ev, onPick));
+    svg.addEventListener('focusin', (ev) => {
+      const node = ev.target.closest('g.node[data-node]');
+      if (node) this.choose(Number(node.dataset.node));
+    });
+    // The letter boxes, before the picture's box.
+    this.choice = document.createElement('fieldset');
+    this.choice.className = 'picture-letters';
+    this.choice.hidden = true;
+    this.choice.addEventListener('change', (ev) => {
+      const k = Number(ev.target.dataset.row);
+      if (ev.target.checked) this.full.add(k);
+      else this.full.delete(k);
+      this.redraw();
+    });
+    (svg.closest('.scroll') ?? svg).before(this.choice);
     // The legend, after the picture's box: every ink and mark it draws.
     const legend = document.createElement('ul');
     legend.className = 'picture-legend';
@@ -63,7 +99,44 @@ export class Picture {
     items[next].focus();
   }
 
+  // choose: state s's edges drawn in full (the others as the letter boxes
+  // say); a state already chosen keeps the drawing as it is.
+  choose(s) {
+    if (s === this.chosen || !this.drawn) return;
+    this.chosen = s;
+    const focused = document.activeElement?.closest?.('#' + this.svg.id + ' [data-node]')?.dataset.node;
+    this.redraw();
+    if (focused !== undefined) this.nodes.get(Number(focused))?.focus();
+  }
+
+  // redraw: the last drawing again, after a choice of letters or a state.
+  redraw() {
+    if (!this.drawn) return;
+    const { pat, letters, cells, edges, restart } = this.drawn;
+    this.draw(pat, letters, cells, edges, restart);
+  }
+
+  // setLetters: the letter boxes for pattern pat (bytes) over letters,
+  // set again (every letter ticked up to compactFrom states, none past
+  // it) when the pattern is not the one they were set for.
+  setLetters(pat, letters) {
+    const key = Array.from(pat).join(',');
+    if (key === this.lettersKey) return;
+    this.lettersKey = key;
+    this.chosen = -1;
+    this.full = new Set(pat.length <= compactFrom ? letters.keys() : []);
+    const boxes = Array.from(letters, (b, k) => {
+      const id = `${this.svg.id}-letter-${k}`;
+      return `<input type="checkbox" id="${id}" data-row="${k}"${this.full.has(k) ? ' checked' : ''}><label for="${id}">${escaped(glyph(b))}</label>`;
+    });
+    this.choice.innerHTML = `<legend>Letters drawn in full (beside the spine and the state picked)</legend>${boxes.join(' ')}`;
+    this.choice.hidden = false;
+  }
+
   clear() {
+    this.drawn = null;
+    this.choice.hidden = true;
+    this.lettersKey = '';
     this.svg.replaceChildren();
     this.svg.setAttribute('width', '0');
     this.svg.setAttribute('height', '0');
@@ -75,14 +148,27 @@ export class Picture {
   }
 
   // draw: the table cells of pattern pat (bytes) over letters, with its
-  // edges as the core groups them (core.edges). While the states, the
-  // boxes and the heights stay as they were, only the states whose edges
-  // changed are drawn again: a keystroke changes one
-  // (bench/README.md#the-page).
-  draw(pat, letters, cells, edges) {
-    const perState = edgesByState(edges, pat.length);
-    const shape = layoutOf(pat, letters.length, edges.strays, perState, this.layout.startsWith(layoutKey(pat, letters.length)) ? this : null);
-    const markup = perState.map((out) => out.map((e) => edgeMarkup(e, shape, letters, pat.length)).join(''));
+  // edges as the core groups them (core.edges), and the restart state of
+  // each state (an Int32Array of m, the core's construction) when the
+  // hint level may show them, else null. While the states, the boxes and
+  // the heights stay as they were, only the states whose edges changed
+  // are drawn again: a keystroke changes one (bench/README.md#the-page).
+  draw(pat, letters, cells, edges, restart = null) {
+    this.drawn = { pat, letters, cells, edges, restart };
+    this.setLetters(pat, letters);
+    const m = pat.length;
+    const perState = chosenEdges(edgesByState(edges, m), this.full, this.chosen, this.full.size < letters.length ? restart : null);
+    let shape = layoutOf(pat, letters.length, edges.strays, perState, this.layout.startsWith(layoutKey(pat, letters.length)) ? this : null);
+    let placed = placeLabels(perState, shape, letters, m);
+    // Labels stacked past the heights grow them, and are placed again.
+    const tops = placed.flat().filter((p) => p).map((p) => p.ly - labelHeight + 4 - shape.y);
+    const bottoms = placed.flat().filter((p) => p).map((p) => p.ly + 4 - shape.y);
+    const up = Math.max(shape.up, 4 - r - 6 - Math.min(0, ...tops)), down = Math.max(shape.down, Math.max(0, ...bottoms) - r + 2);
+    if (up > shape.up || down > shape.down) {
+      shape = layoutOf(pat, letters.length, edges.strays, perState, { up, down });
+      placed = placeLabels(perState, shape, letters, m);
+    }
+    const markup = perState.map((out, j) => out.map((e, n) => edgeMarkup(e, shape, letters, m, placed[j][n])).join(''));
     this.perState = perState;
     this.up = shape.up;
     this.down = shape.down;
@@ -101,7 +187,7 @@ export class Picture {
   // redrawAll: the whole drawing laid out again, as shape says.
   redrawAll(pat, letters, cells, shape, markup) {
     const m = pat.length;
-    const parts = ['<defs>', marker('arrow', '#333'), marker('arrow-wrong', '#d00'), marker('arrow-right', '#080'), '</defs>'];
+    const parts = ['<defs>', marker('arrow', '#333'), marker('arrow-wrong', '#d00'), marker('arrow-right', '#080'), marker('arrow-failure', '#777'), '</defs>'];
     markup.forEach((text, j) => parts.push(`<g class="out" data-from="${j}">${text}</g>`));
     for (let s = 0; s <= m; ++s) parts.push(stateMarkup(s, s < m ? letters.indexOf(pat[s]) * m + s : -1, m, shape));
     for (const v of shape.strays) parts.push(strayMarkup(v, Array.from(cells).indexOf(v), shape));
@@ -131,7 +217,7 @@ export class Picture {
       if (!edges) return;
       const paths = this.groups[from].querySelectorAll('path.edge');
       edges.forEach((e, n) => {
-        if (e.kind !== skip && e.to === to && e.ks.includes(step.k)) paths[n].classList.add(name);
+        if (e.kind !== skip && e.kind !== ink.failure && e.to === to && e.ks.includes(step.k)) paths[n].classList.add(name);
       });
     };
     mark(step.matrixFrom, step.matrix, ink.right, 'took-matrix');
@@ -149,6 +235,26 @@ export function edgesByState(edges, m) {
     perState[e.from].push(e);
   }
   return perState;
+}
+
+// chosenEdges: the edges of perState (edgesByState's) that the picture
+// draws: the spine's, those of the letters in full (a Set of rows), every
+// one of state chosen; and, given restart, each state's failure edge to
+// its restart state, {from, to, kind: ink.failure, spine: false, ks: []},
+// last, none to state 0. An edge of several letters keeps those drawn.
+export function chosenEdges(perState, full, chosen, restart) {
+  return perState.map((out, j) => {
+    const kept = [];
+    for (const e of out) {
+      if (j === chosen) kept.push(e);
+      else {
+        const ks = e.ks.filter((k) => full.has(k) || e.spine);
+        if (ks.length) kept.push(ks.length === e.ks.length ? e : { ...e, ks });
+      }
+    }
+    if (restart && j > 0 && restart[j] > 0) kept.push({ from: j, to: restart[j], kind: ink.failure, spine: false, ks: [] });
+    return kept;
+  });
 }
 
 // rise: how high an arc over d states rises: with log d, so that long ones
@@ -196,8 +302,8 @@ export function layoutOf(pat, L, strays, perState, before = null) {
   };
 }
 
-const classOf = ['edge', 'edge wrong', 'edge right'];
-const arrowOf = ['arrow', 'arrow-wrong', 'arrow-right'];
+const classOf = ['edge', 'edge wrong', 'edge right', 'edge failure'];
+const arrowOf = ['arrow', 'arrow-wrong', 'arrow-right', 'arrow-failure'];
 const whoseOf = ['', ', wrong', ", the automaton's"];
 const labelClassOf = ['label', 'label wrong', 'label right'];
 
@@ -218,12 +324,80 @@ export function edgePath(e, shape) {
   return { d: `M${x0},${sy} Q${(x0 + x1) / 2},${cy} ${x1 + (above ? 3 : -3)},${sy}`, lx: (x0 + x1) / 2, ly: above ? sy - h - 4 : sy + h + 12 };
 }
 
+// The size of a label's box, as placeLabels reckons it: a character's
+// width and the box's height in the picture's 13 px monospace, with room.
+const charWidth = 8.4;
+const labelHeight = 17;
+
+// labelOf: edge e's label text over letters.
+const labelOf = (e, letters) => e.ks.map((k) => glyph(letters[k])).join(',');
+
+// placeLabels: where each edge's label goes (per state, per edge: {lx,
+// ly}, its text's middle and baseline; null for a failure edge, which has
+// none), so that no label's box meets another's or a state's: at the
+// place edgePath gives it when that is free, else the first free point
+// along its arc from the middle out, else stacked away from the line.
+export function placeLabels(perState, shape, letters, m) {
+  const boxes = [];
+  const free = (b) => !boxes.some((o) => b.x0 < o.x1 && o.x0 < b.x1 && b.y0 < o.y1 && o.y0 < b.y1);
+  for (let s = 0; s <= m + shape.strays.length; ++s) {
+    const cx = shape.x(s < m + 1 ? s : shape.strays[s - m - 1]);
+    boxes.push({ x0: cx - r - 8, x1: cx + r + 8, y0: shape.y - r, y1: shape.y + r });
+  }
+  // The spine's and the loops' labels first, then the arcs', shortest first.
+  const order = [];
+  perState.forEach((out, j) => out.forEach((e, n) => e.kind !== ink.failure && order.push([j, n, e])));
+  const reach = (e) => (e.spine ? -1 : e.to === e.from ? 0 : Math.abs(shape.slot.get(e.to) - e.from));
+  order.sort((a, b) => reach(a[2]) - reach(b[2]) || a[0] - b[0] || a[1] - b[1]);
+  const placed = perState.map((out) => out.map(() => null));
+  for (const [j, n, e] of order) {
+    const w = charWidth * labelOf(e, letters).length + 4;
+    const boxAt = (lx, ly) => ({ x0: lx - w / 2, x1: lx + w / 2, y0: ly - labelHeight + 4, y1: ly + 4 });
+    let at = candidates(e, shape).find(([lx, ly]) => free(boxAt(lx, ly)));
+    if (!at) {
+      const { lx, ly } = edgePath(e, shape);
+      const away = e.to <= e.from && !e.spine ? -labelHeight : labelHeight;
+      let y = ly;
+      while (!free(boxAt(lx, y))) y += away;
+      at = [lx, y];
+    }
+    boxes.push(boxAt(at[0], at[1]));
+    placed[j][n] = { lx: at[0], ly: at[1] };
+  }
+  return placed;
+}
+
+// candidates: the places tried for edge e's label, in order: edgePath's,
+// then points along its arc from the middle out (a little off the arc, on
+// its outer side), for an arc or a loop; the spine's has only its own.
+function candidates(e, shape) {
+  const { lx, ly } = edgePath(e, shape);
+  const out = [[lx, ly]];
+  if (e.spine || e.to === e.from) return out;
+  const { x, y, slot } = shape;
+  const above = e.to < e.from, h = rise(Math.abs(slot.get(e.to) - e.from));
+  const x0 = x(e.from), x1 = x(e.to), sy = above ? y - r : y + r, cy = above ? sy - 2 * h : sy + 2 * h;
+  for (const t of [0.4, 0.6, 0.3, 0.7, 0.22, 0.78, 0.15, 0.85]) {
+    const px = (1 - t) * (1 - t) * x0 + 2 * t * (1 - t) * ((x0 + x1) / 2) + t * t * x1;
+    const py = (1 - t) * (1 - t) * sy + 2 * t * (1 - t) * cy + t * t * sy;
+    out.push([px, above ? py - 4 : py + 12]);
+  }
+  return out;
+}
+
 // edgeMarkup: the SVG of edge e of a table of m states over letters:
-// its path, named by its title, and its label, both picking its first
-// letter's cell.
-export function edgeMarkup(e, shape, letters, m) {
-  const { d, lx, ly } = edgePath(e, shape);
-  const label = e.ks.map((k) => glyph(letters[k])).join(',');
+// its path, named by its title, and its label at at ({lx, ly}: edgePath's
+// place when not given), both picking its first letter's cell. A failure
+// edge has no label and picks no cell: its title says where it goes.
+export function edgeMarkup(e, shape, letters, m, at = null) {
+  const path = edgePath(e, shape);
+  const { d } = path;
+  if (e.kind === ink.failure) {
+    const title = escaped(`state ${e.from} falls back to its restart state ${e.to}`);
+    return `<path class="${classOf[e.kind]}" d="${d}" marker-end="url(#${arrowOf[e.kind]})"><title>${title}</title></path>`;
+  }
+  const { lx, ly } = at ?? path;
+  const label = labelOf(e, letters);
   const cell = e.ks[0] * m + e.from;
   const title = escaped(`${label}: ${e.from} to ${e.to}${whoseOf[e.kind]}`);
   return (
@@ -269,6 +443,7 @@ export const legendItems = [
   ['<path class="ink-edge" d="M2,12 H38"/><text class="ink-label" x="20" y="8">a</text>', 'an entry of the table: black, its letters on it (edges to state 0 are left out but for wrong entries)'],
   ['<path class="ink-edge ink-wrong" d="M2,12 H38"/><text class="ink-label ink-wrong" x="20" y="8">a</text>', 'red: a wrong entry'],
   ['<path class="ink-edge ink-right" d="M2,12 H38"/><text class="ink-label ink-right" x="20" y="8">a</text>', 'dashed green: the automaton’s entry there (hint level 3)'],
+  ['<path class="ink-edge ink-failure" d="M2,12 H38"/>', 'dotted grey: where a mismatch at a state falls back to, its restart state (at the top hint level, while some letter is not drawn in full; none to state 0)'],
   ['<g class="ink-node"><circle cx="20" cy="12" r="9"/><text x="20" y="16">0</text></g>', 'a state, its number in it'],
   ['<g class="ink-node"><circle cx="20" cy="12" r="9"/><circle cx="20" cy="12" r="5"/></g>', 'a double circle: state m, the match'],
   ['<g class="ink-node ink-stray"><rect x="6" y="3" width="28" height="18"/><text x="20" y="16">9</text></g>', 'a red box: a value that is no state'],
