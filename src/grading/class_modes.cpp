@@ -180,6 +180,21 @@ namespace {
 // results, which a student sees at once and may submit again.
 int levelOf(const ClassOptions& o) { return o.levelGiven ? o.level[0] - '0' : o.results() ? 1 : 3; }
 
+// writeRepeatedIds writes a line for each id on more than one row of the
+// roster at path: "ROSTER: ** the id s1 is on 2 rows (1 and 3), and each
+// is graded".
+void writeRepeatedIds(const Roster& roster, const std::string& path, Output& out) {
+    for (const Roster::RepeatedId& e : roster.repeated) {
+        writeName(out, path);
+        out << ": ** the id ";
+        writeName(out, e.id);
+        out << " is on " << decimal(e.rows.size()) << " rows (";
+        for (std::size_t k = 0; k < e.rows.size(); ++k)
+            out << (k == 0 ? "" : k + 1 == e.rows.size() ? " and " : ", ") << decimal(e.rows[k] + 1);
+        out << "), and each is graded" << eol;
+    }
+}
+
 // gradeClass writes the lines, objects or rows of roster's submissions,
 // their feedback files and the summary, as o asks; returns the status.
 int gradeClass(const ClassOptions& o, bool json, const Roster& roster, FileChecker& checker, Output& out) {
@@ -209,15 +224,7 @@ int gradeClass(const ClassOptions& o, bool json, const Roster& roster, FileCheck
         unreadable = unreadable || s.unreadable || (k.check && !k.read && !k.check->missing);
         worst = std::max(worst, k.check ? k.check->status : static_cast<int>(status::trouble));
     }
-    for (const Roster::RepeatedId& e : roster.repeated) {
-        writeName(out, o.roster);
-        out << ": ** the id ";
-        writeName(out, e.id);
-        out << " is on " << decimal(e.rows.size()) << " rows (";
-        for (std::size_t k = 0; k < e.rows.size(); ++k)
-            out << (k == 0 ? "" : k + 1 == e.rows.size() ? " and " : ", ") << decimal(e.rows[k] + 1);
-        out << "), and each is graded" << eol;
-    }
+    writeRepeatedIds(roster, o.roster, out);
     if (o.summary)
         summary.write(out, json,
                       byRoster ? unnamedFiles(roster.folder, o.roster, roster.rows) : std::vector<std::string>{},

@@ -174,6 +174,31 @@ std::string notATable(const std::string& path, const FileId* roster) {
     return std::string("not read: the file is ") + kind + ", not a regular file";
 }
 
+// readBounded reads fd into text to its end, or stops at once where the
+// text passes longestRoster or a field longestField: that trouble, or "".
+// error gets the errno value of a failed read.
+std::string readBounded(int fd, std::string& text, int& error) {
+    char piece[1 << 16];
+    std::size_t field = 0, line = 1;  // the bytes since a comma or a line end; the line they are on
+    for (;;) {
+        const ssize_t got = read(fd, piece, sizeof piece);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) error = errno;
+        if (got <= 0) return "";
+        for (ssize_t i = 0; i < got; ++i) {
+            const char c = piece[i];
+            line += c == '\n';
+            field = c == ',' || c == '\n' || c == '\r' ? 0 : field + 1;
+            if (field > longestField)
+                return "the roster's line " + decimal(line) + " holds a field longer than " + decimal(longestField) +
+                       " bytes: it is no roster";
+        }
+        if (text.size() + static_cast<std::size_t>(got) > longestRoster)
+            return "the roster is longer than " + decimal(longestRoster >> 20) + " MiB";
+        text.append(piece, static_cast<std::size_t>(got));
+    }
+}
+
 }  // namespace
 
 Roster readRoster(const std::string& path, std::string_view pat) {
@@ -188,25 +213,7 @@ Roster readRoster(const std::string& path, std::string_view pat) {
     const bool known = fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     if (known) self = {st.st_dev, st.st_ino};
     if (fd >= 0) {
-        char piece[1 << 16];
-        std::size_t field = 0, line = 1;  // the bytes since a comma or a line end; the line they are on
-        while (trouble.empty()) {
-            const ssize_t got = read(fd, piece, sizeof piece);
-            if (got < 0 && errno == EINTR) continue;
-            if (got < 0) error = errno;
-            if (got <= 0) break;
-            for (ssize_t i = 0; i < got && trouble.empty(); ++i) {
-                const char c = piece[i];
-                line += c == '\n';
-                field = c == ',' || c == '\n' || c == '\r' ? 0 : field + 1;
-                if (field > longestField)
-                    trouble = "the roster's line " + decimal(line) + " holds a field longer than " +
-                              decimal(longestField) + " bytes: it is no roster";
-            }
-            if (trouble.empty() && text.size() + static_cast<std::size_t>(got) > longestRoster)
-                trouble = "the roster is longer than " + decimal(longestRoster >> 20) + " MiB";
-            if (trouble.empty()) text.append(piece, static_cast<std::size_t>(got));
-        }
+        trouble = readBounded(fd, text, error);
         if (!standard) close(fd);
     }
     Roster r;
