@@ -523,3 +523,34 @@ TEST(Verdict, ShortestTextOfBuiltTables) {
 
 }  // namespace built
 }  // namespace
+
+namespace {
+
+// An entry is named alike by every line: its letter as a sentence shows it
+// (itself, quoted when a digit, a sign or a blank, 0xHH when not printable),
+// then its state, in full or brief; by index, row e / m and state e % m.
+TEST(Verdict, EntriesAreNamedAlike) {
+    const struct {
+        unsigned char letter;
+        std::size_t state;
+        const char *full, *brief;
+    } cases[] = {
+        {'a', 3, "a at state 3", "a at 3"},
+        {'7', 0, "'7' at state 0", "'7' at 0"},
+        {' ', 12, "' ' at state 12", "' ' at 12"},
+        {0xE9, 40, "0xE9 at state 40", "0xE9 at 40"},
+        {0x00, 1000000, "0x00 at state 1000000", "0x00 at 1000000"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(entryNamed(c.letter, c.state), c.full);
+        EXPECT_EQ(entryNamed(c.letter, c.state, EntryNaming::brief), c.brief);
+    }
+    const std::string letters = "abc";
+    EXPECT_EQ(entryNamed(letters, 6, 0), "a at state 0");
+    EXPECT_EQ(entryNamed(letters, 6, 11), "b at state 5");
+    EXPECT_EQ(entryNamed(letters, 6, 12, EntryNaming::brief), "c at 0");
+    // The verdict's own lines use it: a value's place and an entry's line.
+    EXPECT_EQ(valueAt(letters, 6, 11), "value 12 (b at state 5)");
+}
+
+}  // namespace

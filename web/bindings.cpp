@@ -189,6 +189,14 @@ val walk(const val& pattern, const val& cellArray, const val& textArray) {
 // shown: a letter (a byte) as the verdict's sentences name it (shown.h).
 std::string shown(int letter) { return letterShown(static_cast<unsigned char>(letter)); }
 
+// entryName: the entry of a letter (a byte) at a state as every line names
+// it (verdict.h's entryNamed): "a at state 3", or with brief "a at 3", as
+// --check's line does. ASCII.
+std::string entryName(int letter, double state, bool brief) {
+    return entryNamed(static_cast<unsigned char>(letter), static_cast<std::size_t>(state),
+                      brief ? EntryNaming::brief : EntryNaming::full);
+}
+
 // automaton: the KMP automaton of a pattern (bytes), row by row.
 val automaton(const val& pattern) {
     const std::string pat = bytesOf(pattern);
@@ -668,6 +676,7 @@ EMSCRIPTEN_BINDINGS(kmp_core) {
     emscripten::function("walk", &walk);
     emscripten::function("automaton", &automaton);
     emscripten::function("shown", &shown);
+    emscripten::function("entryName", &entryName);
     emscripten::function("word", &word);
     emscripten::function("cellValue", &cellValue);
     emscripten::function("cellValues", &cellValues);

@@ -129,3 +129,9 @@ export function checkForm(pattern, form, values) {
 export function searchLinks(pattern, form, values, text) {
   return guarded((c) => c.searchLinks(pattern, form, values, text));
 }
+
+// entryName: the entry of a letter (a byte) at a state as every line names
+// it: "a at state 3", or with brief "a at 3" (bindings.cpp's entryName).
+export function entryName(letter, state, brief = false) {
+  return guarded((c) => c.entryName(letter, state, brief));
+}

@@ -189,7 +189,7 @@ void appendRoots(std::string& to, const Report& r) {
     to += one ? "; root mistake " : "; root mistakes ";
     for (std::size_t n = 0; n < r.roots.size(); ++n)
         (to += n ? ", " : "") +=
-            letterShown(static_cast<unsigned char>(r.letters[r.roots[n].row])) + " at " + decimal(r.roots[n].state);
+            entryNamed(static_cast<unsigned char>(r.letters[r.roots[n].row]), r.roots[n].state, EntryNaming::brief);
     to += " (the other " + (follow == 1 ? std::string("follows") : decimal(follow) + " follow") +
           (one ? " from it)" : " from them)");
 }
@@ -251,7 +251,7 @@ void appendLine(std::string& to, std::string_view name, const Report& r) {
         to += "differs in " + decimal(r.differing) + " of " + decimal(r.entries()) + " entries: ";
         const char* between = "";
         for (const ReportEntry& d : r.wrong) {
-            to += between + letterShown(d.letter) + " at " + decimal(d.state) + " is " + decimal(d.value) +
+            to += between + entryNamed(d.letter, d.state, EntryNaming::brief) + " is " + decimal(d.value) +
                   ", should be " + decimal(d.should);
             between = "; ";
         }

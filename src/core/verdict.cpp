@@ -37,9 +37,16 @@ std::string saidPlainly(const Outcome& o, std::size_t m) {
     return s;
 }
 
+std::string entryNamed(unsigned char letter, std::size_t state, EntryNaming how) {
+    return letterShown(letter) + (how == EntryNaming::full ? " at state " : " at ") + decimal(state);
+}
+
+std::string entryNamed(std::string_view letters, std::size_t m, std::size_t e, EntryNaming how) {
+    return entryNamed(static_cast<unsigned char>(letters[e / m]), e % m, how);
+}
+
 std::string valueAt(std::string_view letters, std::size_t m, std::size_t e) {
-    return "value " + decimal(e + 1) + " (" + letterShown(static_cast<unsigned char>(letters[e / m])) + " at state " +
-           decimal(e % m) + ")";
+    return "value " + decimal(e + 1) + " (" + entryNamed(letters, m, e) + ")";
 }
 
 namespace {
@@ -55,8 +62,7 @@ std::string fitSaid(std::string_view letters, std::size_t m, std::size_t k, cons
     case Fit::Kind::right:
         if (k >= L) return "";
         return "The " + decimal(k) + (k == 1 ? " value read is" : " values read are") +
-               " right so far; the next one is " + letterShown(static_cast<unsigned char>(letters[k / m])) +
-               " at state " + decimal(k % m) + ".";
+               " right so far; the next one is " + entryNamed(letters, m, k) + ".";
     case Fit::Kind::missing:
         return "It looks like a value is missing at " + valueAt(letters, m, f.at) + shifted;
     case Fit::Kind::tooMany:
@@ -146,8 +152,8 @@ std::string reasonSaid(const ReportEntry& d) {
 }
 
 std::string entryLine(const ReportEntry& d) {
-    return letterShown(d.letter) + " at state " + decimal(d.state) + ": " + decimal(d.value) + ", should be " +
-           decimal(d.should) + " (" + reasonSaid(d) + ")";
+    return entryNamed(d.letter, d.state) + ": " + decimal(d.value) + ", should be " + decimal(d.should) + " (" +
+           reasonSaid(d) + ")";
 }
 
 namespace {
@@ -162,8 +168,7 @@ std::string rootsLine(const Report& r) {
     const std::size_t named = std::min(r.roots.size(), shownEntries);
     std::string which;
     for (std::size_t n = 0; n < named; ++n)
-        (which += n ? ", " : "") += letterShown(static_cast<unsigned char>(r.letters[r.roots[n].row])) + " at state " +
-                                    decimal(r.roots[n].state);
+        (which += n ? ", " : "") += entryNamed(static_cast<unsigned char>(r.letters[r.roots[n].row]), r.roots[n].state);
     if (roots > named) which += ", and " + decimal(roots - named) + " more";
     const bool one = roots == 1;
     return "  " + decimal(roots) + " of these " + decimal(r.differing) + " entries " +
@@ -183,8 +188,8 @@ std::vector<std::string> ending(const Report& r) {
     const Parting& p = r.part;
     if (p.i != 0)
         lines.push_back("  They part at letter " + decimal(p.i) + " of the text, " +
-                        letterShown(static_cast<unsigned char>(r.letters[p.k])) + " at state " + decimal(p.j) +
-                        ": this matrix goes to " + decimal(p.v) + ", the automaton to " + decimal(p.t) + ".");
+                        entryNamed(static_cast<unsigned char>(r.letters[p.k]), p.j) + ": this matrix goes to " +
+                        decimal(p.v) + ", the automaton to " + decimal(p.t) + ".");
     return lines;
 }
 

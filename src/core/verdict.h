@@ -14,6 +14,17 @@
 #include <string_view>
 #include <vector>
 
+// EntryNaming: how a line names an entry: full, "a at state 3", as the
+// dialogue's verdict, the feedback, the summary and the page say it, or
+// brief, "a at 3", as --check's line and a gradebook's root mistakes do.
+enum class EntryNaming { full, brief };
+
+// entryNamed: the entry of letter at state as a line names it, the letter
+// as letterShown shows it; or entry e of a table over letters of m states
+// (its letter letters[e / m], its state e % m).
+std::string entryNamed(unsigned char letter, std::size_t state, EntryNaming how = EntryNaming::full);
+std::string entryNamed(std::string_view letters, std::size_t m, std::size_t e, EntryNaming how = EntryNaming::full);
+
 // valueAt: value e of a table over letters of m states as the lines name
 // it: "value e+1 (c at state j)", the letter as letterShown shows it.
 std::string valueAt(std::string_view letters, std::size_t m, std::size_t e);

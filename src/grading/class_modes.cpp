@@ -26,6 +26,7 @@
 #include "shown.h"
 #include "summary.h"
 #include "table_files.h"
+#include "verdict.h"
 
 #include <algorithm>
 #include <charconv>
@@ -40,7 +41,7 @@ std::string rootsText(const Marked& k) {
     const std::size_t columns = r.form == TableForm::dfaMatch ? r.m() + 1 : r.m();
     for (const std::size_t e : k.roots)
         (t += t.empty() ? "" : "; ") +=
-            isFailureForm(r.form) ? formEntryName(r.form, e) : entryName(r.letters, columns, e);
+            isFailureForm(r.form) ? formEntryName(r.form, e) : entryNamed(r.letters, columns, e, EntryNaming::brief);
     return t;
 }
 

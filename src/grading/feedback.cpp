@@ -70,9 +70,7 @@ std::string ruleOf(const Marked& k) {
 std::string rootsLine(const Marked& k) {
     const Report& r = *k.report();
     std::string names;
-    for (const std::size_t e : k.roots)
-        (names += names.empty() ? "" : ", ") +=
-            letterShown(static_cast<unsigned char>(r.letters[e / r.m()])) + " at state " + decimal(e % r.m());
+    for (const std::size_t e : k.roots) (names += names.empty() ? "" : ", ") += entryNamed(r.letters, r.m(), e);
     const std::uint64_t follow = r.differing - k.roots.size();
     const bool one = k.roots.size() == 1;
     return std::string(one ? "Root mistake: " : "Root mistakes: ") + names +
@@ -200,8 +198,8 @@ void appendVerdict(std::string& to, const Marked& k, int level) {
         if (r.wrong.size() > shownEntries) {
             to += "Every entry that differs:\n";
             for (const ReportEntry& d : r.wrong)
-                to += "  " + letterShown(d.letter) + " at state " + decimal(d.state) + ": " + decimal(d.value) +
-                      ", should be " + decimal(d.should) + " (" + reasonSaid(d) + ")\n";
+                to += "  " + entryNamed(d.letter, d.state) + ": " + decimal(d.value) + ", should be " +
+                      decimal(d.should) + " (" + reasonSaid(d) + ")\n";
         }
         return;
     }
@@ -214,7 +212,7 @@ void appendVerdict(std::string& to, const Marked& k, int level) {
 
 std::string entrySaid(const Marked& k, const ReportEntry& d, int level) {
     const Report& r = *k.report();
-    std::string to = letterShown(d.letter) + " at state " + decimal(d.state);
+    std::string to = entryNamed(d.letter, d.state);
     if (level == 3)
         to += ": " + decimal(d.value) + ", should be " + decimal(d.should) + " (" + reasonSaid(d) + ")";
     else if (level == 2)

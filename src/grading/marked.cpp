@@ -51,7 +51,3 @@ std::string scoreText(const Score& s) {
     while (!places.empty() && places.back() == '0') places.pop_back();
     return places.empty() ? t : t + "." + places;
 }
-
-std::string entryName(std::string_view letters, std::size_t m, std::size_t e) {
-    return letterShown(static_cast<unsigned char>(letters[e / m])) + " at " + decimal(e % m);
-}

@@ -39,8 +39,4 @@ Marked mark(const Submission& s, FileChecker& checker, bool json, ScoreRule rule
 // dropped: 1, 0.5, 0.9444.
 std::string scoreText(const Score& s);
 
-// entryName: entry e of a table over letters of m states, as a line names
-// it: "b at 8".
-std::string entryName(std::string_view letters, std::size_t m, std::size_t e);
-
 #endif

@@ -219,7 +219,7 @@ std::string ClassSummary::textOf(const std::vector<std::string>& unnamed, std::s
     for (const auto* w : top) {
         const auto& [pat, letter, state] = w->first;
         const auto [value, n] = commonestValue(w->second);
-        to += "    " + letterShown(letter) + " at state " + decimal(state);
+        to += "    " + entryNamed(letter, state);
         if (patterns) {
             to += " of ";
             escapeInto(to, *pat);

@@ -7,3 +7,4 @@ import './report.mjs';
 import './forms.mjs';
 import './class-data.mjs';
 import './steps.mjs';
+import './bindings.mjs';
