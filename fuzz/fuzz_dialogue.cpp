@@ -144,21 +144,35 @@ int checkReader(const std::uint8_t* data, std::size_t size) {
     check(result && result->type == Json::Type::string, "a result");
     const std::string r = result->latin1();
     check((r == "trouble") == (status == 2) && (r == "automaton") == (status == 0), "the result is the status's");
-    if (status != 2)
+    // A table one value short or over that its slip places is graded as
+    // mended: it differs, and lists no entries (the slip is its mistake).
+    const bool mended = line.rfind("-: differs: ", 0) == 0;
+    check(!mended || (v["explained_by"]->latin1() == "slip" && !v["slip"]->isNull() &&
+                      v["no_shortest"]->type == Json::Type::string),
+          "a table graded as mended names its slip, and why it has no shortest text");
+    check(r != "differs" || !v["shortest"]->isNull() || v["no_shortest"]->type == Json::Type::string,
+          "a table that differs has a shortest text or the reason it has none");
+    if (status != 2 && !mended)
         check(
             v["trouble"]->isNull() && v["right"]->integer() + static_cast<std::int64_t>(v["differing"]->items.size()) ==
                                           v["entries"]->integer(),
             "right and differing add up to the entries");
-    // The score: out of the entries; all of them for the automaton, none
-    // for trouble, and by follow-through never below the right ones; a
-    // table graded as numbered from 1 one entry less.
+    // The score: out of the entries asked (a column for state m read adds
+    // none); all of them for the automaton, none for trouble or zeros, and
+    // by follow-through never below the right ones; a table graded as
+    // numbered from 1 one entry less.
     const std::int64_t points = v["points"]->integer(), most = v["max"]->integer();
     const std::int64_t less = line.find("; the states look numbered from 1") != std::string::npos ? 1 : 0;
-    check(most == v["entries"]->integer() && points >= 0 && points <= most, "the points are out of the entries");
+    const bool matchColumn = line.find("; read with a column for state ") != std::string::npos;
+    const std::int64_t asked =
+        v["entries"]->integer() - (matchColumn ? static_cast<std::int64_t>(distinctLetters(pat).size()) : 0);
+    check(most == asked && points >= 0 && points <= most, "the points are out of the entries asked");
     check((r != "automaton" || points == most - less) && (status != 2 || points == 0),
           "the automaton scores every entry, trouble none");
-    if (status == 1)
-        check(points >= v["right"]->integer() - less && points < most, "follow-through credits the right ones");
+    check(!v["zeros"]->boolean || points == 0, "a table of zeros scores 0");
+    if (status == 1 && !matchColumn)
+        check((v["zeros"]->boolean || mended || points >= v["right"]->integer() - less) && points < most,
+              "follow-through credits the right ones");
 
     // The file in another form (forms.h), or its form guessed: one whole
     // line that names the file, trouble exactly with status 2, however the
@@ -188,6 +202,7 @@ int checkReader(const std::uint8_t* data, std::size_t size) {
               "a column for state m is graded as --form dfa-match grades it");
         return 0;
     }
+    if (mended) return 0;  // not read whole: placed by its slip
     check(read.trouble.kind == TableTrouble::Kind::none, "read whole again");
     // A table graded as numbered from 1 is its values one less, which only
     // a table of the reader's convention is.

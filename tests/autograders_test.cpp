@@ -158,7 +158,8 @@ struct Case {
 const std::string pat = "ababac";
 
 // cases: every outcome, each scored by the model: strictly, the entries as
-// typed that are the textbook table's; by follow-through, every entry
+// typed that are the textbook table's (a table numbered from 1 as read one
+// less, less one entry); by follow-through, every entry
 // less one for each root mistake, where the mistakes are placed in the
 // last column, which no later column can copy, so that each is a root;
 // less one for a slip or for states numbered from 1; 0 for a table not
@@ -195,6 +196,7 @@ std::vector<Case> cases() {
     list.push_back(dfa("rows b and c swapped", bc, 17));
     list.push_back(dfa("numbered from 1", one, 17));
     list.back().fromOne = true;
+    list.back().strict = 17;  // strictly too, as read one less, less one for the convention
     Case pi;
     pi.name = "pi right";
     pi.bytes = "0 0 1 2 3 0\n";

@@ -256,7 +256,9 @@ TEST(Check, EndlessFilesEndAtOnceInEveryMode) {
          "{\"file\":\"/dev/zero\",\"result\":\"trouble\",\"entries\":4,\"right\":0,\"score\":0,\"points\":0,"
          "\"max\":4,\"differing\":[],\"slip\":null,\"shortest\":null,\"trouble\":\"value 1 is not a 32-bit integer: "
          "\\\"" +
-             jsonNuls + "\\\"...\",\"form\":\"dfa\",\"same_as\":null}\n"},
+             jsonNuls +
+             "\\\"...\",\"form\":\"dfa\",\"same_as\":null,\"convention\":null,\"explained_by\":null,\"renumbering\":"
+             "null,\"no_shortest\":null,\"zeros\":false}\n"},
         {{"--check", "--form", "pi", "ab", "/dev/zero"}, "/dev/zero" + refused},
         {{"--check", "--form", "auto", "ab", "-"}, "-" + refused},
         {{"--dot", "--form", "next", "ab", "/dev/zero"}, "/dev/zero" + refused},
@@ -378,10 +380,16 @@ TEST(Check, CountLinesSayWhatTheValuesFit) {
         for (const std::int32_t x : v) s += std::to_string(x) + " ";
         return lineOf(pat, s);
     };
-    EXPECT_EQ(line(without(16)), "** 23 values, the table has 24: a value is missing at value 17 (b at state 4)");
-    EXPECT_EQ(line(with(4, 7)), "** 25 values, the table has 24: one value too many at value 5 (a at state 4)");
-    EXPECT_EQ(line(without(23)), "** 23 values, the table has 24: the first 23 are right");
-    EXPECT_EQ(line(with(24, 0)), "** 25 values, the table has 24: the first 24 are right");
+    // One value short or over that the values fit is graded as mended
+    // (these were trouble, and 0).
+    EXPECT_EQ(line(without(16)),
+              "differs: 23 values, the table has 24: a value is missing at value 17 (b at state 4); graded as mended");
+    EXPECT_EQ(line(with(4, 7)),
+              "differs: 25 values, the table has 24: one value too many at value 5 (a at state 4); graded as mended");
+    EXPECT_EQ(line(without(23)),
+              "differs: 23 values, the table has 24: a value is missing at value 24 (b at state 11); graded as mended");
+    EXPECT_EQ(line(with(24, 0)),
+              "differs: 25 values, the table has 24: one value too many at value 25, past the table; graded as mended");
     EXPECT_EQ(line(with(24, 0, 3)), "** 27 values, the table has 24: the first 24 are right");
     EXPECT_EQ(line({1}), "** 1 value, the table has 24: the first is right");
     EXPECT_EQ(line({}), "** empty");
@@ -424,9 +432,10 @@ TEST(Check, TheSlipEndsTheLineOfEveryKind) {
     }
     // A renumbered table that the same slip explains gets it too, as the
     // dialogue's verdict does.
-    EXPECT_EQ(lineOf("aaa", "2 3 1\n"),
-              "renumbered; every text is searched alike; a value is missing at value 1 (a at "
-              "state 0)");
+    EXPECT_EQ(
+        lineOf("aaa", "2 3 1\n"),
+        "renumbered; every text is searched alike; states 1 and 2 are swapped; a value is missing at value 1 (a at "
+        "state 0)");
 }
 
 TEST(Check, LettersAndTextsAreShownSafely) {
@@ -538,8 +547,9 @@ std::string nameBytes(const std::u32string& s) {
     return b;
 }
 
-const std::vector<std::string> fields = {"file",      "result", "entries",  "right",   "score", "points", "max",
-                                         "differing", "slip",   "shortest", "trouble", "form",  "same_as"};
+const std::vector<std::string> fields = {
+    "file",     "result",  "entries", "right",   "score",      "points",       "max",         "differing",   "slip",
+    "shortest", "trouble", "form",    "same_as", "convention", "explained_by", "renumbering", "no_shortest", "zeros"};
 
 std::vector<std::string> namesOf(const Json& v) {
     std::vector<std::string> names;
@@ -608,7 +618,7 @@ TEST(Check, JsonPassesPythonsParser) {
         "    assert list(objs[3 * k]) == " +
         std::string(
             "['file', 'result', 'entries', 'right', 'score', 'points', 'max', 'differing', 'slip', 'shortest', "
-            "'trouble', 'form', 'same_as']") +
+            "'trouble', 'form', 'same_as', 'convention', 'explained_by', 'renumbering', 'no_shortest', 'zeros']") +
         "\n"
         "    letter = objs[3 * k + 2]['differing'][-1]['letter']\n"
         "    assert letter == chr(k) and objs[3 * k + 2]['shortest'] == 2 * chr(k), (k, letter)\n";
@@ -619,7 +629,12 @@ TEST(Check, JsonPassesPythonsParser) {
 
 TEST(Check, JsonOfEveryResult) {
     const std::string aab = "{\"file\":\"f\",\"result\":";
-    const std::string dfa = ",\"form\":\"dfa\",\"same_as\":null}";
+    // The grading's facts after "same_as": none but those named.
+    const auto facts = [](const std::string& explained, const std::string& renumbering, const std::string& noShortest) {
+        return ",\"form\":\"dfa\",\"same_as\":null,\"convention\":null,\"explained_by\":" + explained +
+               ",\"renumbering\":" + renumbering + ",\"no_shortest\":" + noShortest + ",\"zeros\":false}";
+    };
+    const std::string dfa = facts("null", "null", "null");
     const struct {
         std::string pat, bytes, object;
         int status;
@@ -638,35 +653,36 @@ TEST(Check, JsonOfEveryResult) {
              dfa,
          1},
         {"ab", "0 2 1 1",
-         // The slip is the one mistake: all but one entry.
+         // The slip is the one mistake: all but one entry, and no entry a
+         // root of its own (they were root: true before).
          aab +
              "\"differs\",\"entries\":4,\"right\":0,\"score\":0.75,\"points\":3,\"max\":4,\"differing\":[{"
-             "\"letter\":\"a\",\"state\":0,\"value\":0,\"should\":1,\"root\":true},{\"letter\":\"a\",\"state\":1,"
-             "\"value\":2,\"should\":1,\"root\":true},{\"letter\":\"b\",\"state\":0,\"value\":1,\"should\":0,"
-             "\"root\":true},{\"letter\":\"b\",\"state\":1,\"value\":1,\"should\":2,\"root\":true}],\"slip\":{"
+             "\"letter\":\"a\",\"state\":0,\"value\":0,\"should\":1,\"root\":false},{\"letter\":\"a\",\"state\":1,"
+             "\"value\":2,\"should\":1,\"root\":false},{\"letter\":\"b\",\"state\":0,\"value\":1,\"should\":0,"
+             "\"root\":false},{\"letter\":\"b\",\"state\":1,\"value\":1,\"should\":2,\"root\":false}],\"slip\":{"
              "\"kind\":\"rows_permuted\",\"rows\":\"ba\"},\"shortest\":\"ab\",\"trouble\":null" +
-             dfa,
+             facts("\"slip\"", "null", "null"),
          1},
         {"aab", "2 1 1\n0 3 0",
-         // a at 0 typed 2 gives column 2 the restart state 2, which no
-         // entry at state 0 could give: every entry is a root.
+         // States 1 and 2 swapped: one cause, one entry lost (every entry
+         // was a root, 1 of 6, before), and named.
          aab +
-             "\"renumbered\",\"entries\":6,\"right\":1,\"score\":0.16666666666666666,\"points\":1,\"max\":6,"
-             "\"differing\":[{\"letter\":\"a\",\"state\":0,\"value\":2,\"should\":1,\"root\":true},{\"letter\":"
-             "\"a\",\"state\":1,\"value\":1,\"should\":2,\"root\":true},{\"letter\":\"a\",\"state\":2,\"value\":1,"
-             "\"should\":2,\"root\":true},{\"letter\":\"b\",\"state\":1,\"value\":3,\"should\":0,\"root\":true},{"
-             "\"letter\":\"b\",\"state\":2,\"value\":0,\"should\":3,\"root\":true}],\"slip\":null,\"shortest\":null,"
+             "\"renumbered\",\"entries\":6,\"right\":1,\"score\":0.8333333333333334,\"points\":5,\"max\":6,"
+             "\"differing\":[{\"letter\":\"a\",\"state\":0,\"value\":2,\"should\":1,\"root\":false},{\"letter\":"
+             "\"a\",\"state\":1,\"value\":1,\"should\":2,\"root\":false},{\"letter\":\"a\",\"state\":2,\"value\":1,"
+             "\"should\":2,\"root\":false},{\"letter\":\"b\",\"state\":1,\"value\":3,\"should\":0,\"root\":false},{"
+             "\"letter\":\"b\",\"state\":2,\"value\":0,\"should\":3,\"root\":false}],\"slip\":null,\"shortest\":null,"
              "\"trouble\":null" +
-             dfa,
+             facts("\"renumbering\"", "[[1,2],[2,1]]", "null"),
          1},
         {"ab", "1 1 2",
+         // A value missing: graded as mended, where it was trouble and 0.
          aab +
-             "\"trouble\",\"entries\":4,\"right\":2,\"score\":0,\"points\":0,\"max\":4,\"differing\":[],"
+             "\"differs\",\"entries\":4,\"right\":2,\"score\":0.75,\"points\":3,\"max\":4,\"differing\":[],"
              "\"slip\":{\"kind\":\"one_missing\","
-             "\"at\":3},\"shortest\":null,\"trouble\":\"3 values, the table has 4: a value is missing at "
-             "value 3 (b at state 0)\"" +
-             dfa,
-         2},
+             "\"at\":3},\"shortest\":null,\"trouble\":null" +
+             facts("\"slip\"", "null", "\"it is graded as its slip mended, not searched\""),
+         1},
         {"ab", "1 \"x",
          aab +
              "\"trouble\",\"entries\":4,\"right\":1,\"score\":0,\"points\":0,\"max\":4,\"differing\":[],"
@@ -710,7 +726,7 @@ TEST(Check, JsonIsAnOptionOfCheckBeforeItsPattern) {
                       trouble = (dir / "trouble").string();
     std::ofstream(right) << "1 1 0 2\n";
     std::ofstream(wrong) << "1 1 0 0\n";
-    std::ofstream(trouble) << "1 1 0\n";
+    std::ofstream(trouble) << "1 x 0\n";
     const struct {
         std::vector<std::string> files;
         int status;

@@ -222,7 +222,7 @@ struct Class {
         std::vector<std::int32_t> wrong = kmpAutomaton("ababac", "abc");
         wrong[6 + 5] = 0;  // b at 5
         s.put("s02.txt", values(wrong, 6));
-        s.put("s03.txt", "1 1 3 1 5 1\n0 2 0 4 0 4\n0 0 0 0 0\n");
+        s.put("s03.txt", "1 1 3 1 5 1\n0 2 0 4 0 4\n0 0 0 0\n");  // two values short: trouble
         s.put("zoë.txt", values(kmpAutomaton("abab", "ab"), 4));
         s.put("late.txt", key);
         s.put("roster.csv",

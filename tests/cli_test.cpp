@@ -151,7 +151,13 @@ TEST(Cli, Arguments) {
          false},
         {{"--dot", "ab"}, ab, 0, "digraph kmp {\n", true, "", false},
         {{"--dot", "ab", "-"}, ab, 0, "digraph kmp {\n", true, "", false},
-        {{"--dot", "ab"}, "1 1 0", 2, "-: ** 3 values, the table has 4: the first 3 are right\n", false, "", false},
+        {{"--dot", "ab"},
+         "1 1 0",
+         2,
+         "-: ** 3 values, the table has 4: a value is missing at value 4 (b at state 1)\n",
+         false,
+         "",
+         false},
         // A PATTERN that starts with '-', after "--": the letters - and a.
         {{"--check", "--", "-a"}, "1 1\n0 2\n", 0, "-: the KMP automaton\n", false, "", false},
         {{"--automaton", "--", "-a"}, "", 0, "1 1\n0 2\n", false, "", false},
@@ -328,9 +334,11 @@ std::vector<Kind> kinds() {
         {"right", "ababac", right, "the KMP automaton", 0},
         {"one_mistake", "ababac", "1 1 3 1 5 1\n0 2 0 0 0 4\n0 0 0 0 0 6\n",
          "differs in 1 of 18 entries: b at 3 is 0, should be 4; shortest text ababac", 1},
-        {"short", "ababac", right.substr(0, right.size() - 2), "** 17 values, the table has 18: the first 17 are right",
-         2},
-        {"over", "ababac", right + "0\n", "** 19 values, the table has 18: the first 18 are right", 2},
+        // One value short or over, every one right: graded as mended.
+        {"short", "ababac", right.substr(0, right.size() - 2),
+         "differs: 17 values, the table has 18: a value is missing at value 18 (c at state 5); graded as mended", 1},
+        {"over", "ababac", right + "0\n",
+         "differs: 19 values, the table has 18: one value too many at value 19, past the table; graded as mended", 1},
         {"one_value", "ababac", "1\n", "** 1 value, the table has 18: the first is right", 2},
         {"empty", "ababac", "", "** empty", 2},
         {"word", "ababac", "1 1 3 x1 5 1\n", "** value 4 is not a 32-bit integer: \"x1\"", 2},
@@ -342,7 +350,8 @@ std::vector<Kind> kinds() {
          "differs in 11 of 36 entries: a at 0 is 0, should be 1; a at 1 is 0, should be 1; a at 2 is 0, should be 1; "
          "a at 3 is 0, should be 1; a at 4 is 0, should be 1; a at 5 is 0, should be 1; b at 1 is 0, should be 2; "
          "c at 2 is 0, should be 3; d at 3 is 0, should be 4; e at 4 is 0, should be 5; f at 5 is 0, should be 6; "
-         "shortest text abcdef; root mistakes a at 0, b at 1, c at 2, d at 3, e at 4, f at 5 (the other 5 follow "
+         "shortest text abcdef; a table of zeros; root mistakes a at 0, b at 1, c at 2, d at 3, e at 4, f at 5 (the "
+         "other 5 follow "
          "from them)",
          1},
         // b at 0 typed 1, and the table built on it: the restart states read
@@ -352,7 +361,8 @@ std::vector<Kind> kinds() {
          "b at 1 is 1, should be 0; b at 2 is 1, should be 0; b at 5 is 1, should be 0; b at 6 is 1, should be 0; "
          "b at 7 is 4, should be 0; shortest text baabbaaaabbb; root mistake b at 0 (the other 7 follow from it)",
          1},
-        {"renumbered", "aab", "2 1 1\n0 3 0\n", "renumbered; every text is searched alike", 1},
+        {"renumbered", "aab", "2 1 1\n0 3 0\n", "renumbered; every text is searched alike; states 1 and 2 are swapped",
+         1},
         {"stray", "ab", "1 7 0 2\n", "differs in 1 of 4 entries: a at 1 is 7, should be 1; shortest text aaa", 1},
     };
 }
@@ -378,10 +388,11 @@ TEST(Cli, ScoreRules) {
         EXPECT_EQ(r.status, 1);
     }
     // The automaton of ab with its states numbered from 1: graded as its
-    // values one less, less one entry; strictly, as typed, nothing right.
+    // values one less, less one entry, under either rule (strictly it was
+    // 0 beside its 4 right entries).
     for (const auto& [rule, score] :
          {std::pair<std::string, std::string>{"follow-through", "\"score\":0.75,\"points\":3,"},
-          {"strict", "\"score\":0,\"points\":0,"}}) {
+          {"strict", "\"score\":0.75,\"points\":3,"}}) {
         const ChildResult r = kmpDfa({"--json", "--check", "--score-rule", rule, "ab", "-"}, "2 2\n1 3\n");
         EXPECT_NE(r.out.find(score + "\"max\":4,"), std::string::npos) << rule << ": " << r.out;
     }
@@ -445,7 +456,7 @@ TEST(Cli, CheckStatusOverMixedFiles) {
         int status;
     } cases[] = {
         {{"right", "right"}, 0}, {{"right", "one_mistake", "right"}, 1},   {{"one_mistake", "one_mistake"}, 1},
-        {{"right", "short"}, 2}, {{"one_mistake", "trailer", "right"}, 2}, {{"word"}, 2},
+        {{"right", "short"}, 1}, {{"one_mistake", "trailer", "right"}, 2}, {{"word"}, 2},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args{"--check", "ababac"};
@@ -490,6 +501,7 @@ struct Said {
     std::vector<std::string> listed;  // the entries named, as --check names them
     std::string ending;               // "shortest text w" or "no shortest text found"
     std::string slip;                 // the short clause of the typing slip, or ""
+    std::string renumbering;          // the renumbering's few words ("states 1 and 2 are swapped"), or ""
     // The root mistakes, when some entries follow from them: how many, the
     // ones named ("c at j", the dialogue's first ten), and how many follow.
     std::uint64_t roots = 0, follow = 0;
@@ -542,7 +554,7 @@ std::string slipClause(const std::string& line) {
 Said dialogueSays(const std::string& pat, const std::string& table) {
     const Session s = converse(pat + "\n" + table);
     std::istringstream in(s.out.substr(s.out.find("\nThe DFA matrix ") + 1));
-    Said said{s.status, "", {}, "", "", 0, 0, {}};
+    Said said{s.status, "", {}, "", "", "", 0, 0, {}};
     std::string line;
     std::getline(in, line);
     // "  R of these D entries are root mistakes (c at state j, ...[, and N
@@ -574,6 +586,11 @@ Said dialogueSays(const std::string& pat, const std::string& table) {
     said.head = "differs in " + line.substr(lead.size(), of - lead.size()) + " of " +
                 line.substr(of + 8, line.size() - of - 8 - std::string(" entries:").size()) + " entries";
     while (std::getline(in, line) && line.rfind("  ", 0) == 0 && line.rfind("  and ", 0) != 0) {
+        const std::string renumbered = "  It looks like the states were renumbered: ";
+        if (line.rfind(renumbered, 0) == 0) {  // the cause, in the line's own words
+            said.renumbering = line.substr(renumbered.size(), line.size() - renumbered.size() - 1);
+            continue;
+        }
         if (line.rfind("  It looks like ", 0) == 0) {  // a layout hint, not an entry
             said.slip = slipClause(line);
             continue;
@@ -600,7 +617,7 @@ Said dialogueSays(const std::string& pat, const std::string& table) {
 }
 
 Said checkSays(const std::string& pat, const std::string& line, int status) {
-    Said said{status, "", {}, "", "", 0, 0, {}};
+    Said said{status, "", {}, "", "", "", 0, 0, {}};
     std::string rest = line.substr(line.find(": ") + 2);
     // The root mistakes' clause ends the line: "; root mistakes c at j, ...
     // (the other F follow from them)".
@@ -631,7 +648,12 @@ Said checkSays(const std::string& pat, const std::string& line, int status) {
         rest.erase(at);
         break;
     }
-    if (rest == "the KMP automaton" || rest == "renumbered; every text is searched alike") {
+    const std::string renumbered = "renumbered; every text is searched alike";
+    if (rest.rfind(renumbered + "; ", 0) == 0) {
+        said.renumbering = rest.substr(renumbered.size() + 2);
+        rest.resize(renumbered.size());
+    }
+    if (rest == "the KMP automaton" || rest == renumbered) {
         said.head = rest;
         return said;
     }
@@ -716,6 +738,8 @@ TEST(Cli, CheckAgreesWithTheDialoguesVerdict) {
             EXPECT_EQ(check.head, dialogue.head) << where;
             EXPECT_EQ(check.ending, dialogue.ending) << where;
             EXPECT_EQ(check.slip, dialogue.slip) << where;
+            EXPECT_EQ(check.renumbering, dialogue.renumbering) << where;
+            EXPECT_EQ(check.renumbering.empty(), check.head != "renumbered; every text is searched alike") << where;
             // The dialogue names the first ten; --check names every one.
             ASSERT_GE(check.listed.size(), dialogue.listed.size()) << where;
             EXPECT_EQ(std::vector<std::string>(check.listed.begin(),

@@ -3,6 +3,8 @@
 // a form with the line it gets, and the slips of labelled rows placed.
 #include "automaton.h"
 #include "check.h"
+#include "fair_grade.h"
+#include "modes.h"
 #include "output.h"
 #include "session.h"
 #include "table_reader.h"
@@ -215,11 +217,12 @@ TEST(ReaderForms, EachFormOfTheClassGetsItsLine) {
          "** looks like a pasted session, but it holds no matrix echo"},
         {"an echo, a row long", "Here is your DFA matrix:\na:     1  1  3  1  5  9  9\n",
          "** looks like the program's matrix echo, but row a has 7 values, the table's rows have 6"},
-        // Slips in labelled rows placed, by the fit of bare values.
+        // Slips in labelled rows placed, by the fit of bare values, and
+        // graded as mended when every other row was read and is right.
         {"a row, a value missing", "a: 1 1 3 1 5 1\nb: 0 2 0 4 4\nc: 0 0 0 0 0 6\n",
-         "** row b: a value is missing at state 4"},
+         "** row b: a value is missing at state 4"},  // the reader stops at c's label: c is not read
         {"a row, one too many", "a: 1 1 3 1 5 1\nb: 0 2 9 0 4 0 4\nc: 0 0 0 0 0 6\n",
-         "** row b: one value too many at state 2"},
+         "differs: row b: one value too many at state 2; graded as mended"},
         {"a row, two too many", "a: 1 1 3 1 5 1\nb: 0 2 9 9 0 4 0 4\n",
          "** row b has 8 values, the table's rows have 6"},
         {"a row, a value missing and one wrong", "a: 1 1 3 1 5 1\nb: 0 2 0 4 5\n",
@@ -260,9 +263,13 @@ TEST(ReaderForms, ARowSlipIsPlacedAtEveryState) {
                     bytes += "\n";
                 }
                 const std::string line = lineOf(pat, bytes);
-                const std::string placed = "** row " + std::string(1, letters[k]) +
+                // Every other row read and right: graded as mended. A row
+                // one short is found at the next label, where reading
+                // stops, so only the last is mended.
+                const bool mended = add || k + 1 == letters.size();
+                const std::string placed = (mended ? "differs: row " : "** row ") + std::string(1, letters[k]) +
                                            (add ? ": one value too many at state " : ": a value is missing at state ") +
-                                           std::to_string(at);
+                                           std::to_string(at) + (mended ? "; graded as mended" : "");
                 // A value dropped at the end of a row is placed where the
                 // row stops, which is the end; the same state either way.
                 EXPECT_EQ(line, placed) << bytes;
@@ -310,6 +317,7 @@ TEST(ReaderForms, StatesNumberedFromOneAreGradedOneLess) {
     // the clause before the root mistakes' (the last clause) when there is
     // one.
     std::mt19937 rng(7);
+    int taken = 0, left = 0;
     const std::string clause = "; the states look numbered from 1";
     for (const std::string pat : {"ababac", "aab", "a", "abcabd"}) {
         const std::string letters = distinctLetters(pat);
@@ -323,6 +331,19 @@ TEST(ReaderForms, StatesNumberedFromOneAreGradedOneLess) {
             if (std::find(more.begin(), more.end(), static_cast<std::int32_t>(m + 1)) == more.end()) continue;
             EXPECT_EQ(readBytes(pat, written).read.convention, TableConvention::fromOne) << written;
             const Graded asRead = gradedOf(pat, forms[0].write(letters, m, cells)), g = gradedOf(pat, written);
+            // The convention is taken when it scores more, its one entry
+            // counted, than the values as typed (a fair grader's score,
+            // fair_grade.h): never for one entry, nor on a tie.
+            const std::uint64_t shifted = fair::typed(pat, cells, false).points,
+                                typed = fair::typed(pat, more, false).points;
+            const bool take = N >= 2 && (fair::oneMoreEach(more, fair::Cells(kmpAutomaton(pat, letters))) ||
+                                         (shifted > 0 && shifted - 1 > typed));
+            if (!take) {
+                EXPECT_EQ(g.line.find(clause), std::string::npos) << written;
+                ++left;
+                continue;
+            }
+            ++taken;
             std::string expected = asRead.line;
             const std::size_t roots = expected.rfind("; root mistake");
             expected.insert(roots == std::string::npos ? expected.size() : roots, clause);
@@ -335,6 +356,8 @@ TEST(ReaderForms, StatesNumberedFromOneAreGradedOneLess) {
             }
         }
     }
+    EXPECT_GT(taken, 20);
+    EXPECT_GT(left, 5);
     // Without a value m + 1 the values are the states they say.
     const std::string ones = "1 1 3 1 5 1\n1 2 1 4 1 4\n1 1 1 1 1 6\n";
     EXPECT_EQ(readBytes("ababac", ones).read.convention, TableConvention::none);
@@ -359,9 +382,9 @@ TEST(ReaderForms, ACountOfRowsWithAColumnForStateMIsNamed) {
     EXPECT_EQ(lineOf(pat, "c: 0 0 0 0 0 6 0\na: 1 1 3 1 5 1 1\nb: 0 2 0 4 0 4 0\n"),
               "the KMP automaton; read with a column for state 6, the state of the full match");
     EXPECT_EQ(lineOf(pat, "a: 1 1 3 1 5 1 1\nb: 0 2 0 4 0 4\nc: 0 0 0 0 0 6\n"),
-              "** row a: one value too many at state 6");
+              "differs: row a: one value too many at state 6; graded as mended");
     EXPECT_EQ(lineOf(pat, "a: 1 1 3 1 5 1\nb: 0 2 0 4 0 4\nc: 0 0 9 0 0 0 6\n"),
-              "** row c: one value too many at state 2");
+              "differs: row c: one value too many at state 2; graded as mended");
     // Another row's trouble before the end is that row's.
     EXPECT_EQ(lineOf(pat, "a: 1 1 3 1 5 1 1\nb: 0 2 0 4\n"), "** row b has 4 values, the table's rows have 6");
 }

@@ -8,6 +8,7 @@
 // abc), so that every text up to the length that must tell two tables apart
 // can be tried.
 #include "report.h"
+#include "support/fair_grade.h"
 #include "support/oracle.h"
 #include "table_reader.h"
 
@@ -311,11 +312,17 @@ TEST(Report, StatesNumberedFromOneWhenTheyCheckBetterSo) {
             }();
             const TableView t{pat, letters, cells.data()};
             Report r = reportOf(t, compare(t));
-            const TableResult before = r.result;
             const std::uint64_t differing = r.differing;
             std::uint64_t lessDiffering = 0;
             for (std::size_t e = 0; e < A.size(); ++e) lessDiffering += less[e] != A[e];
-            const bool better = lessDiffering == 0 || (before != TableResult::renumbered && lessDiffering < differing);
+            // Taken when it scores more by follow-through, its one entry
+            // counted, than the values as typed (a fair grader's score):
+            // never on a tie, nor for one entry (it took fewer entries
+            // differing before, a tie included).
+            const std::uint64_t shifted = fair::typed(pat, less, false).points,
+                                asTyped = fair::typed(pat, typed, false).points;
+            const bool better =
+                A.size() >= 2 && (fair::oneMoreEach(typed, A) || (shifted > 0 && shifted - 1 > asTyped));
             preferFromOne(t, cells.data(), r);
             const std::string where = pat + " " + ::testing::PrintToString(typed);
             ASSERT_EQ(r.fromOne, better) << where;
@@ -426,7 +433,6 @@ TEST(Report, OfATableNotReadWholeAgreesWithTheModel) {
             }
             const Report r = troubleReport({pat, letters, cells.data()}, read);
             const std::string where = pat + " k " + std::to_string(k) + " " + ::testing::PrintToString(cells);
-            ASSERT_EQ(r.result, TableResult::trouble) << where;
             ASSERT_TRUE(r.wrong.empty()) << where;
             std::uint64_t right = 0;
             for (std::size_t e = 0; e < L; ++e)
@@ -435,7 +441,17 @@ TEST(Report, OfATableNotReadWholeAgreesWithTheModel) {
             // Only a count of bare values, some of them read, is fitted.
             const bool fitted = !labelled && read.trouble.kind == TableTrouble::Kind::count && k > 0;
             const Fit f = fitted ? modelFit(cells, std::min(k, L + 1), A) : Fit{};
-            const Fit want = k > L + 1 && f.kind == Fit::Kind::tooMany ? Fit{} : f;
+            Fit want = k > L + 1 && f.kind == Fit::Kind::tooMany ? Fit{} : f;
+            // One value short or over that fits is mended: its fit is the
+            // slip, every value right but the last missing or one past.
+            const bool mended =
+                fitted &&
+                ((k + 1 == L && want.kind != Fit::Kind::tooMany) || (k == L + 1 && want.kind != Fit::Kind::missing)) &&
+                want.kind != Fit::Kind::none;
+            if (mended && want.kind == Fit::Kind::right) want.kind = k < L ? Fit::Kind::missing : Fit::Kind::tooMany;
+            ASSERT_EQ(r.result, mended ? TableResult::differs : TableResult::trouble) << where;
+            ASSERT_EQ(r.mended, mended) << where;
+            ASSERT_EQ(r.explainedBy, mended ? Report::Cause::slip : Report::Cause::none) << where;
             ASSERT_EQ(r.fit.kind, want.kind) << where;
             if (want.kind != Fit::Kind::none) {
                 ASSERT_EQ(r.fit.at, want.at) << where;

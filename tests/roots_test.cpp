@@ -254,7 +254,9 @@ std::string rootsLineOf(const std::string& pat, const Model& want, std::uint64_t
 
 TEST(Roots, TheVerdictAndTheReportSayTheModelsRoots) {
     // The console's line after the entries, and every entry of the report,
-    // on tables built with changes; a table a slip explains is not followed.
+    // on tables built with changes; a table a slip (or a renumbering)
+    // explains is not followed, and none of its entries is a root: the
+    // cause is the one mistake (they were all roots before).
     std::mt19937 rng(7);
     int lines = 0, slips = 0;
     for (int round = 0; round < 3000; ++round) {
@@ -289,9 +291,9 @@ TEST(Roots, TheVerdictAndTheReportSayTheModelsRoots) {
         lines += !line.empty();
         slips += slip;
         const Report r = reportOf(table, compare(table));
-        EXPECT_EQ(r.rootMistakes, slip ? differ : want.roots.size()) << where;
+        EXPECT_EQ(r.rootMistakes, slip ? 0 : want.roots.size()) << where;
         for (const ReportEntry& d : r.wrong) {
-            const bool root = slip || std::find(want.roots.begin(), want.roots.end(), d.index) != want.roots.end();
+            const bool root = !slip && std::find(want.roots.begin(), want.roots.end(), d.index) != want.roots.end();
             EXPECT_EQ(d.root, root) << where << " entry " << d.index;
         }
     }

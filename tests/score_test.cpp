@@ -1,10 +1,13 @@
 // The score against its rule, counted here from the automaton of the
 // definition: every entry for the automaton, one lost per root mistake,
-// all but one for a table a slip explains, nothing for trouble; strictly,
-// the right entries as typed.
+// all but one for a table a slip or a renumbering explains, the strict
+// count for a table whose spine is all wrong, nothing for zeros or
+// trouble; strictly, the wrong entries lost; a table numbered from 1 one
+// entry less. The model of a fair grader (fair_grade.h) gives each.
 #include "score.h"
 #include "automaton.h"
 #include "enter.h"
+#include "fair_grade.h"
 #include "oracle.h"
 #include "report.h"
 #include "roots.h"
@@ -12,7 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <map>
+#include <numeric>
 #include <random>
 #include <string>
 #include <vector>
@@ -22,15 +28,20 @@ namespace {
 struct Both {
     Score rule, strict;
     Slip::Kind slip;
+    Report::Cause cause;
 };
 
-Both scored(const std::string& pat, const std::vector<std::int32_t>& T) {
+// scored: T graded as --check grades a table read whole: its report, and
+// the reading numbered from 1 when the reader would offer it.
+Both scored(const std::string& pat, std::vector<std::int32_t> T) {
     const std::string letters = distinctLetters(pat);
     const TableView table{pat, letters, T.data()};
-    const Comparison c = compare(table);
-    const Roots r = c.result == Comparison::Result::automaton ? Roots{} : rootsOf(table, c.A);
-    return {scoreOf(table.entries(), c, r, ScoreRule::followThrough), scoreOf(table.entries(), c, r, ScoreRule::strict),
-            c.slip.kind};
+    Report r = reportOf(table, compare(table));
+    const auto m = static_cast<std::int32_t>(pat.size());
+    const bool looks = std::all_of(T.begin(), T.end(), [&](std::int32_t v) { return v >= 1 && v <= m + 1; }) &&
+                       std::find(T.begin(), T.end(), m + 1) != T.end();
+    if (r.result != TableResult::automaton && looks) preferFromOne(table, T.data(), r);
+    return {reportScore(r, ScoreRule::followThrough), reportScore(r, ScoreRule::strict), r.slip.kind, r.explainedBy};
 }
 
 // The right entries of T, by the definition.
@@ -91,37 +102,126 @@ TEST(Score, ByTheRule) {
     }
 }
 
-TEST(Score, RandomTables) {
-    // Against the rule counted here: strictly the right entries; by the
-    // rule all but one for a slip, else every entry less the roots.
+// renumberedOf: A of m states with its states renumbered by pi (pi[0] 0).
+std::vector<std::int32_t> renumberedOf(const std::vector<std::int32_t>& A, std::size_t m,
+                                       const std::vector<std::int32_t>& pi) {
+    std::vector<std::int32_t> T(A.size());
+    const std::size_t L = A.size() / m;
+    for (std::size_t k = 0; k < L; ++k)
+        for (std::size_t s = 0; s < m; ++s) {
+            const auto v = static_cast<std::size_t>(A[k * m + s]);
+            T[k * m + static_cast<std::size_t>(pi[s])] = v == m ? static_cast<std::int32_t>(m) : pi[v];
+        }
+    return T;
+}
+
+TEST(Score, RandomTablesAgreeWithAFairGrader) {
+    // Tables of every kind the rule names: a few entries changed, a slip, a
+    // renumbering, numbered from 1 (with a change or not), a spine all
+    // wrong, zeros; each graded by the model under both rules.
     std::mt19937 rng(5);
-    for (int round = 0; round < 3000; ++round) {
-        const std::size_t m = 1 + rng() % 12;
+    std::map<std::string, int> met;
+    for (int round = 0; round < 4000; ++round) {
+        const std::size_t m = 1 + rng() % 7;
         std::string pat;
         for (std::size_t i = 0; i < m; ++i) pat += "abc"[rng() % 3];
-        const std::string letters = distinctLetters(pat);
-        std::vector<std::int32_t> T = correctCells(pat);
-        for (std::size_t n = rng() % 4; n > 0; --n)
-            T[rng() % T.size()] = static_cast<std::int32_t>(rng() % (m + 2)) - 1;
+        const std::vector<std::int32_t> A = correctCells(pat);
+        std::vector<std::int32_t> T = A;
+        const std::size_t L = T.size();
+        switch (rng() % 7) {
+        case 0:
+            if (m >= 3) {
+                std::vector<std::int32_t> pi(m);
+                std::iota(pi.begin(), pi.end(), 0);
+                std::shuffle(pi.begin() + 1, pi.end(), rng);
+                T = renumberedOf(A, m, pi);
+            }
+            break;
+        case 1:
+            T.erase(T.begin() + static_cast<std::ptrdiff_t>(rng() % L));
+            T.push_back(static_cast<std::int32_t>(rng() % (m + 1)));
+            break;
+        case 2:
+            for (std::int32_t& v : T) v += 1;
+            if (rng() % 2) T[rng() % L] = static_cast<std::int32_t>(rng() % (m + 2));
+            break;
+        case 3:
+            for (std::size_t j = 0; j < m; ++j) T[distinctLetters(pat).find(pat[j]) * m + j] = 0;
+            break;
+        case 4:
+            std::fill(T.begin(), T.end(), 0);
+            break;
+        default:
+            for (std::size_t n = rng() % 4; n > 0; --n) T[rng() % L] = static_cast<std::int32_t>(rng() % (m + 2)) - 1;
+        }
         const Both s = scored(pat, T);
-        const std::uint64_t L = T.size();
-        ASSERT_EQ(s.strict.points, right(pat, T)) << pat;
-        ASSERT_EQ(s.rule.max, L);
-        if (right(pat, T) == L)
-            ASSERT_EQ(s.rule.points, L) << pat;
-        else if (s.slip != Slip::Kind::none)
-            ASSERT_EQ(s.rule.points, L - 1) << pat;
-        else
-            ASSERT_EQ(s.rule.points, L - rootsOf({pat, letters, T.data()}, kmpAutomaton(pat, letters)).roots.size())
-                << pat;
+        for (const bool strict : {false, true}) {
+            const fair::Grade want = fair::grade(pat, T, strict);
+            const Score got = strict ? s.strict : s.rule;
+            const std::string where = pat + (strict ? " strict " : " ") + ::testing::PrintToString(T);
+            ASSERT_EQ(got.max, L) << where;
+            ASSERT_EQ(got.points, want.points) << where;
+            ASSERT_LE(got.points, got.max) << where;
+            ++met[want.cause];
+        }
         ASSERT_GE(s.rule.points, s.strict.points) << pat;
     }
+    for (const char* cause : {"", "slip", "renumbering", "convention", "zeros"}) EXPECT_GT(met[cause], 20) << cause;
+}
+
+TEST(Score, NoCreditForNoWork) {
+    // Zeros score 0 under either rule, where following them through gave
+    // 12 of 18, 56 of 64 and 27 of 36; a spine all wrong gets the strict
+    // count.
+    for (const std::string pat : {"ababac", "abcdefgh", "abcabcabd"}) {
+        const std::size_t L = distinctLetters(pat).size() * pat.size();
+        const Both s = scored(pat, std::vector<std::int32_t>(L, 0));
+        EXPECT_EQ(s.rule.points, 0u) << pat;
+        EXPECT_EQ(s.strict.points, 0u) << pat;
+        EXPECT_EQ(s.rule.max, L) << pat;
+    }
+    std::vector<std::int32_t> T = workedA;
+    for (const std::size_t e : {0, 7, 2, 9, 4, 17}) T[e] = 0;  // every spine entry of ababac
+    const Both s = scored(worked, T);
+    EXPECT_EQ(s.rule.points, s.strict.points);
+    EXPECT_EQ(s.strict.points, right(worked, T));
+}
+
+TEST(Score, ARenumberingIsOneMistakeAndAConventionCostsOneUnderEitherRule) {
+    // caca with states 1 and 2 swapped searches every text right: 7 of 8,
+    // not the 2 of 8 its root mistakes gave; strictly, as typed.
+    const std::string caca = "caca";
+    const std::vector<std::int32_t> swapped = renumberedOf(correctCells(caca), 4, {0, 2, 1, 3});
+    const Both r = scored(caca, swapped);
+    EXPECT_EQ(r.cause, Report::Cause::renumbering);
+    EXPECT_EQ(r.rule.points, 7u);
+    EXPECT_EQ(r.strict.points, right(caca, swapped));
+    std::vector<std::int32_t> fromOne = workedA;
+    for (std::int32_t& v : fromOne) ++v;
+    const Both f = scored(worked, fromOne);
+    EXPECT_EQ(f.cause, Report::Cause::convention);
+    EXPECT_EQ(f.rule.points, 17u);
+    EXPECT_EQ(f.strict.points, 17u);  // right as read, less the convention: never 0 beside 18 right
+    // One entry is no convention: 2 for x is a mistake, not the automaton
+    // numbered from 1.
+    const Both one = scored("x", {2});
+    EXPECT_EQ(one.cause, Report::Cause::none);
+    EXPECT_EQ(one.rule.points, 0u);
 }
 
 TEST(Score, TroubleAndTheCostOfMending) {
-    EXPECT_EQ(troubleScore(18).points, 0u);
-    EXPECT_EQ(troubleScore(18).max, 18u);
-    EXPECT_EQ(troubleScore(18).value(), 0.0);
+    ScoreFacts trouble;
+    trouble.max = 18;
+    trouble.trouble = true;
+    EXPECT_EQ(scoreOf(trouble, ScoreRule::followThrough).points, 0u);
+    EXPECT_EQ(scoreOf(trouble, ScoreRule::strict).max, 18u);
+    ScoreFacts costly;
+    costly.max = 3;
+    costly.roots = 2;
+    costly.wrong = 5;
+    costly.cost = 1;
+    EXPECT_EQ(scoreOf(costly, ScoreRule::followThrough).points, 0u);  // never below 0
+    EXPECT_EQ(scoreOf(costly, ScoreRule::strict).points, 0u);
     EXPECT_EQ(lessOne({18, 18}).points, 17u);
     EXPECT_EQ(lessOne({0, 18}).points, 0u);  // never below 0
     EXPECT_EQ(lessOne({5, 18}).max, 18u);
@@ -130,18 +230,23 @@ TEST(Score, TroubleAndTheCostOfMending) {
 }
 
 // A table whose states look numbered from 1 is scored strictly by its
-// entries right as they were typed, and loses nothing more: the cost of a
-// convention is the follow-through rule's. Some of its values are typed as
-// the automaton's, so that the strict count is not 0.
-TEST(Score, StrictlyAsTypedInATableNumberedFromOne) {
+// entries right as they are read, one less, and loses one entry for the
+// convention, as by follow-through: its score agrees with its right entries
+// under either rule. Some of its values are typed as the automaton's, so
+// that the values read one less are not all right.
+TEST(Score, StrictlyAsReadInATableNumberedFromOne) {
     const std::string pat = "ababac", letters = distinctLetters(pat);
     const std::vector<std::int32_t> A = correctCells(pat);
     for (std::size_t asTyped = 0; asTyped <= 4; ++asTyped) {
         std::vector<std::int32_t> typed = A;
         for (std::int32_t& v : typed) ++v;
         for (std::size_t k = 0; k < asTyped; ++k) typed[k * 4] = A[k * 4];  // right as typed, wrong from 1
-        std::uint64_t right = 0;  // the model: typed values that are the automaton's
-        for (std::size_t e = 0; e < typed.size(); ++e) right += typed[e] == A[e];
+        // The model: the values read one less that are the automaton's,
+        // less one entry for the convention (strictly it counted the
+        // values as typed, 0 beside the 18 the JSON said were right).
+        std::uint64_t right = 0;
+        for (std::size_t e = 0; e < typed.size(); ++e) right += typed[e] - 1 == A[e];
+        right -= 1;
         std::vector<std::int32_t> cells = typed;
         const TableView t{pat, letters, cells.data()};
         Report r = reportOf(t, compare(t));

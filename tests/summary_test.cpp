@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <random>
 #include <sstream>
@@ -56,7 +57,7 @@ struct RandomClass {
             const int kind = static_cast<int>(random() % 6);
             std::string bytes;
             if (kind == 1 || kind == 2)
-                for (int n = 0; n < kind; ++n) t[random() % 4] = static_cast<std::int32_t>(random() % 3);
+                for (int n = 0; n < kind; ++n) t[random() % t.size()] = static_cast<std::int32_t>(random() % 3);
             if (kind == 3)
                 for (std::size_t j = 0; j < pat.size(); ++j) std::swap(t[j], t[pat.size() + j]);
             bytes = values(t, pat.size());
@@ -81,13 +82,20 @@ TEST(Summary, CountsAreTheRunsOwnLines) {
     // The recount.
     std::map<std::string, std::int64_t> results;
     std::map<std::tuple<std::string, std::string, std::int64_t>, std::map<std::int64_t, int>> wrong;
-    std::map<std::string, std::int64_t> slips;
+    std::map<std::string, std::int64_t> slips, apart, ofPattern;
     for (std::size_t k = 0; k < 60; ++k) {
         const Json o = parsed(lines[k]);
         ++results[o["result"]->latin1()];
+        ++ofPattern[o["pattern"]->latin1()];
+        if (!o["slip"]->isNull()) ++slips[(*o["slip"])["kind"]->latin1()];
+        // A table one cause explains, or of zeros, is counted apart from
+        // the entries.
+        if (o["zeros"]->boolean || !o["explained_by"]->isNull()) {
+            ++apart[o["zeros"]->boolean ? "zeros" : o["explained_by"]->latin1()];
+            continue;
+        }
         for (const Json& d : o["differing"]->items)
             ++wrong[{o["pattern"]->latin1(), d["letter"]->latin1(), d["state"]->integer()}][d["value"]->integer()];
-        if (!o["slip"]->isNull()) ++slips[(*o["slip"])["kind"]->latin1()];
     }
     const Json sum = parsed(lines[60]);
     EXPECT_TRUE(sum["summary"]->boolean);
@@ -97,6 +105,9 @@ TEST(Summary, CountsAreTheRunsOwnLines) {
     EXPECT_GT(results["missing"], 0);
     EXPECT_GT(results["trouble"], 0);
     for (const auto& [kind, n] : slips) EXPECT_EQ((*sum["slips"])[kind]->integer(), n) << kind;
+    EXPECT_GT(apart["slip"], 0);
+    EXPECT_EQ(sum["apart"]->members.size(), apart.size());
+    for (const auto& [cause, n] : apart) EXPECT_EQ((*sum["apart"])[cause]->integer(), n) << cause;
     // The ten commonest places, by count, each with its commonest value.
     std::vector<std::pair<int, std::tuple<std::string, std::string, std::int64_t>>> order;
     for (const auto& [place, values] : wrong) {
@@ -119,6 +130,7 @@ TEST(Summary, CountsAreTheRunsOwnLines) {
             if (count > best) best = count, bestValue = v;
         }
         EXPECT_EQ(w["count"]->integer(), n);
+        EXPECT_EQ(w["of"]->integer(), ofPattern[std::get<0>(place)]);  // the students who had that pattern
         EXPECT_EQ(w["value"]->integer(), bestValue);
         EXPECT_EQ(w["value_count"]->integer(), best);
         EXPECT_LE(n, last);
@@ -167,23 +179,26 @@ TEST(Summary, CountsAreTheRunsOwnLines) {
     EXPECT_EQ(said.back(), "  files no row names: late.txt");
 }
 
-// Without a roster, --summary gives a class's status too, and a refused
-// table counts as read.
+// Without a roster, --summary gives --check's status (it gave 0 over files
+// in trouble), and counts a table explained by a convention apart.
 TEST(Summary, StatusAndRefusalsWithoutARoster) {
     Scratch s;
     const std::string right = s.put("right.txt", values(kmpAutomaton("ab", "ab"), 2)),
                       word = s.put("word.txt", "1 x 0 2\n"), rows = s.put("rows.txt", "a: 1 1\na: 1 1\n"),
                       one = s.put("one.txt", "2 2\n1 3\n");  // states numbered from 1
     const ChildResult r = run({"--check", "--summary", "ab", right, word, rows, one});
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(run({"--check", "ab", right, word, rows, one}).status, r.status);
     const std::vector<std::string> said = linesOf(r.out);
-    ASSERT_EQ(said.size(), 4u + 1 + 1 + 1 + 11 + 1 + 3);
+    ASSERT_EQ(said.size(), 4u + 1 + 1 + 1 + 11 + 1 + 4);
     EXPECT_EQ(said[5], "  results: 2 automaton, 2 trouble");
     EXPECT_EQ(said[18], "  the commonest wrong entries: none");
     EXPECT_EQ(said[19], "  slips: none");
     EXPECT_EQ(said[20], "  conventions: states numbered from 1 1");
-    EXPECT_EQ(said[21], "  refusals: a row given twice 1, a word that is not a value 1");
-    EXPECT_EQ(run({"--check", "--summary", "ab", right, s.dir + "/none.txt"}).status, 1);
+    EXPECT_EQ(said[21], "  apart from the entries' counts: convention 1");
+    EXPECT_EQ(said[22], "  refusals: a row given twice 1, a word that is not a value 1");
+    EXPECT_EQ(run({"--check", "--summary", "ab", right, s.dir + "/none.txt"}).status, 2);
+    EXPECT_EQ(run({"--check", "--summary", "ab", right, s.put("wrong.txt", "1 1 0 0\n")}).status, 1);
     EXPECT_EQ(run({"--check", "--summary", "--csv", "ab", right}).status, 2);  // a usage error
 }
 
@@ -216,12 +231,16 @@ TEST(Summary, MemoryIsLinearInTheWrongEntries) {
     Scratch s;
     std::string pat;
     for (int k = 0; k < 30000; ++k) pat += "ab";
-    const std::string zeros = s.put("zeros.txt", values(std::vector<std::int32_t>(2 * pat.size(), 0), pat.size()));
+    // Zeros but the last value (a table of zeros is counted apart from the
+    // entries): 89,999 wrong entries, each of them kept once.
+    std::vector<std::int32_t> cells(2 * pat.size(), 0);
+    cells.back() = 1;
+    const std::string zeros = s.put("zeros.txt", values(cells, pat.size()));
     ChildOptions opt;
     opt.args = {"--check", "--summary", pat, zeros};
     opt.addressSpace = 768ull << 20;
     const ChildResult r = runChild("", opt);
-    EXPECT_EQ(r.status, 0) << r.out.substr(0, 300);
+    EXPECT_EQ(r.status, 1) << r.out.substr(0, 300);  // --check's status: it differs
     const std::vector<std::string> said = linesOf(r.out);
     ASSERT_GT(said.size(), 2u);
     EXPECT_EQ(said[1], "Summary of 1 submission");
@@ -326,9 +345,14 @@ TEST(Summary, ASlipReadsTheSameInEveryOutput) {
         std::string words = slip;
         std::replace(words.begin(), words.end(), '_', ' ');
         const std::size_t at = feedback.find("It looks like a typing slip: ");
-        if (slip.empty() || c.fit) {
+        // A table one value short or over is graded as mended: its slip is
+        // named, after what was read of it.
+        if (c.fit) {
+            EXPECT_NE(feedback.find(std::string(c.fit).substr(0, std::strlen(c.fit) - 1) + ".\n"), std::string::npos)
+                << feedback;
+        }
+        if (slip.empty()) {
             EXPECT_EQ(at, std::string::npos) << feedback;
-            EXPECT_TRUE(!c.fit || feedback.find(c.fit) != std::string::npos) << feedback;
         } else {
             EXPECT_NE(feedback.find("It looks like a typing slip: " + words + ".\n"), std::string::npos) << feedback;
             EXPECT_NE(feedback.find("by the rule that one slip explains every difference"), std::string::npos)

@@ -173,7 +173,10 @@ TEST(Verdict, RandomTablesAgainstBruteForce) {
         EXPECT_EQ(said[0], "The DFA matrix differs from the KMP automaton of " + pat + " in " + std::to_string(differ) +
                                " of its " + std::to_string(A.size()) + " entries:")
             << where;
-        const bool hint = said.size() > 1 && said[1].rfind(looksLike, 0) == 0;
+        // A slip's hint, and a renumbering's, each a line after the count.
+        std::size_t hint = 0;
+        while (1 + hint < said.size() && said[1 + hint].rfind(looksLike, 0) == 0) ++hint;
+        const bool named = hint > 0 && said[hint].rfind("  It looks like the states were renumbered: ", 0) == 0;
         const bool withText = said.back().rfind("  They part", 0) == 0;
         // The line on root mistakes comes after the entries (roots_test.cpp
         // holds it to its model).
@@ -196,6 +199,8 @@ TEST(Verdict, RandomTablesAgainstBruteForce) {
 
         Matcher entered = enter(pat, table), truth = enter(pat, A);
         const std::optional<std::string> first = firstDifference(entered, truth, uniqs, 2 * m);
+        // A table no text tells apart names its renumbering, and only such.
+        EXPECT_EQ(named, !first) << where;
         const std::string shortest = "Shortest text searched differently: ";
         if (first) {
             // The printed text is searched differently, exactly as the two

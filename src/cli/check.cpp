@@ -68,6 +68,8 @@ std::string fitClause(const Fit& f, std::string_view letters, std::size_t m) {
     case Fit::Kind::missing:
         return ": a value is missing at " + valueAt(letters, m, f.at);
     case Fit::Kind::tooMany:
+        if (f.at >= letters.size() * m)
+            return ": one value too many at value " + decimal(f.at + 1) + ", past the table";
         return ": one value too many at " + valueAt(letters, m, f.at);
     case Fit::Kind::none:
         break;
@@ -215,6 +217,7 @@ void appendClauses(std::string& to, const Report& r) {
         break;
     }
     to += formClause(r);
+    if (r.zeros) to += "; a table of zeros";
     if (r.fromOne) to += "; the states look numbered from 1";
     if (!r.absent.empty()) {
         to += r.absent.size() == 1 ? "; row " : "; rows ";
@@ -245,8 +248,14 @@ void appendLine(std::string& to, std::string_view name, const Report& r) {
         break;
     case R::renumbered:
         to += "renumbered; every text is searched alike";
+        if (!r.renumbering.empty()) to += "; " + renumberingSaid(r);
         break;
     case R::differs:
+        if (r.mended) {
+            to += "differs: " + r.trouble + "; graded as mended";
+            break;
+        }
+        [[fallthrough]];
     case R::gaveUp: {
         to += "differs in " + decimal(r.differing) + " of " + decimal(r.entries()) + " entries: ";
         const char* between = "";
@@ -257,9 +266,12 @@ void appendLine(std::string& to, std::string_view name, const Report& r) {
         }
         if (r.result == R::gaveUp) {
             to += "; no shortest text found";
-        } else if (!r.shortest.empty() || r.form != TableForm::dfaMatch) {
+        } else if (!r.shortest.empty()) {
             to += "; shortest text ";
             escapeInto(to, r.shortest);
+            if (r.everyMatch) to += ", searched for every occurrence";
+        } else {
+            to += "; no shortest text: " + r.noShortest;
         }
         break;
     }
@@ -308,6 +320,37 @@ void appendJsonFormEntries(std::string& to, const Report& r) {
     }
 }
 
+// A JSON string of words, or null for none.
+void jsonWords(std::string& to, std::string_view words) {
+    if (words.empty())
+        to += "null";
+    else
+        jsonLetters(to, words);
+}
+
+// appendJsonFacts appends the grading's fields that follow "same_as": the
+// convention applied, the one cause that explains every differing entry,
+// the renumbering's moved states, why a differing table has no shortest
+// text, and whether it is a table of zeros.
+void appendJsonFacts(std::string& to, const Report& r) {
+    to += ",\"convention\":";
+    jsonWords(to, conventionName(r));
+    to += ",\"explained_by\":";
+    jsonWords(to, causeName(r));
+    to += ",\"renumbering\":";
+    if (r.result != TableResult::renumbered) {
+        to += "null";
+    } else {
+        to += '[';
+        for (std::size_t k = 0; k < r.renumbering.size(); ++k)
+            to += (k ? ",[" : "[") + decimal(r.renumbering[k].first) + "," + decimal(r.renumbering[k].second) + "]";
+        to += ']';
+    }
+    to += ",\"no_shortest\":";
+    jsonWords(to, r.result == TableResult::differs && r.shortest.empty() ? std::string_view(r.noShortest) : "");
+    to += std::string(",\"zeros\":") + (r.zeros ? "true" : "false");
+}
+
 // appendJson appends the JSON object of report r, on the file named name,
 // and a line end (JSON Lines), to to.
 void appendJson(std::string& to, std::string_view name, const Report& r) {
@@ -330,7 +373,7 @@ void appendJson(std::string& to, std::string_view name, const Report& r) {
     to += "],\"slip\":";
     appendJsonSlip(to, r);
     to += ",\"shortest\":";
-    if (r.result == TableResult::differs && (r.form == TableForm::dfa || !r.shortest.empty()))
+    if (r.result == TableResult::differs && !r.shortest.empty())
         jsonLetters(to, r.shortest);
     else
         to += "null";
@@ -344,6 +387,7 @@ void appendJson(std::string& to, std::string_view name, const Report& r) {
         ((to += '"') += formName(*r.sameAs)) += '"';
     else
         to += "null";
+    appendJsonFacts(to, r);
     to += "}\n";
 }
 
@@ -365,7 +409,7 @@ void noLine(std::string_view name, bool json, TableForm form, Output& out) {
         out << "\",\"result\":\"trouble\",\"entries\":0,\"right\":0,\"score\":0,\"points\":0,\"max\":0,"
                "\"differing\":[],\"slip\":null,\"shortest\":null,\"trouble\":\"not enough memory to write the "
                "line\",\"form\":\""
-            << formName(form) << "\",\"same_as\":null}" << eol;
+            << formName(form) << "\",\"same_as\":null" << noFacts << "}" << eol;
         return;
     }
     writeName(out, name);
@@ -476,6 +520,10 @@ bool readTableFile(std::string_view pat, const std::string& name, std::vector<st
                    FormAsked form, TableForm* read) {
     Space s(pat, true);
     Report r = gradeFile(pat, name, s, out, false, form);
+    if (r.mended) {  // graded as mended, but not a table to draw or search
+        r.result = TableResult::trouble;
+        r.mended = false;
+    }
     if (r.result == TableResult::trouble) {
         report(name, pat, s, r, false, out);
         return false;

@@ -25,6 +25,12 @@
 #include <string_view>
 #include <vector>
 
+// noFacts: the grading's last JSON fields (after "same_as") of an object
+// on a file with no table to grade: no convention, cause, renumbering,
+// reason for want of a shortest text, nor zeros.
+inline constexpr std::string_view noFacts =
+    ",\"convention\":null,\"explained_by\":null,\"renumbering\":null,\"no_shortest\":null,\"zeros\":false";
+
 // FileCheck: one file graded as --check grades it: its Report, the line
 // (or JSON object) --check writes on it without its line end, that line's
 // status, whether the file was read at all (false: it could not be

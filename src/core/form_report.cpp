@@ -6,6 +6,8 @@
 #include "shown.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -63,6 +65,107 @@ Report rowReport(std::string_view pat, std::string_view letters, const std::vect
     return r;
 }
 
+// The walk of a search for every occurrence over a table of m + 1 states
+// (rows of m + 1): from state m it goes on by that state's column; a state
+// outside 0..m stops it.
+struct EveryWalk {
+    const std::int32_t* cells;
+    std::size_t m;
+    // next: the state after s on letter k, or -1 for a stop.
+    std::int32_t next(std::int32_t s, std::size_t k) const {
+        if (s < 0) return -1;
+        const std::int32_t v = cells[k * (m + 1) + static_cast<std::size_t>(s)];
+        return v < 0 || static_cast<std::size_t>(v) > m ? -1 : v;
+    }
+};
+
+// everyMatches: the offsets at which walk finds pat's m letters in text.
+std::vector<std::int64_t> everyMatches(const EveryWalk& walk, const std::vector<std::size_t>& text) {
+    std::vector<std::int64_t> found;
+    std::int32_t s = 0;
+    for (std::size_t i = 0; i < text.size() && s >= 0; ++i) {
+        s = walk.next(s, text[i]);
+        if (s == static_cast<std::int32_t>(walk.m)) found.push_back(static_cast<std::int64_t>(i + 1 - walk.m));
+    }
+    return found;
+}
+
+// The most pairs the search below meets: letters x (m + 1)^2 steps within
+// the verdict's bound for a table of its own.
+constexpr std::uint64_t everyMostSteps = std::uint64_t{1} << 22;
+
+// shortestEvery: the first in letter order of the shortest texts that a
+// search for every occurrence over M and over A (each a table of m + 1
+// states over letters) reports differently: a breadth-first search over the
+// pairs of states, a step that leaves exactly one of them at m, or in
+// which the matrix stops while the automaton goes on, ending it; none when
+// they never differ, or when the pairs are too many to search.
+std::optional<std::vector<std::size_t>> shortestEvery(const EveryWalk& A, const EveryWalk& M, std::size_t letters,
+                                                      bool& tooMany) {
+    const std::size_t n = A.m + 2;  // states 0..m and the matrix's stop
+    tooMany = std::uint64_t{letters} * n * n > everyMostSteps;
+    if (tooMany) return std::nullopt;
+    const auto code = [&](std::int32_t a, std::int32_t b) {
+        return static_cast<std::size_t>(a) * n + static_cast<std::size_t>(b + 1);
+    };
+    std::vector<std::uint32_t> parent(n * n, UINT32_MAX);
+    std::vector<unsigned char> via(n * n, 0);
+    std::vector<std::pair<std::int32_t, std::int32_t>> queue = {{0, 0}};
+    parent[code(0, 0)] = static_cast<std::uint32_t>(code(0, 0));
+    const auto m = static_cast<std::int32_t>(A.m);
+    const auto textTo = [&](std::size_t at) {
+        std::vector<std::size_t> text;
+        for (std::size_t c = at; parent[c] != c; c = parent[c]) text.push_back(via[c]);
+        return std::vector<std::size_t>(text.rbegin(), text.rend());
+    };
+    for (std::size_t q = 0; q < queue.size(); ++q) {
+        const auto [a, b] = queue[q];
+        for (std::size_t k = 0; k < letters; ++k) {
+            const std::int32_t na = A.next(a, k), nb = M.next(b, k);
+            const std::size_t c = code(na, nb);
+            // A stop shows when the automaton's search goes on past it.
+            const bool differ = (na == m) != (nb == m) || b < 0;
+            if (parent[c] != UINT32_MAX && !differ) continue;
+            if (differ) {
+                std::vector<std::size_t> text = textTo(code(a, b));
+                text.push_back(k);
+                return text;
+            }
+            parent[c] = static_cast<std::uint32_t>(code(a, b));
+            via[c] = static_cast<unsigned char>(k);
+            queue.emplace_back(na, nb);
+        }
+    }
+    return std::nullopt;
+}
+
+// everyMatchText gives r, a dfa-match report that differs only in state
+// m's column (cells: rows of m + 1; A: the DFA automaton, rows of m), the
+// shortest text a search for every occurrence tells apart, or the reason
+// there is none.
+void everyMatchText(Report& r, const std::vector<std::int32_t>& cells, const std::vector<std::int32_t>& A,
+                    std::size_t restart) {
+    const std::size_t m = r.m(), L = r.letters.size();
+    std::vector<std::int32_t> full(L * (m + 1));
+    for (std::size_t k = 0; k < L; ++k) {
+        std::copy(A.begin() + static_cast<std::ptrdiff_t>(k * m), A.begin() + static_cast<std::ptrdiff_t>((k + 1) * m),
+                  full.begin() + static_cast<std::ptrdiff_t>(k * (m + 1)));
+        full[k * (m + 1) + m] = A[k * m + restart];
+    }
+    const EveryWalk a{full.data(), m}, t{cells.data(), m};
+    bool tooMany = false;
+    if (const auto text = shortestEvery(a, t, L, tooMany)) {
+        r.everyMatch = true;
+        r.shortest = lettersOf(r.letters, *text);
+        r.thisEvery = everyMatches(t, *text);
+        r.theAutomatonEvery = everyMatches(a, *text);
+        return;
+    }
+    r.noShortest = tooMany ? "only state " + decimal(m) +
+                                 "'s column differs, and the pattern is too long to search for every occurrence"
+                           : "only state " + decimal(m) + "'s column differs, and no text is searched differently";
+}
+
 // matchReport: the report of the DFA with state m, read whole into
 // space.cells as rows of m + 1: its first m columns compared as the DFA,
 // state m's column against its restart state's.
@@ -112,7 +215,20 @@ Report matchReport(std::string_view pat, std::string_view letters, FormSpace& sp
     r.wrong = std::move(wrong);
     r.roots = std::move(roots);
     r.right = r.entries() - r.differing;
-    if (r.result == TableResult::automaton && r.differing > 0) r.result = TableResult::differs;
+    r.zeros = r.zeros && std::all_of(last.begin(), last.end(), [](std::int32_t v) { return v == 0; });
+    if (r.result == TableResult::automaton && r.differing > 0) {
+        r.result = TableResult::differs;
+        // The DFA's columns are right: only a search that reads state m's
+        // column, one for every occurrence, can tell the two apart.
+        std::vector<std::int32_t> rows(L * (m + 1));
+        for (std::size_t k = 0; k < L; ++k) {
+            std::copy(cells.begin() + static_cast<std::ptrdiff_t>(k * m),
+                      cells.begin() + static_cast<std::ptrdiff_t>((k + 1) * m),
+                      rows.begin() + static_cast<std::ptrdiff_t>(k * (m + 1)));
+            rows[k * (m + 1) + m] = last[k];
+        }
+        everyMatchText(r, rows, A, restart);
+    }
     return r;
 }
 

@@ -38,6 +38,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 struct TableRead;
@@ -110,7 +111,15 @@ struct Report {
     std::size_t looksRight = 0;
     // matchColumn: a dfa-match table found so by the DFA's reader, asked
     // for no form: its rows had a column for state m, which the line says.
+    // The DFA was asked for: that column is read and its wrong entries
+    // named, and each costs an entry, but it adds nothing to the maximum.
     bool matchColumn = false;
+    // maxEntries: the entries of the table asked for, the score's maximum:
+    // entries(), but letters x m for a table read with a column for state
+    // m when the DFA was asked.
+    std::uint64_t maxEntries() const {
+        return matchColumn ? formEntries(TableForm::dfa, pat.size(), letters.size()) : entries();
+    }
 
     // The automaton of pat in the table's layout: A, or when the table is
     // the automaton, the table's own cells; null when it could not be had
@@ -138,9 +147,9 @@ struct Report {
 
     // Of a table that differs: how many of the differing entries are root
     // mistakes (roots.h; the others follow from them), and the first
-    // `listed` of them, ascending. A table that a slip explains is not
-    // followed: the slip is its mistake, and every differing entry counts
-    // as a root.
+    // `listed` of them, ascending. A table that one cause explains
+    // (explainedBy) has none: its roots are those of the table mended,
+    // the automaton, and the cause is the root of every differing entry.
     std::uint64_t rootMistakes = 0;
     std::vector<EntryAt> roots;
 
@@ -156,8 +165,29 @@ struct Report {
 
     // Whether the table's states looked numbered from 1 (TableConvention):
     // its values were each made one less, and it is graded so, since it
-    // checked better that way.
+    // scored better that way by more than the convention's cost.
     bool fromOne = false;
+
+    // Explained: the one cause that explains every differing entry, so
+    // that none of them is a root mistake of its own: a typing slip (slip,
+    // or fit for a count one short or over), a renumbering of the states
+    // (result renumbered), or a convention alone (every value one more
+    // than the automaton's: its states numbered from 1).
+    enum class Cause { none, slip, renumbering, convention } explainedBy = Cause::none;
+    // mended: a table not read at its count (one value short or over, a
+    // labelled row so) that the fit's slip explains: its result is differs,
+    // and it is graded as that slip mended.
+    bool mended = false;
+    // zeros: every value read is 0 (a DFA's form): no work, which scores 0.
+    bool zeros = false;
+    // spineWrong: every spine entry, pat[j] at state j (which goes to
+    // j + 1), is wrong: the student's own construction never began, and
+    // follow-through gives no credit beyond the strict score.
+    bool spineWrong = false;
+    // renumbering: of a renumbered table, each state the table numbers
+    // otherwise: {the automaton's state, the table's number for it},
+    // ascending.
+    std::vector<std::pair<std::int32_t, std::int32_t>> renumbering;
 
     // When result is differs: the first of the shortest texts the two
     // search differently, as bytes, what each search of it reports, and the
@@ -165,6 +195,16 @@ struct Report {
     std::string shortest;
     Outcome thisMatrix, theAutomaton;
     Parting part;
+    // noShortest: when result is differs with no shortest text, why there
+    // is none, the words a line gives ("" when there is a text).
+    std::string noShortest;
+    // everyMatch: the shortest text is one that a search for every
+    // occurrence (state m's column read after each match) tells apart, a
+    // table with state m that differs only in that column: every search
+    // that stops at the first match is alike. thisEvery and
+    // theAutomatonEvery: the offsets each finds in it.
+    bool everyMatch = false;
+    std::vector<std::int64_t> thisEvery, theAutomatonEvery;
 
     // When result is trouble: what went wrong, the words of its line after
     // "** ", tokens already quoted (ASCII); and when the reader found it,
@@ -173,6 +213,20 @@ struct Report {
     std::string trouble;
     TableTrouble::Kind troubleKind = TableTrouble::Kind::none;
 };
+
+// conventionName: the convention r was graded by, as the JSON names it:
+// "from_one", "match_column", or "" for none.
+std::string_view conventionName(const Report& r);
+
+// causeName: r's explainedBy as the JSON names it: "slip", "renumbering",
+// "convention", or "" for none.
+std::string_view causeName(const Report& r);
+
+// renumberingSaid: the renumbering of a renumbered report in a few words:
+// "states 1 and 2 are swapped" when each moved state is swapped with
+// another, else "the automaton's states 1, 2 and 3 are numbered 2, 3 and
+// 1"; past three pairs or four states, those and how many more.
+std::string renumberingSaid(const Report& r);
 
 // resultName: the one name of a result, as the JSON's "result" and the
 // page's object give it: automaton, differs, renumbered, gave_up, trouble.
@@ -195,8 +249,10 @@ struct ReportSlip {
 };
 
 // slipOf: the slip r names: the fit of a table not read whole, when it is
-// one missing or one too many; else a failure form's shift; else the slip
-// of a table read whole.
+// one missing or one too many (of a table mended with every value right,
+// one short or over: missing at value L, or too many at value L + 1, past
+// the table); else a failure form's shift; else the slip of a table read
+// whole.
 ReportSlip slipOf(const Report& r);
 
 // slipName: the one name of a slip kind, as the JSON's slip, the CSV's slip
@@ -230,8 +286,11 @@ void preferFromOne(const TableView& table, std::int32_t* cells, Report& r);
 // automaton's, and for a count of bare values not the table's their fit
 // (one value past the table is kept in cells[L], so a count beyond L + 1
 // fits as none). The automaton is had only when something was placed; when
-// its memory cannot be had right is 0 and the fit none. trouble is left for
-// the caller to word. Throws nothing.
+// its memory cannot be had right is 0 and the fit none. A table that one
+// slip places (mendable: a count one short or over, or a labelled row so,
+// each value fitting) is mended instead: result differs, its fit the slip
+// (every value right but the last missing, or the one past the table too
+// many). trouble is left for the caller to word. Throws nothing.
 Report troubleReport(const TableView& table, const TableRead& r);
 
 #endif

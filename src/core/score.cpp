@@ -1,11 +1,13 @@
 // score: the grade of a table in entries; see score.h.
 #include "score.h"
 
-Score scoreOf(std::uint64_t entries, const Comparison& c, const Roots& r, ScoreRule rule) {
-    if (c.result == Comparison::Result::automaton) return {entries, entries};
-    if (rule == ScoreRule::strict) return {entries - c.differing, entries};
-    if (c.slip.kind != Slip::Kind::none) return lessOne({entries, entries});
-    return {entries - r.count, entries};
+#include <algorithm>
+
+Score scoreOf(const ScoreFacts& f, ScoreRule rule) {
+    if (f.trouble || f.zeros) return {0, f.max};
+    std::uint64_t lost = f.wrong;
+    if (rule == ScoreRule::followThrough) lost = f.explained ? 1 : f.spineWrong ? f.wrong : f.roots;
+    return {f.max - std::min(f.max, lost + f.cost), f.max};
 }
 
 std::optional<ScoreRule> scoreRuleNamed(std::string_view name) {
@@ -13,8 +15,6 @@ std::optional<ScoreRule> scoreRuleNamed(std::string_view name) {
     if (name == "strict") return ScoreRule::strict;
     return std::nullopt;
 }
-
-Score troubleScore(std::uint64_t entries) { return {0, entries}; }
 
 Score lessOne(Score s) {
     if (s.points > 0) --s.points;

@@ -176,12 +176,37 @@ std::string rootsLine(const Report& r) {
            (follow == 1 ? std::string("follows") : decimal(follow) + " follow") + " from " + (one ? "it." : "them.");
 }
 
+// What a search for every occurrence found: "found at 0 and 6", "no match".
+std::string foundEvery(const std::vector<std::int64_t>& at) {
+    if (at.empty()) return "no match";
+    std::string s = "found at ";
+    for (std::size_t k = 0; k < at.size(); ++k)
+        (s += k == 0 ? "" : k + 1 == at.size() ? " and " : ", ") += decimal(at[k]);
+    return s;
+}
+
+// The line that names what alone explains a table that differs, when that
+// is no slip: "  It looks like the states were renumbered: states 1 and 2
+// are swapped." or "  It looks like the states were numbered from 1: each
+// value is one more than the automaton's."; "" for neither.
+std::string causeLine(const Report& r) {
+    if (r.result == Result::renumbered && !r.renumbering.empty())
+        return "  It looks like the states were renumbered: " + renumberingSaid(r) + ".";
+    if (r.explainedBy == Report::Cause::convention && !r.fromOne)
+        return "  It looks like the states were numbered from 1: each value is one more than the automaton's.";
+    return "";
+}
+
 // The last lines: how the comparison ended and, with a text, what the two
 // searches of it report and where their walks part.
 std::vector<std::string> ending(const Report& r) {
     if (r.result == Result::renumbered) return {"Every text is searched alike: the states are only renumbered."};
     if (r.result == Result::gaveUp)
         return {"No text searched differently was found: the pattern is too long for the search."};
+    if (r.shortest.empty()) return {"No text is searched differently: " + r.noShortest + "."};
+    if (r.everyMatch)
+        return {"Shortest text searched differently for every occurrence: " + r.shortest,
+                "  this matrix:   " + foundEvery(r.thisEvery), "  the automaton: " + foundEvery(r.theAutomatonEvery)};
     std::vector<std::string> lines = {"Shortest text searched differently: " + r.shortest,
                                       "  this matrix:   " + saidPlainly(r.thisMatrix, r.m()),
                                       "  the automaton: " + saidPlainly(r.theAutomaton, r.m())};
@@ -214,6 +239,7 @@ int verdict(const Report& r, std::string& text) {
     std::vector<std::string> lines = {"The DFA matrix differs from the KMP automaton of " + std::string(r.pat) +
                                       " in " + decimal(r.differing) + " of its " + decimal(r.entries()) + " entries:"};
     if (std::string hint = slipLine(r); !hint.empty()) lines.push_back(std::move(hint));
+    if (std::string cause = causeLine(r); !cause.empty()) lines.push_back(std::move(cause));
     for (std::size_t n = 0; n < r.wrong.size() && n < shownEntries; ++n) lines.push_back("  " + entryLine(r.wrong[n]));
     if (r.differing > shownEntries) lines.push_back("  and " + decimal(r.differing - shownEntries) + " more");
     if (std::string roots = rootsLine(r); !roots.empty()) lines.push_back(std::move(roots));

@@ -33,11 +33,15 @@
 
 namespace {
 
-// rootsText: the root mistakes of k, "b at 8; a at 4", or "".
+// rootsText: the root mistakes of k, "b at 8; a at 4", or "". A table that
+// one cause explains names it as its one root: "slip: one_missing",
+// "renumbering: states 1 and 2 are swapped".
 std::string rootsText(const Marked& k) {
     std::string t;
     if (!k.check) return t;
     const Report& r = k.check->report;
+    if (r.explainedBy == Report::Cause::slip) return "slip: " + std::string(slipName(slipOf(r).kind));
+    if (r.explainedBy == Report::Cause::renumbering) return "renumbering: " + renumberingSaid(r);
     const std::size_t columns = r.form == TableForm::dfaMatch ? r.m() + 1 : r.m();
     for (const std::size_t e : k.roots)
         (t += t.empty() ? "" : "; ") +=
@@ -90,7 +94,8 @@ void appendJson(std::string& to, const Marked& k) {
         to += "null";
     else
         jsonLetters(to, k.s->trouble);
-    to += ",\"form\":\"dfa\",\"same_as\":null}";
+    (to += ",\"form\":\"dfa\",\"same_as\":null") += noFacts;
+    to += '}';
 }
 
 // write writes k's line, object or row (in the gradebook's columns, by the
@@ -235,7 +240,9 @@ int gradeClass(const ClassOptions& o, bool json, const Roster& roster, FileCheck
         out << ": ** " << f.why << eol;
     }
     if (!feedback.failures().empty()) return status::trouble;
-    if (byRoster || o.summary) return unreadable ? status::trouble : allRead ? status::automaton : status::differs;
+    // A summary does not change --check's status; a roster's is whether
+    // every submission was read.
+    if (byRoster) return unreadable ? status::trouble : allRead ? status::automaton : status::differs;
     return worst;
 }
 

@@ -46,13 +46,13 @@ std::string classUsage(const ClassOptions& o, bool json, const std::vector<std::
 // checkClass: --check with the options o (json and form too), over the FILE
 // operands or the roster's rows: a line (or JSON object, or CSV row) for
 // each submission in order, with the roster's id; a row whose file does not
-// exist gets a "missing" line. Flushes out. Returns, with a roster or
-// --summary, 0 when every submission was read (whatever it holds, a table
-// refused for its form too), 1 when one is missing or its row wrong, 2
-// when the run itself failed (the roster, the output, a feedback file) or a
-// file there could not be read (a row unreadable, a read that failed);
-// otherwise checkTables's statuses. An id on more than one row is named in
-// a line after the rows.
+// exist gets a "missing" line. Flushes out. Returns, with a roster, 0 when
+// every submission was read (whatever it holds, a table refused for its
+// form too), 1 when one is missing or its row wrong, 2 when the run itself
+// failed (the roster, the output, a feedback file) or a file there could
+// not be read (a row unreadable, a read that failed); otherwise, --summary
+// or not, checkTables's statuses. An id on more than one row is named in a
+// line after the rows.
 int checkClass(const ClassOptions& o, bool json, FormAsked form, const std::vector<std::string>& operands, Output& out);
 
 #endif

@@ -50,20 +50,43 @@ std::string plural(std::uint64_t n, const char* one, const char* many) {
     return decimal(n) + " " + (n == 1 ? one : many);
 }
 
-// ruleOf: the score's rule, as it applied to k.
+// ruleOf: the score's rule, as it applied to k, in the terms of its score
+// (reportScore): what was lost, and what the convention cost.
 std::string ruleOf(const Marked& k) {
+    using Cause = Report::Cause;
     const Report* r = k.report();
     if (!k.s->trouble.empty() || std::string_view(k.result) == "missing")
         return "nothing could be graded, so it scores 0.";
     if (r->result == TableResult::trouble) return "a table that could not be read whole scores 0.";
-    if (r->result == TableResult::automaton) return "the automaton scores every entry.";
-    if (k.rule == ScoreRule::strict) return "each entry scores when it is right as typed (the strict rule).";
-    if (r->fromOne) return "a table read with its states numbered from 1 is graded so, less one entry.";
-    if (slipOf(*r).kind != SlipKind::none)
+    if (r->zeros) return "a table of zeros is no work begun, and scores 0.";
+    const std::string convention =
+        r->fromOne ? ", read with its states numbered from 1, less one entry for that convention" : "";
+    const std::string column = r->matchColumn ? " The column for state " + decimal(r->m()) +
+                                                    " adds nothing to the maximum; each of its wrong entries costs one."
+                                              : "";
+    if (r->result == TableResult::automaton) {
+        if (r->fromOne) return "a table read with its states numbered from 1 is graded so, less one entry.";
+        return "the automaton scores every entry." + column;
+    }
+    if (k.rule == ScoreRule::strict)
+        return "each entry scores when it is right as " + std::string(r->fromOne ? "read" : "typed") + convention +
+               " (the strict rule)." + column;
+    if (r->explainedBy == Cause::slip || slipOf(*r).kind != SlipKind::none)
         return "one slip explains every difference, so the table is graded as mended, less one entry.";
+    if (r->explainedBy == Cause::renumbering)
+        return "a table whose states are only renumbered searches as the automaton does, and is graded so, less one "
+               "entry for the renumbering.";
+    if (r->explainedBy == Cause::convention)
+        return "a table whose states are numbered from 1 is graded as the automaton, less one entry.";
+    if (r->spineWrong)
+        return "credit for entries that follow from a mistake is given once your own construction has begun; no "
+               "entry of the spine (the pattern's letter at each state) is right, so each entry scores when it is "
+               "right as typed" +
+               convention + "." + column;
     const std::uint64_t follow = r->differing - k.roots.size();
     return "a table that differs loses one entry for each root mistake (" + decimal(k.roots.size()) +
-           " here), and nothing for the entries that follow from one (" + decimal(follow) + " here).";
+           " here), and nothing for the entries that follow from one (" + decimal(follow) + " here)" + convention +
+           "." + column;
 }
 
 // The root mistakes, named, and what follows from them.
@@ -255,6 +278,17 @@ std::string feedbackOf(const Marked& k, int level) {
                 ? "No file was handed in.\n"
                 : "Result: the table could not be read: " + k.feedback.substr(k.feedback.rfind("** ", 0) == 0 ? 3 : 0) +
                       "\n";
+    } else if (r->mended) {
+        // Not a whole table: its values are said as they were read, and
+        // the slip that places them; nothing of it is searched.
+        const std::string_view read = r->trouble;
+        to += "Result: the table is not the KMP automaton: " +
+              std::string(level == 0 ? read.substr(0, read.find(':')) : read) + ".\n";
+        if (level > 0) {
+            std::string words = slipName(slipOf(*r).kind);
+            std::replace(words.begin(), words.end(), '_', ' ');
+            to += "It looks like a typing slip: " + words + ".\n";
+        }
     } else {
         if (r->fromOne) to += "Your states look numbered from 1, so each value is read one less.\n";
         if (r->form == TableForm::dfa) {

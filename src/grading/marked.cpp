@@ -38,7 +38,7 @@ Marked mark(const Submission& s, FileChecker& checker, bool json, ScoreRule rule
         }
     }
     if (!k.check)  // out of the entries of the table it should have been
-        k.score = troubleScore(static_cast<std::uint64_t>(distinctLetters(s.pattern).size()) * s.pattern.size());
+        k.score = {0, static_cast<std::uint64_t>(distinctLetters(s.pattern).size()) * s.pattern.size()};
     if (k.line.empty()) k.line = name + ": " + k.feedback;
     return k;
 }

@@ -105,6 +105,8 @@ void appendJsonCounts(std::string& to, const std::map<std::string, std::uint64_t
 
 void ClassSummary::add(const Marked& k) {
     ++submissions;
+    const auto seen = patternsSeen.try_emplace(k.s->pattern, 0).first;
+    ++seen->second;
     ++results[k.result];
     if (k.score.max > 0)
         ++tenths[std::min<std::uint64_t>(10, k.score.points * 10 / k.score.max)];
@@ -119,11 +121,17 @@ void ClassSummary::add(const Marked& k) {
     if (r->form != TableForm::dfa) ++conventions["read as " + std::string(formName(r->form))];
     if (!r->absent.empty()) ++conventions["rows absent from an echo, read as 0"];
     if (r->fromOne) ++conventions["states numbered from 1"];
+    // A table that one cause explains, and one of zeros, holds no
+    // misconception of the entries it gets wrong: it is counted apart
+    // from the entries' counts.
+    if (const std::string_view cause = causeName(*r); !cause.empty() || r->zeros) {
+        ++apart[r->zeros ? "zeros" : std::string(cause)];
+        return;
+    }
     if (r->wrong.empty()) return;
-    auto pat = patternsSeen.find(r->pat);
-    if (pat == patternsSeen.end()) pat = patternsSeen.emplace(r->pat).first;
+    const auto pat = seen;
     for (const ReportEntry& d : r->wrong) {
-        Wrong& w = wrong[{&*pat, d.letter, d.state}];
+        Wrong& w = wrong[{&pat->first, d.letter, d.state}];
         if (w.count++ == 0) {
             w.should = d.should;
             w.reason = reasonSaid(d);
@@ -162,7 +170,7 @@ std::string ClassSummary::jsonOf(const std::vector<std::string>& unnamed, std::s
         jsonLetters(to, std::string(1, static_cast<char>(letter)));
         to += ",\"state\":" + decimal(state) + ",\"count\":" + decimal(w->second.count) +
               ",\"value\":" + decimal(value) + ",\"value_count\":" + decimal(n) +
-              ",\"should\":" + decimal(w->second.should) + ",\"reason\":";
+              ",\"should\":" + decimal(w->second.should) + ",\"of\":" + decimal(of(*pat)) + ",\"reason\":";
         jsonLetters(to, w->second.reason);
         to += '}';
         between = ",";
@@ -171,6 +179,8 @@ std::string ClassSummary::jsonOf(const std::vector<std::string>& unnamed, std::s
     appendJsonCounts(to, slips);
     to += ",\"conventions\":";
     appendJsonCounts(to, conventions);
+    to += ",\"apart\":";
+    appendJsonCounts(to, apart);
     to += ",\"refusals\":";
     appendJsonCounts(to, refusals);
     to += ",\"unnamed\":[";
@@ -224,7 +234,7 @@ std::string ClassSummary::textOf(const std::vector<std::string>& unnamed, std::s
             to += " of ";
             escapeInto(to, *pat);
         }
-        to += ": wrong in " + decimal(w->second.count) + " of " + decimal(submissions) + ", most often as " +
+        to += ": wrong in " + decimal(w->second.count) + " of " + decimal(of(*pat)) + ", most often as " +
               decimal(value) + " (" + decimal(n) + "); should be " + decimal(w->second.should) + " (" +
               w->second.reason + ")\n";
     }
@@ -232,6 +242,8 @@ std::string ClassSummary::textOf(const std::vector<std::string>& unnamed, std::s
     appendCounts(to, slips);
     to += "\n  conventions: ";
     appendCounts(to, conventions);
+    to += "\n  apart from the entries' counts: ";
+    appendCounts(to, apart);
     to += "\n  refusals: ";
     appendCounts(to, refusals);
     to += "\n";

@@ -17,7 +17,9 @@
 
 // ClassSummary: what a class's summary counts, one submission at a time:
 // results, scores in tenths, the wrong entries by pattern, letter and
-// state, slips, conventions and refusals by kind.
+// state, each out of the submissions of its pattern, slips, conventions and
+// refusals by kind, and apart from the entries' counts the tables one cause
+// explains (a slip, a renumbering, a convention) or of zeros.
 class ClassSummary {
 public:
     void add(const Marked& k);
@@ -51,12 +53,18 @@ public:
 
 private:
     std::uint64_t submissions = 0;
-    std::map<std::string, std::uint64_t> results, slips, conventions, refusals;
+    // apart: the tables left out of the entries' counts, by what explains
+    // them (causeName: slip, renumbering, convention) or "zeros".
+    std::map<std::string, std::uint64_t> results, slips, conventions, refusals, apart;
     std::uint64_t tenths[11] = {};
-    // Each pattern once, however many entries of its tables are wrong: the
-    // memory is linear in the distinct wrong entries, not in their
-    // patterns' lengths.
-    std::set<std::string, std::less<>> patternsSeen;
+    // Each pattern once, with its submissions (the n of "wrong in k of
+    // n"), however many entries of its tables are wrong: the memory is
+    // linear in the distinct wrong entries, not in their patterns' lengths.
+    std::map<std::string, std::uint64_t, std::less<>> patternsSeen;
+    std::uint64_t of(const std::string& pat) const {
+        const auto at = patternsSeen.find(pat);
+        return at == patternsSeen.end() ? 0 : at->second;
+    }
     WrongMap wrong;
     // The summary as one JSON object, and as text, each with its line end.
     std::string jsonOf(const std::vector<std::string>& unnamed, std::string_view idColumn) const;
