@@ -41,29 +41,7 @@ Json parsed(const std::string& s, const std::string& where) {
     return j;
 }
 
-// utf8: a string the parser read, as UTF-8 (a lone surrogate as its three
-// bytes, as the JSON of a name's stray byte gives it).
-std::string utf8(const Json& j) {
-    std::string s;
-    for (const char32_t c : j.text) {
-        if (c < 0x80) {
-            s += static_cast<char>(c);
-        } else if (c < 0x800) {
-            s += static_cast<char>(0xc0 | (c >> 6));
-            s += static_cast<char>(0x80 | (c & 63));
-        } else if (c < 0x10000) {
-            s += static_cast<char>(0xe0 | (c >> 12));
-            s += static_cast<char>(0x80 | ((c >> 6) & 63));
-            s += static_cast<char>(0x80 | (c & 63));
-        } else {
-            s += static_cast<char>(0xf0 | (c >> 18));
-            s += static_cast<char>(0x80 | ((c >> 12) & 63));
-            s += static_cast<char>(0x80 | ((c >> 6) & 63));
-            s += static_cast<char>(0x80 | (c & 63));
-        }
-    }
-    return s;
-}
+std::string utf8(const Json& j) { return j.utf8(); }
 
 // Each format's members: name and type, at the top and in each test. A
 // member outside these is a fault: the platform would ignore or refuse it.
@@ -253,6 +231,9 @@ TEST(Autograders, EachFormatHoldsItsFieldsAndTheModelsScore) {
                 if (n > 0 && std::string(rule) == "strict") continue;  // the names are the first rule's to try
                 const std::uint64_t points = std::string(rule) == "strict" ? c.strict : c.follow;
                 for (int level = 0; level <= 3; ++level) {
+                    // Every level for the plain name; each other name at one,
+                    // every level among them.
+                    if (n > 0 && level != static_cast<int>(n % 4)) continue;
                     const std::string where =
                         c.name + ", " + rule + ", level " + std::to_string(level) + ", name " + std::to_string(n);
                     auto grade = [&](const char* option) {

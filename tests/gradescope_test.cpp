@@ -30,22 +30,7 @@ ChildResult run(const std::vector<std::string>& args) {
     return runChild("", opt);
 }
 
-std::string text(const Json& j) {
-    std::string s;
-    for (const char32_t c : j.text) {
-        if (c < 0x80) {
-            s += static_cast<char>(c);
-        } else if (c < 0x800) {
-            s += static_cast<char>(0xc0 | (c >> 6));
-            s += static_cast<char>(0x80 | (c & 63));
-        } else {
-            s += static_cast<char>(0xe0 | (c >> 12));
-            s += static_cast<char>(0x80 | ((c >> 6) & 63));
-            s += static_cast<char>(0x80 | (c & 63));
-        }
-    }
-    return s;
-}
+std::string text(const Json& j) { return j.utf8(); }
 
 // The autograder's results format: each member's name and type, at the
 // top level and in each test.
