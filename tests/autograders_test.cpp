@@ -140,7 +140,7 @@ const std::string pat = "ababac";
 // less, less one entry); by follow-through, every entry
 // less one for each root mistake, where the mistakes are placed in the
 // last column, which no later column can copy, so that each is a root;
-// less one for a slip or for states numbered from 1; 0 for a table not
+// less one for a slip, a renumbering or states numbered from 1; 0 for a table not
 // read whole; a failure form's values right.
 std::vector<Case> cases() {
     const std::vector<std::int32_t> key = correctCells(pat);
@@ -172,6 +172,12 @@ std::vector<Case> cases() {
     for (std::int32_t& v : one) ++v;
     list.push_back(dfa("rows a and b swapped", ab, 17));
     list.push_back(dfa("rows b and c swapped", bc, 17));
+    // States 1 and 2 swapped: the table's state t(j) goes on c to t(A[c][j]).
+    const std::int32_t t[] = {0, 2, 1, 3, 4, 5, 6};
+    std::vector<std::int32_t> renumbered(key.size());
+    for (std::size_t c = 0; c < 3; ++c)
+        for (std::size_t j = 0; j < 6; ++j) renumbered[c * 6 + static_cast<std::size_t>(t[j])] = t[key[c * 6 + j]];
+    list.push_back(dfa("renumbered", renumbered, 17));  // one mistake
     list.push_back(dfa("numbered from 1", one, 17));
     list.back().fromOne = true;
     list.back().strict = 17;  // strictly too, as read one less, less one for the convention

@@ -35,11 +35,20 @@ std::string messageOf(const Marked& k) {
 }
 
 // costOf: why the score takes more from a table than its entries' own
-// losses: the slip it was mended from, or the states numbered from 1.
+// losses: the one cause that explains it (a slip, a renumbering, states
+// numbered from 1), each the one mistake of its table.
 std::string costOf(const Marked& k) {
     const Report& r = *k.report();
-    if (k.rule == ScoreRule::strict && r.fromOne) return "the strict rule scores the entries as typed, numbered from 1";
     if (r.fromOne) return "the states were read as numbered from 1, which costs one entry";
+    switch (r.explainedBy) {
+    case Report::Cause::slip:
+    case Report::Cause::none:
+        break;
+    case Report::Cause::renumbering:
+        return "the states are renumbered (" + renumberingSaid(r) + "), one mistake, which costs one entry";
+    case Report::Cause::convention:
+        return "the table was read by a convention, which costs one entry";
+    }
     if (slipOf(r).kind != SlipKind::none) return "one typing slip explains the table, which costs one entry";
     return "the score's rule";
 }
@@ -99,13 +108,14 @@ std::vector<ResultsTest> rowTests(const Marked& k, int level) {
         t.max = t.points = each;
     }
     // Each row loses what the rule takes for its entries: every wrong one
-    // strictly, its root mistakes by follow-through. A slip is one mistake,
-    // not each entry it moved.
-    const bool slip = slipOf(*r).kind != SlipKind::none;
+    // strictly, its root mistakes by follow-through. A cause that explains
+    // the table (a slip, a renumbering) is one mistake, not each entry it
+    // moved, and its entries are no roots.
+    const bool explained = r->explainedBy != Report::Cause::none || slipOf(*r).kind != SlipKind::none;
     for (const ReportEntry& d : r->wrong) {
         ++differ[d.row];
         ResultsTest& t = tests[d.row];
-        if ((k.rule == ScoreRule::strict || (d.root && !slip)) && t.points > 0) --t.points;
+        if ((k.rule == ScoreRule::strict || (d.root && !explained)) && t.points > 0) --t.points;
         lines[d.row] += "\n" + entrySaid(k, d, level);
     }
     addUpTo(tests, taken, k.score.points, r->wrong.empty() ? 0 : r->wrong.front().row);
