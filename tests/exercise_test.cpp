@@ -10,9 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <map>
 #include <random>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -43,9 +46,11 @@ struct Model {
     std::uint64_t below(std::uint64_t n) { return static_cast<std::uint64_t>((Wide{next()} * n) >> 64); }
 };
 
-std::string modelPattern(const std::string& seed, const std::string& id, unsigned K, std::size_t N) {
+std::string modelPattern(const std::string& seed, const std::string& id, unsigned K, std::size_t N,
+                         std::uint64_t attempt = 0) {
     std::uint64_t h = 0xcbf29ce484222325u;
-    for (const unsigned char c : seed + "\n" + id) h = (h ^ c) * 0x100000001b3u;
+    for (const unsigned char c : seed + "\n" + id + (attempt ? "\n" + std::to_string(attempt) : ""))
+        h = (h ^ c) * 0x100000001b3u;
     Model g{h};
     std::size_t p = N - 2;
     while (p > K && g.below(K) == 0) --p;
@@ -142,6 +147,82 @@ ChildResult exercise(const std::vector<std::string>& args, const std::string& in
 
 // The roster: a header, then a row per id in order, each id trimmed of its
 // blanks and CR, an empty line skipped, an id with a comma quoted.
+// Every pattern a draw can give, by brute force over the words: of length
+// N over the first K letters, each of them in it, with a border of two or
+// more; by shortest period, longest first, then in order.
+std::vector<std::string> allPatterns(unsigned K, std::size_t N) {
+    std::vector<std::string> all;
+    std::string w(N, 'a');
+    for (;;) {
+        std::set<char> seen(w.begin(), w.end());
+        if (seen.size() == K && longestBorder(w) >= 2) all.push_back(w);
+        std::size_t k = N;
+        while (k > 0 && w[k - 1] == static_cast<char>('a' + K - 1)) w[--k] = 'a';
+        if (k == 0) break;
+        ++w[k - 1];
+    }
+    std::stable_sort(all.begin(), all.end(), [](const std::string& a, const std::string& b) {
+        return a.size() - longestBorder(a) > b.size() - longestBorder(b);
+    });
+    return all;
+}
+
+TEST(Exercise, PatternsOfADrawCountedByBruteForce) {
+    for (unsigned K = 1; K <= 3; ++K)
+        for (std::size_t N = K + 2; N <= K + 8 && N <= 11; ++N) {
+            const std::uint64_t n = allPatterns(K, N).size();
+            EXPECT_EQ(exercisePatterns(K, N, UINT64_MAX), n) << K << " " << N;
+            EXPECT_EQ(exercisePatterns(K, N, n / 2 + 1), n / 2 + 1) << K << " " << N;
+        }
+    EXPECT_EQ(exercisePatterns(3, 8, UINT64_MAX), 720u);  // the default draw, as the README says
+    EXPECT_EQ(exercisePatterns(26, 1000, 5000), 5000u);
+}
+
+// One roster's ids each get a pattern of their own while there are
+// patterns to go round, held to a model of the rule: an id's first draw,
+// else its next attempts, else the first pattern none has; then, every
+// pattern taken, its first draw, said to be shared. An id given again gets
+// its pattern again.
+TEST(Exercise, OneRosterGivesEachIdItsOwn) {
+    const struct {
+        unsigned K;
+        std::size_t N, ids;
+    } cases[] = {{2, 5, 12}, {2, 4, 5}, {1, 3, 3}, {3, 8, 800}, {3, 9, 200}};
+    for (const auto& c : cases) {
+        const std::vector<std::string> all = allPatterns(c.K, c.N);
+        ExerciseDraw draw("fall", c.K, c.N);
+        std::set<std::string> taken;
+        std::map<std::string, std::string> byId;
+        std::size_t distinct = 0;
+        for (std::size_t i = 0; i < c.ids; ++i) {
+            const std::string id = "s" + std::to_string(i % 7 == 6 ? i - 3 : i);  // some ids given twice
+            bool shared = true;
+            const std::string got = draw.next(id, shared);
+            if (byId.count(id)) {
+                EXPECT_EQ(got, byId[id]) << id;
+                EXPECT_FALSE(shared) << id;
+                continue;
+            }
+            ++distinct;
+            std::string want;
+            bool sharedWanted = false;
+            for (std::uint64_t a = 0; a < 64 && want.empty() && taken.size() < all.size(); ++a)
+                if (!taken.count(modelPattern("fall", id, c.K, c.N, a))) want = modelPattern("fall", id, c.K, c.N, a);
+            for (std::size_t k = 0; k < all.size() && want.empty(); ++k)
+                if (!taken.count(all[k])) want = all[k];
+            if (want.empty()) {
+                want = modelPattern("fall", id, c.K, c.N);
+                sharedWanted = true;
+            }
+            taken.insert(want);
+            byId[id] = want;
+            EXPECT_EQ(got, want) << c.K << " " << c.N << " " << id;
+            EXPECT_EQ(shared, sharedWanted) << c.K << " " << c.N << " " << id;
+        }
+        EXPECT_EQ(taken.size(), std::min(all.size(), distinct)) << c.K << " " << c.N;
+    }
+}
+
 TEST(Exercise, TheRosterPrinted) {
     const ChildResult r = exercise({"--exercise", "fall", "--letters", "2", "--length", "7"},
                                    "s01\r\n  s02 \n\n\t\nZoë Ångström\nlast,first\nno-line-end");
@@ -159,6 +240,32 @@ TEST(Exercise, TheRosterPrinted) {
     // A control byte in an id is not let loose.
     EXPECT_EQ(exercise({"--exercise", "x"}, "a\x1b[2Jb\n").out,
               "id,pattern\na\\u001b[2Jb," + modelPattern("x", "a\x1b[2Jb", 3, 8) + "\n");
+}
+
+// Fewer patterns than ids: every pattern is given, then the line says how
+// many ids have an earlier id's, and the status is 1.
+TEST(Exercise, FewerPatternsThanIdsIsSaid) {
+    const ChildResult r = exercise({"--exercise", "s", "--letters", "2", "--length", "4"}, "a\nb\nc\nd\na\n");
+    EXPECT_EQ(r.status, 1);
+    std::istringstream lines(r.out);
+    std::vector<std::string> said;
+    for (std::string line; std::getline(lines, line);) said.push_back(line);
+    ASSERT_EQ(said.size(), 7u) << r.out;
+    EXPECT_EQ((std::set<std::string>{said[1].substr(2), said[2].substr(2)}), (std::set<std::string>{"abab", "baba"}));
+    EXPECT_EQ(said[3], "c," + modelPattern("s", "c", 2, 4));
+    EXPECT_EQ(said[5], "a," + said[1].substr(2));
+    EXPECT_EQ(said[6],
+              "** 2 ids have an earlier id's pattern: the draw of length 4 over 2 letters has only 2 for the 5 ids; "
+              "--length or --letters draws more");
+    // Enough patterns: each id its own, and no such line.
+    std::string ids;
+    for (int k = 0; k < 300; ++k) ids += "id" + std::to_string(k) + "\n";
+    const ChildResult many = exercise({"--exercise", "s"}, ids);
+    EXPECT_EQ(many.status, 0);
+    std::set<std::string> patterns;
+    std::istringstream rows(many.out);
+    for (std::string line; std::getline(rows, line);) patterns.insert(line.substr(line.find(',') + 1));
+    EXPECT_EQ(patterns.size(), 301u);  // and the header's
 }
 
 TEST(Exercise, UsageErrors) {

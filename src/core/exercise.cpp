@@ -44,8 +44,10 @@ std::string exerciseTrouble(unsigned letters, std::size_t length) {
     return "";
 }
 
-std::string drawPattern(std::string_view seed, std::string_view id, unsigned letters, std::size_t length) {
-    SplitMix64 g{exerciseHash(seed, id)};
+std::string drawPattern(std::string_view seed, std::string_view id, unsigned letters, std::size_t length,
+                        std::uint64_t attempt) {
+    const std::uint64_t h = exerciseHash(seed, id);
+    SplitMix64 g{attempt == 0 ? h : fnv1a64(decimal(attempt), fnv1a64("\n", h))};
     // The period p, from letters to length - 2, so that the border,
     // length - p, is at least two: length - 2 - d, where each step of d is
     // taken with chance 1/letters, as there are about letters times fewer
@@ -134,4 +136,118 @@ Mend mendTable(std::string_view pat, std::string_view uniqs, std::uint64_t draw)
         }
     }
     return out;
+}
+
+namespace {
+
+// longestBorder: the length of w's longest proper border.
+std::size_t longestBorder(const std::string& w) {
+    std::vector<std::size_t> pi(w.size(), 0);
+    for (std::size_t q = 1; q < w.size(); ++q) {
+        std::size_t k = pi[q - 1];
+        while (k > 0 && w[q] != w[k]) k = pi[k - 1];
+        pi[q] = k + (w[q] == w[k] ? 1 : 0);
+    }
+    return w.empty() ? 0 : pi.back();
+}
+
+// repeated: the pattern of length that repeats word, letter numbers.
+std::string repeated(const std::vector<unsigned>& word, std::size_t length) {
+    std::string pat(length, 'a');
+    for (std::size_t i = 0; i < length; ++i) pat[i] = static_cast<char>('a' + word[i % word.size()]);
+    return pat;
+}
+
+// firstFitting: the first letter from on (seen: how often each is in the
+// places before) that leaves the places after, left of them, room for
+// every letter still missing; seen.size() for none.
+unsigned firstFitting(const std::vector<std::size_t>& seen, unsigned from, std::size_t left, std::size_t missing) {
+    unsigned c = from;
+    while (c < seen.size() && left < missing - (seen[c] == 0 ? 1 : 0)) ++c;
+    return c;
+}
+
+// eachWord hands take, in order, every word of p letters over the first
+// letters letters that holds each of them, as the pattern of length it
+// repeats to, until take returns false (then false). A depth-first walk
+// over the places, each taking a letter only while the places after it can
+// still hold every letter missing, so that no branch is a dead end.
+template <class Take>
+bool eachWord(unsigned letters, std::size_t length, std::size_t p, Take& take) {
+    std::vector<unsigned> word(p, 0);
+    std::vector<std::size_t> seen(letters, 0);  // each letter's count in word[0..at)
+    std::size_t at = 0, missing = letters;
+    unsigned from = 0;  // the first letter place at may take
+    for (;;) {
+        if (at == p) {
+            if (!take(repeated(word, length))) return false;
+        } else {
+            const unsigned c = firstFitting(seen, from, p - at - 1, missing);
+            if (c < letters) {
+                word[at++] = c;
+                missing -= seen[c]++ == 0 ? 1 : 0;
+                from = 0;
+                continue;
+            }
+        }
+        // Back to the last place that can take a later letter.
+        if (at == 0) return true;
+        const unsigned c = word[--at];
+        missing += --seen[c] == 0 ? 1 : 0;
+        from = c + 1;
+    }
+}
+
+// eachPattern hands every pattern the draw of letters and length can give
+// to take, once each, until take returns false: by its shortest period p,
+// from length - 2 down to letters, then by the word of its first p letters
+// in the letters' order. A pattern of shortest period p is that word
+// repeated, and the word holds each letter, as the pattern does: each
+// pattern is had exactly once.
+template <class Take>
+void eachPattern(unsigned letters, std::size_t length, Take take) {
+    for (std::size_t p = length - 2; p >= letters && p > 0; --p) {
+        auto ofPeriod = [&](const std::string& pat) { return length - longestBorder(pat) != p || take(pat); };
+        if (!eachWord(letters, length, p, ofPeriod)) return;
+    }
+}
+
+}  // namespace
+
+std::uint64_t exercisePatterns(unsigned letters, std::size_t length, std::uint64_t most) {
+    std::uint64_t n = 0;
+    eachPattern(letters, length, [&](const std::string&) { return ++n < most; });
+    return n;
+}
+
+ExerciseDraw::ExerciseDraw(std::string_view drawSeed, unsigned drawLetters, std::size_t drawLength)
+    : seed(drawSeed), letters(drawLetters), length(drawLength) {}
+
+std::string ExerciseDraw::next(std::string_view id, bool& shared) {
+    shared = false;
+    if (const auto before = byId.find(id); before != byId.end()) return before->second;
+    std::string pat = pick(id, shared);
+    byId.emplace(id, pat);
+    return pat;
+}
+
+std::string ExerciseDraw::pick(std::string_view id, bool& shared) {
+    constexpr std::uint64_t attempts = 64;
+    for (std::uint64_t a = 0; a < attempts && !exhausted; ++a) {
+        std::string pat = drawPattern(seed, id, letters, length, a);
+        if (given.insert(pat).second) return pat;
+    }
+    std::string free;
+    if (!exhausted)
+        eachPattern(letters, length, [&](const std::string& pat) {
+            if (given.count(pat) != 0) return true;
+            free = pat;
+            return false;
+        });
+    if (!free.empty()) {
+        given.insert(free);
+        return free;
+    }
+    exhausted = shared = true;
+    return drawPattern(seed, id, letters, length);
 }

@@ -21,6 +21,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,9 +58,42 @@ std::string exerciseTrouble(unsigned letters, std::size_t length);
 
 // drawPattern: the pattern of the student id under seed, of length letters
 // over the first letters lower-case letters, as the top of this file says.
-// letters and length must pass exerciseTrouble.
+// letters and length must pass exerciseTrouble. A later attempt (1, 2, ...)
+// is another draw for the same id: the stream starts at the hash continued
+// over a line end and the attempt's decimal digits.
 std::string drawPattern(std::string_view seed, std::string_view id, unsigned letters = defaultExerciseLetters,
-                        std::size_t length = defaultExerciseLength);
+                        std::size_t length = defaultExerciseLength, std::uint64_t attempt = 0);
+
+// exercisePatterns: how many distinct patterns the draw of letters and
+// length can give (every word of that length over the first letters
+// letters, each of them in it, with a border of at least two), counted up
+// to most: the count, or most when there are at least as many.
+std::uint64_t exercisePatterns(unsigned letters, std::size_t length, std::uint64_t most);
+
+// ExerciseDraw: the patterns of one roster's ids, drawn in their order, each
+// id its own while there are patterns to go round: an id whose draw an
+// earlier id has takes its next attempt that none has (up to 64), then the
+// first pattern in a fixed order of them all that none has. So an id's
+// pattern depends only on the ids before it: ids added at the end leave
+// the earlier ones' patterns as they were.
+class ExerciseDraw {
+public:
+    ExerciseDraw(std::string_view drawSeed, unsigned drawLetters, std::size_t drawLength);
+    // next: id's pattern; shared says that every pattern the draw can give
+    // was taken, and id has its first draw, as an earlier id has. An id
+    // given again gets the pattern it got before.
+    std::string next(std::string_view id, bool& shared);
+
+private:
+    std::string seed;
+    unsigned letters;
+    std::size_t length;
+    std::set<std::string> given;
+    std::map<std::string, std::string, std::less<>> byId;
+    bool exhausted = false;  // every pattern the draw gives is given
+    // pick: a pattern for an id not seen before, as next says.
+    std::string pick(std::string_view id, bool& shared);
+};
 
 // Mend: a table to mend, made by the construction (automaton.h) with one
 // mistake carried forward, as a student who slips once while building it

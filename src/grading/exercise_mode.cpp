@@ -3,6 +3,7 @@
 #include "exercise_mode.h"
 
 #include "csv.h"
+#include "decimal.h"
 #include "exercise.h"
 #include "table_files.h"
 #include "table_reader.h"
@@ -32,7 +33,7 @@ void drawBounds(const ExerciseOptions& o, std::size_t& letters, std::size_t& len
 
 // writeRow writes the roster's row of the id held in line (trimmed here),
 // if it is not empty.
-void writeRow(std::string_view line, const std::string& seed, std::size_t letters, std::size_t length, std::string& row,
+void writeRow(std::string_view line, ExerciseDraw& draw, std::uint64_t& ids, std::uint64_t& shared, std::string& row,
               Output& out) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     const std::size_t first = line.find_first_not_of(" \t");
@@ -41,7 +42,10 @@ void writeRow(std::string_view line, const std::string& seed, std::size_t letter
     row.clear();
     csvField(row, line);
     row += ',';
-    row += drawPattern(seed, line, static_cast<unsigned>(letters), length);
+    bool alike = false;
+    row += draw.next(line, alike);
+    ++ids;
+    shared += alike ? 1 : 0;
     out << row << eol;
 }
 
@@ -63,6 +67,8 @@ int printExercises(const ExerciseOptions& o, Output& out) {
         TableSource in(readingFrom(STDIN_FILENO, flushing(out)), buffer);
         out << "id,pattern" << eol;
         std::string line, row;
+        ExerciseDraw draw(o.seed, static_cast<unsigned>(letters), length);
+        std::uint64_t ids = 0, shared = 0;
         for (;;) {
             const std::ptrdiff_t got = in.take(buffer.data(), buffer.size());
             if (got < 0) {
@@ -78,12 +84,19 @@ int printExercises(const ExerciseOptions& o, Output& out) {
                     break;
                 }
                 line.append(piece.substr(at, end - at));
-                writeRow(line, o.seed, letters, length, row, out);
+                writeRow(line, draw, ids, shared, row, out);
                 line.clear();
                 at = end + 1;
             }
         }
-        writeRow(line, o.seed, letters, length, row, out);
-        return static_cast<int>(status::automaton);
+        writeRow(line, draw, ids, shared, row, out);
+        if (shared == 0) return static_cast<int>(status::automaton);
+        // Fewer patterns than ids: say how many ids have another's.
+        out << "** " << decimal(shared) << (shared == 1 ? " id has" : " ids have")
+            << " an earlier id's pattern: the draw of length " << decimal(length) << " over " << decimal(letters)
+            << (letters == 1 ? " letter" : " letters") << " has only "
+            << decimal(exercisePatterns(static_cast<unsigned>(letters), length, ids)) << " for the " << decimal(ids)
+            << " ids; --length or --letters draws more" << eol;
+        return static_cast<int>(status::differs);
     });
 }
