@@ -223,10 +223,12 @@ struct Run {
     int status = -1;
 };
 
-TEST(Autograders, EachFormatHoldsItsFieldsAndTheModelsScore) {
+// holdEveryOutcome grades every case under the names from first to last
+// (indexes into names) in each format and holds the results to the model.
+void holdEveryOutcome(std::size_t first, std::size_t last) {
     Scratch s;
     const std::vector<Case> all = cases();
-    for (std::size_t n = 0; n < names.size(); ++n) {
+    for (std::size_t n = first; n <= last; ++n) {
         for (const Case& c : all) {
             const std::string file = n == 1 ? s.dir + "/./-" : s.dir + "/" + names[n];
             if (c.exists)
@@ -345,6 +347,12 @@ TEST(Autograders, EachFormatHoldsItsFieldsAndTheModelsScore) {
         }
     }
 }
+
+// The plain name at every level, by both rules.
+TEST(Autograders, EachFormatHoldsItsFieldsAndTheModelsScore) { holdEveryOutcome(0, 0); }
+
+// Each hostile name at one level, every level among them.
+TEST(Autograders, EachFormatHoldsHostileNames) { holdEveryOutcome(1, names.size() - 1); }
 
 // Gradescope's visibility, as asked, on the whole and on each test; and
 // the options' usage errors.
