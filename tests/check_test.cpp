@@ -170,9 +170,11 @@ TEST(Check, AnEchoOfATableOfZerosIsThatTable) {
         EXPECT_EQ(lineOf(pat, echo), before(lineOf(pat, bare(zeros, m)), absent)) << echo;
         EXPECT_EQ(checkBytes(pat, echo).status, converse(pat + "\n" + bare(zeros, m)).status) << pat;
         EXPECT_EQ(checkBytes(pat, echo).status, 1) << pat;
-        // The title, the header or the rule alone says as much.
-        EXPECT_EQ(lineOf(pat, "Here is your DFA matrix:\n"), lineOf(pat, echo));
-        EXPECT_EQ(lineOf(pat, std::string(3 * m + 6, '-') + "\n"), lineOf(pat, echo));
+        // The title, the header or the rule alone holds no value: it is empty,
+        // no table of zeros.
+        EXPECT_EQ(lineOf(pat, "Here is your DFA matrix:\n"), "** empty");
+        EXPECT_EQ(lineOf(pat, "state:\n"), "** empty");
+        EXPECT_EQ(lineOf(pat, std::string(3 * m + 6, '-') + "\n"), "** empty");
     }
 }
 

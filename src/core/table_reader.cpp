@@ -1,10 +1,12 @@
 // table_reader: table files read as students write them; see table_reader.h.
 #include "table_reader.h"
 
+#include "automaton.h"
 #include "decimal.h"
 #include "refill.h"
 #include "rules.h"
 #include "shown.h"
+#include "transitions.h"
 
 #include <algorithm>
 #include <array>
@@ -44,7 +46,6 @@ constexpr std::array<Byte, 256> byteKinds() {
 constexpr std::array<Byte, 256> kinds = byteKinds();
 
 bool isDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-bool isWordByte(char c) { return kinds[static_cast<unsigned char>(c)] == word; }
 
 constexpr std::size_t kept = shownToken + 1;
 constexpr std::int16_t noRow = -1, otherRow = -2;  // otherRow: the row "other:"
@@ -112,9 +113,8 @@ public:
           L(rowLetters.size() * states),
           rule(3 * std::uint64_t{states} + 6),
           cells(into) {
-        rowOf.fill(noRow);
-        for (std::size_t k = 0; k < letters.size(); ++k)
-            rowOf[static_cast<unsigned char>(letters[k])] = static_cast<std::int16_t>(k);
+        rowOf = labelRows(letters);
+        filtering = rowOf[0xC2] == noRow && rowOf[0xE2] == noRow;
         std::vector<char>& b = source.buffer;
         if (b.size() < minimumBuffer) b.resize(minimumBuffer);
         pos = end = b.data();
@@ -131,7 +131,7 @@ private:
         if (ended || error) return false;
         std::vector<char>& b = source.buffer;
         const Refilled r = refillFront(b.data(), b.size(), pos, end, [this](char* into, std::size_t n) {
-            return utf16 ? decoded(into, n) : source.take(into, n);
+            return filtering ? filtered(into, n) : utf16 ? decoded(into, n) : source.take(into, n);
         });
         if (r.full) return false;  // never: a look ahead is a few bytes
         if (r.got > 0) return true;
@@ -143,6 +143,14 @@ private:
     }
     // decoded: as TableSource::take, but the UTF-16 source's bytes as UTF-8.
     std::ptrdiff_t decoded(char* into, std::size_t room);
+    // filtered: as decoded or take, with a word processor's blanks (U+00A0)
+    // and curly quotes (U+2018, U+2019, U+201C, U+201D) made blanks of
+    // their length; the first bytes of one cut at the end of a take are
+    // held in held for the next.
+    std::ptrdiff_t filtered(char* into, std::size_t room);
+    bool filtering = true;
+    char held[2] = {};
+    std::size_t heldSize = 0;
     // unitAt: the UTF-16 unit at raw[k]; nextPoint: the code point of the
     // units at rawFrom in c, and how many bytes of raw they are (0 when the
     // second of a pair is not read yet); moreRaw: reads more of raw, as
@@ -166,7 +174,7 @@ private:
     // Skips blanks, but not a line end.
     void skipBlanks() {
         for (;;) {
-            while (pos < end && kinds[static_cast<unsigned char>(*pos)] == blank) ++pos;
+            while (pos < end && kind[static_cast<unsigned char>(*pos)] == blank) ++pos;
             if (pos < end || !refill()) return;
         }
     }
@@ -223,6 +231,10 @@ private:
     bool fastValue();
     void beforeTitle();
     void markByte(unsigned char c);
+    // quotedCell takes a cell in quotes at pos, a spreadsheet's: its quotes
+    // made blanks, or a mark that is a letter, quoted at a line's start, its
+    // row's label; false when the quote is no cell's.
+    bool quotedCell();
     // noteConvention notes the convention of a table read whole.
     void noteConvention();
     void takeWord(unsigned char c, bool first);
@@ -234,6 +246,9 @@ private:
     bool letterWord(const Word& w, bool first, bool alone);
     bool lineWord(const Word& w);
     bool patternLine(const Word& w);
+    // isCorner: whether s is a header's corner cell (c\q, δ, q when q is
+    // no letter).
+    bool isCorner(std::string_view s) const;
     void latexCommand(const Word& w);
     void refuse(const Word& w);
     void value(std::int32_t v);
@@ -249,13 +264,17 @@ private:
             wideRows = wideRows && n == m + 1;
         }
     }
-    void troubleWith(Kind kind) { read_.trouble.kind = kind; }
+    void troubleWith(Kind k) { read_.trouble.kind = k; }
     bool stopped() const { return read_.trouble.kind != Kind::none; }
     void endOfInput();
     // headerWasValues puts back the first line's values taken for a header,
     // the count saying they were the table's; absentRows ends labelled rows:
     // a row absent is missing, but in an echo all 0.
     void headerWasValues();
+    // cutUnderHeader: whether the bare values after a header read better
+    // as the first ones of the pattern's automaton (with pat) than with the
+    // header as their first row.
+    bool cutUnderHeader() const;
     void absentRows();
     void seen(TableLayout layout) {
         if (read_.layout == TableLayout::none || read_.layout == TableLayout::echo) read_.layout = layout;
@@ -267,6 +286,8 @@ private:
     std::uint64_t rule;  // the length of the echo's rule, in dashes: the header's 6 bytes and 3 a state
     std::vector<std::int32_t>& cells;
     std::array<std::int16_t, 256> rowOf;
+    std::array<Byte, 256> kind = kinds;  // what each byte is to this file
+    bool isWordByte(char c) const { return kind[static_cast<unsigned char>(c)] == word; }
     char* pos;
     char* end;
     bool ended = false;
@@ -279,21 +300,25 @@ private:
 
     bool lineStart = true, echo = false, any = false, done = false;
     bool session = false, titleSeen = false, markdown = false, commas = false, tabs = false;
-    std::uint64_t lines = 0;       // the lines that held a word
-    std::int16_t row = noRow;      // the labelled row being read
-    std::uint64_t inRow = 0;       // its values so far
-    std::int32_t rowExtra = 0;     // its value past m
-    std::uint64_t bare = 0;        // bare values so far
-    std::uint64_t lineFrom = 0;    // bare values before this line
-    std::uint64_t ordered = 0;     // the first bare values that are their own index
-    bool header = false;           // the first line's values 0 to m - 1 were taken for a header
-    std::size_t lastRow = 0;       // the row labelled last (letters.size() for other)
-    bool otherRead = false;        // the row other was read whole
-    std::int16_t wideRow = noRow;  // the first labelled row of m + 1 values
-    std::int32_t wideExtra = 0;    // its value past m
-    std::size_t wideRows_ = 0;     // the labelled rows of m + 1 values
-    std::uint64_t valueLines = 0;  // the lines that held bare values
-    bool wideRows = true;          // each of them m + 1 values
+    bool echoHeader = false, ruleSeen = false;  // the echo's header (state:) and rule were read
+    std::uint64_t lines = 0;                    // the lines that held a word
+    std::int16_t row = noRow;                   // the labelled row being read
+    std::uint64_t inRow = 0;                    // its values so far
+    std::int32_t rowExtra = 0;                  // its value past m
+    std::uint64_t bare = 0;                     // bare values so far
+    std::uint64_t lineFrom = 0;                 // bare values before this line
+    std::uint64_t ordered = 0;                  // the first bare values that are their own index
+    bool header = false;                        // the first line's values 0 to m - 1 were taken for a header
+    std::size_t headerWidth = 0;                // m, or m + 1 over rows with a column for state m
+    bool letterColumn = false;                  // a header with a corner cell: each row starts with its letter
+    bool leadMark = false;                      // the line so far is a mark: its first cell is empty
+    std::size_t lastRow = 0;                    // the row labelled last (letters.size() for other)
+    bool otherRead = false;                     // the row other was read whole
+    std::int16_t wideRow = noRow;               // the first labelled row of m + 1 values
+    std::int32_t wideExtra = 0;                 // its value past m
+    std::size_t wideRows_ = 0;                  // the labelled rows of m + 1 values
+    std::uint64_t valueLines = 0;               // the lines that held bare values
+    bool wideRows = true;                       // each of them m + 1 values
     TableRead read_;
 };
 
@@ -348,8 +373,38 @@ std::ptrdiff_t Reader::decoded(char* into, std::size_t room) {
     }
 }
 
+std::ptrdiff_t Reader::filtered(char* into, std::size_t room) {
+    for (;;) {
+        std::size_t n = std::min(heldSize, room);
+        std::copy_n(held, n, into);
+        heldSize = 0;
+        const std::ptrdiff_t got = n == room ? 0
+                                   : utf16   ? decoded(into + n, room - n)
+                                             : source.take(into + n, room - n);
+        if (got < 0) return got;
+        n += static_cast<std::size_t>(got);
+        if (got == 0) return static_cast<std::ptrdiff_t>(n);  // a cut sequence at the end stays as it is
+        auto* b = reinterpret_cast<unsigned char*>(into);
+        for (std::size_t k = 0; k + 1 < n; ++k) {
+            if (b[k] == 0xC2 && b[k + 1] == 0xA0) {
+                b[k] = b[k + 1] = ' ';
+            } else if (b[k] == 0xE2 && k + 2 < n && b[k + 1] == 0x80 &&
+                       (b[k + 2] == 0x98 || b[k + 2] == 0x99 || b[k + 2] == 0x9C || b[k + 2] == 0x9D)) {
+                b[k] = b[k + 1] = b[k + 2] = ' ';
+            }
+        }
+        // The first bytes of a sequence that the next take ends.
+        std::size_t hold = 0;
+        if (b[n - 1] == 0xC2 || b[n - 1] == 0xE2) hold = 1;
+        if (n >= 2 && b[n - 2] == 0xE2 && b[n - 1] == 0x80) hold = 2;
+        std::copy_n(into + n - hold, hold, held);
+        heldSize = hold;
+        if (n > hold) return static_cast<std::ptrdiff_t>(n - hold);
+    }
+}
+
 bool Reader::scanned(Word& w, Scan& scan, unsigned char c) const {
-    if (kinds[c] != word || (c == '\\' && scan.value.digits && !scan.other)) return false;
+    if (kind[c] != word || (c == '\\' && scan.value.digits && !scan.other)) return false;
     if (w.length >= kept && (scan.other || scan.value.past()) && !(scan.dashes && w.length < rule)) {
         w.cut = true;
         return false;
@@ -511,11 +566,14 @@ void Reader::endLine() {
     countLine();
     // The first line of values, 0 to m - 1: a header, unless the count
     // says otherwise at the end.
-    if (!header && !read_.labelled && lineFrom == 0 && bare == m && ordered >= m && m > 0) {
+    if (!header && !read_.labelled && lineFrom == 0 && (bare == m || bare == m + 1) && ordered >= bare && m > 0) {
         header = true;
+        headerWidth = bare;
+        letterColumn = letterColumn || leadMark;  // an empty corner cell: a letter starts each row
         bare = ordered = 0;
     }
     lineStart = true;
+    leadMark = false;
     lineFrom = bare;
 }
 
@@ -543,7 +601,11 @@ void Reader::endOfInput() {
     finishRow();
     if (stopped()) return;
     if (session && !titleSeen) return troubleWith(Kind::noEcho);
-    if (!any && !header) return troubleWith(Kind::empty);
+    // A file of no value: empty, but for the echo's header and rule, which
+    // an echo of a table of zeros shows alone.
+    const bool zeros = echoHeader && ruleSeen;
+    if ((!any && !header) || (!read_.labelled && bare == 0 && !header && echo && !zeros))
+        return troubleWith(Kind::empty);
     if (!read_.labelled && echo && bare == 0 && !header) {  // an echo of a table of zeros shows no row
         read_.labelled = true;
         read_.rows.assign(letters.size(), false);
@@ -557,18 +619,39 @@ void Reader::endOfInput() {
     }
     if (read_.labelled) return absentRows();
     countLine();  // the last line, when no line end closed it
-    if (header && bare != L) headerWasValues();
+    // A first line 0 to m - 1 is the table's when nothing follows it, or
+    // when the count says so, but when the values after it are more right
+    // as the first ones of the automaton, and mostly right so: a header
+    // over a table cut short (0 to m - 1 is no row of a KMP automaton). A
+    // header over a count not the table's is named.
+    if (header && (bare == 0 || headerWidth != m || (bare + m == L && !cutUnderHeader()))) headerWasValues();
     if (bare == L) return;
     t.count = bare;
+    t.header = header;
     t.wideRows = wideRows && valueLines == letters.size() && bare == L + letters.size();
     troubleWith(Kind::count);
 }
 
+bool Reader::cutUnderHeader() const {
+    if (pat.empty()) return false;
+    // Right as the first values of a table, and as the whole table after
+    // its first row 0 to m - 1.
+    const std::vector<std::int32_t> key = kmpAutomaton(pat, letters);
+    std::uint64_t cut = 0, whole = 0;
+    for (std::size_t k = 0; k < L; ++k) {
+        const std::int32_t v = k < m ? static_cast<std::int32_t>(k) : cells[k - m];
+        whole += v == key[k];
+        cut += k < bare && cells[k] == key[k];
+    }
+    return cut > whole && 4 * cut >= 3 * bare;
+}
+
 void Reader::headerWasValues() {
-    const std::uint64_t stored = std::min<std::uint64_t>(bare, L + 1 - std::min<std::uint64_t>(L + 1, m));
-    for (std::uint64_t k = stored; k-- > 0;) cells[k + m] = cells[k];
-    for (std::size_t k = 0; k < m && k <= L; ++k) cells[k] = static_cast<std::int32_t>(k);
-    bare += m;
+    const std::size_t w = headerWidth;
+    const std::uint64_t stored = std::min<std::uint64_t>(bare, L + 1 - std::min<std::uint64_t>(L + 1, w));
+    for (std::uint64_t k = stored; k-- > 0;) cells[k + w] = cells[k];
+    for (std::size_t k = 0; k < w && k <= L; ++k) cells[k] = static_cast<std::int32_t>(k);
+    bare += w;
     header = false;
 }
 
@@ -614,11 +697,20 @@ void Reader::latexCommand(const Word& w) {
 void Reader::takeWord(unsigned char c, bool first) {
     if (first) ++lines;
     // Comments.
-    if ((c == '#' && !(rowOf[c] != noRow && ahead(2) && pos[1] == ':')) || (c == '/' && ahead(2) && pos[1] == '/')) {
+    const bool hashLabel =
+        rowOf[c] != noRow && ahead(2) && (pos[1] == ':' || (first && (pos[1] == ',' || pos[1] == '\t')));
+    if ((c == '#' && !hashLabel) || (c == '/' && ahead(2) && pos[1] == '/')) {
         if (first) --lines;
         return skipLine();
     }
     any = true;
+    // A Markdown rule's cell, -: or :-: glued.
+    if (markdown && rowOf['-'] == noRow && (c == '-' || c == ':')) {
+        Word w;
+        readWord(w);
+        if (w.whole() && w.shown().find_first_not_of("-:") == std::string_view::npos) return;
+        return wordRead(w, first);
+    }
     // A letter glued to its label's mark.
     if (const std::size_t n = gluedLabel()) {
         const std::string token(pos, n);
@@ -662,12 +754,14 @@ bool Reader::letterWord(const Word& w, bool first, bool alone) {
 bool Reader::lineWord(const Word& w) {
     const std::string_view s = w.shown();
     if (s == "state:") {
-        echo = true;
+        echo = echoHeader = true;
         seen(TableLayout::echo);
         skipLine();
         return true;
     }
-    if (s == "state" || s == "State" || s == "states" || s == "States" || s == "State:") {
+    if (s == "state" || s == "State" || s == "states" || s == "States" || s == "State:" ||
+        (bare == 0 && !read_.labelled && isCorner(s))) {
+        letterColumn = true;
         skipLine();
         return true;
     }
@@ -681,10 +775,20 @@ bool Reader::lineWord(const Word& w) {
         echo = true;  // the rule under the header, or the title
         seen(session ? TableLayout::session : TableLayout::echo);
         titleSeen = titleSeen || s == "Here";
+        ruleSeen = ruleSeen || s != "Here";
         return true;
     }
     if (session && titleSeen) done = true;  // the session goes on after its echo
     return done;
+}
+
+bool Reader::isCorner(std::string_view s) const {
+    // c\q, q/c, δ, delta, q: a corner cell names the rows and the columns.
+    if (s == "\xCE\xB4" || s == "\xCE\xB4:" || s == "delta" || s == "q" || s == "Q" || s == "q:")
+        return s.size() > 1 || rowOf[static_cast<unsigned char>(s[0])] == noRow;
+    const std::size_t cut = s.find_first_of("\\/");
+    return s.size() <= 16 && cut != std::string_view::npos && cut > 0 && cut + 1 < s.size() &&
+           s.find_first_of("0123456789") == std::string_view::npos;
 }
 
 bool Reader::patternLine(const Word& w) {
@@ -737,8 +841,18 @@ void Reader::markByte(unsigned char c) {
         pos += 2;
         return label(c, {token, 2});
     }
+    if (lineStart && rowOf[c] != noRow && ahead(2) && (pos[1] == ',' || pos[1] == '\t') && pos[1] != c) {
+        // A mark that is a letter, first in its row before another mark.
+        ++pos;
+        ++lines;
+        lineStart = false;
+        any = true;
+        seen(pos[0] == ',' ? TableLayout::csv : TableLayout::tsv);
+        return label(c, std::string(1, static_cast<char>(c)));
+    }
     ++pos;
     commas = commas || c == ',';
+    leadMark = leadMark || lineStart;
     if (c != '|' || !lineStart) return;
     // A Markdown table's row; its first line is its header, unless it
     // starts with a letter's cell.
@@ -747,12 +861,46 @@ void Reader::markByte(unsigned char c) {
     seen(TableLayout::markdown);
     if (!firstRow) return;
     skipBlanks();
-    if (!(ahead(1) && rowOf[static_cast<unsigned char>(*pos)] != noRow && (!ahead(2) || !isWordByte(pos[1]))))
+    if (!(ahead(1) && rowOf[static_cast<unsigned char>(*pos)] != noRow && (!ahead(2) || !isWordByte(pos[1])))) {
+        letterColumn = true;
         skipLine();
+    }
+}
+
+bool Reader::quotedCell() {
+    if (lineStart && ahead(3) && pos[2] == '"' && rowOf[static_cast<unsigned char>(pos[1])] != noRow &&
+        (!ahead(4) || !isWordByte(pos[3]))) {
+        // A letter in its cell at a line's start, a mark too: the row's label.
+        const auto c = static_cast<unsigned char>(pos[1]);
+        pos += 3;
+        lineStart = false;
+        ++lines;
+        any = true;
+        seen(commas ? TableLayout::csv : tabs ? TableLayout::tsv : TableLayout::none);
+        label(c, std::string("\"") + static_cast<char>(c) + "\"");
+        return true;
+    }
+    // The closing quote, no blank before it and no word byte after it.
+    std::size_t n = 1;
+    while (n <= kept && ahead(n + 1) && pos[n] != '"' && isWordByte(pos[n])) ++n;
+    if (!ahead(n + 1) || pos[n] != '"' || n == 1 || (ahead(n + 2) && isWordByte(pos[n + 1]))) return false;
+    pos[0] = pos[n] = ' ';
+    return true;
 }
 
 void Reader::step() {
     const auto c = static_cast<unsigned char>(*pos);
+    if (c == '"' && rowOf[c] == noRow && quotedCell()) return;
+    // A digit that is a letter, first in its row under a header's corner.
+    if (letterColumn && lineStart && isDigit(c) && rowOf[c] != noRow && ahead(1) &&
+        (!ahead(2) || !isWordByte(pos[1])) && !(ahead(2) && pos[1] == ':')) {
+        ++pos;
+        ++lines;
+        lineStart = false;
+        any = true;
+        seen(commas ? TableLayout::csv : tabs ? TableLayout::tsv : TableLayout::none);
+        return label(c, std::string(1, static_cast<char>(c)));
+    }
     // Most of a bare table: a number of up to nine digits and the blank
     // after it, whole in the buffer.
     if (isDigit(c) && end - pos > 10 && !(session && !titleSeen) && fastValue()) return;
@@ -761,10 +909,11 @@ void Reader::step() {
         return endLine();
     }
     if (session && !titleSeen) return beforeTitle();  // a session's lines before its echo
-    switch (kinds[c]) {
+    switch (kind[c]) {
     case lineEnd:
     case blank:
         tabs = tabs || c == '\t';
+        leadMark = leadMark || (lineStart && c == '\t');
         ++pos;
         return;
     case mark:
@@ -884,8 +1033,9 @@ std::string troubleText(const TableTrouble& t, std::string_view letters, std::si
         return "this is a table for " + p + (t.token.size() > shownToken ? "..." : "");
     }
     case Kind::count:
-        said = decimal(t.count) + (t.count == 1 ? " value" : " values") + ", the table has " + decimal(N) +
-               std::string(fitClause);
+        said = decimal(t.count) + (t.count == 1 ? " value" : " values") +
+               (t.header ? " under a header of the states 0 to " + decimal(m - 1) : "") + ", the table has " +
+               decimal(N) + std::string(fitClause);
         if (t.wideRows)
             said += "; that is " + decimal(letters.size()) + (letters.size() == 1 ? " letter" : " letters") + " x " +
                     decimal(m + 1) + " states, a column for state " + decimal(m) + " too (--form dfa-match grades it)";

@@ -138,6 +138,7 @@ struct TableTrouble {
     int error = 0;
     std::int32_t extra = 0;
     bool wideRows = false;  // a line of m + 1 values for each letter (count), or every row of m + 1 (rowLength)
+    bool header = false;    // count: after a first line of the states 0 to m - 1, not counted
     TableLayout layout = TableLayout::none;  // the layout seen, as TableRead's
 };
 
