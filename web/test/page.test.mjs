@@ -502,19 +502,23 @@ describe('the link', () => {
     assert.equal(await first.page.locator('#grid input').count(), 18);
     assert.equal(await first.page.locator('#try-example').isVisible(), false);
     await first.page.locator('#new-exercise').click();
-    // The hash gains s= first; the pattern and the grid follow it, when the
-    // page restores the link: wait for those, not for the hash alone.
+    // The hash gains s= first, while the pattern is still ababac; the new
+    // pattern and its grid follow when the page restores the link. So the
+    // seed's own pattern, from a page opened on the seed alone, is what the
+    // first page is waited for: no pattern of the old exercise is taken for
+    // the new one.
+    await first.page.waitForFunction(() => /[&#]s=/.test(location.hash));
+    const seed = /[&#]s=([^&]*)/.exec(new URL(first.page.url()).hash)[1];
+    const second = await open(`s=${seed}`);
+    const pattern = await second.page.locator('#pattern').inputValue();
+    assert.match(pattern, /^[abc]{6,12}$/);
     await first.page.waitForFunction(
-      () => /[&#]s=/.test(location.hash) && /^[abc]{6,12}$/.test(document.getElementById('pattern').value) && document.querySelectorAll('#grid input').length > 0
+      (p) => document.getElementById('pattern').value === p && document.querySelectorAll('#grid input').length > 0,
+      pattern
     );
     await settled(first.page);
-    const pattern = await first.page.locator('#pattern').inputValue();
-    assert.match(pattern, /^[abc]{6,12}$/);
-    const seed = /[&#]s=([^&]*)/.exec(new URL(first.page.url()).hash)[1];
     assert.deepEqual(await first.page.locator('#grid input').evaluateAll((i) => [...new Set(i.map((x) => x.value))]), ['']);
     await first.check();
-    const second = await open(`s=${seed}`);
-    assert.equal(await second.page.locator('#pattern').inputValue(), pattern);
     await second.check();
   });
 
