@@ -218,7 +218,8 @@ function setApart(r, at, m, cells, apart) {
   const name = typeof kind === 'string' ? kind : '';
   kinds.set(name, (kinds.get(name) ?? 0) + 1);
   apart.set(cause, kinds);
-  fill(r, at, m, cells);
+  // A table one value short or over is no table to open in the checker.
+  if (!mended(s)) fill(r, at, m, cells);
 }
 
 // tally: adds row r, a table read whole, to the cells and to sum: its
@@ -259,6 +260,13 @@ function commonestOf(values) {
   return best;
 }
 
+// mended: whether s is a table one value short or over, graded as its slip
+// mended: it lists no entries, and its right ones are those placed where
+// they stand.
+function mended(s) {
+  return s.explained_by === 'slip' && s.differing.length === 0;
+}
+
 // unfit: why submission s (read whole) is not a table of this pattern, or
 // '' when it is: its entries' count, a differing entry's letter or state
 // outside the table, its right value not the automaton's, an entry twice,
@@ -277,9 +285,13 @@ function unfit(s, row, m, automaton) {
     seen.add(e);
     if (d.should !== automaton[e]) return `its right value at ${d.letter} at state ${d.state} is ${d.should}, this pattern's ${automaton[e]}`;
   }
-  if (Number.isInteger(s.right) && s.right + s.differing.length !== entries)
-    return `its ${s.right} right and ${s.differing.length} differing entries are not its ${entries}`;
-  return '';
+  return addsUp(s, entries) ? '' : `its ${s.right} right and ${s.differing.length} differing entries are not its ${entries}`;
+}
+
+// addsUp: whether s's right and differing entries are its entries, as
+// they are but for a table graded as its slip mended (or one without right).
+function addsUp(s, entries) {
+  return !Number.isInteger(s.right) || mended(s) || s.right + s.differing.length === entries;
 }
 
 // reasonsOf: the reasons --summary gives for the entries it lists as the

@@ -201,6 +201,16 @@ void writeRepeatedIds(const Roster& roster, const std::string& path, Output& out
     }
 }
 
+// writeCsvHeader writes the CSV's header, the gradebook's own or ours (an
+// id column first with a roster), into row and out.
+void writeCsvHeader(const ClassOptions& o, Gradebook gradebook, const Roster& roster, std::string& row, Output& out) {
+    if (gradebook != Gradebook::own)
+        appendGradebookHeader(row, gradebook, roster.idColumn);
+    else
+        (row = o.roster.empty() ? "" : "id,") += csvHeader;
+    out << row << "\r\n";
+}
+
 // gradeClass writes the lines, objects or rows of roster's submissions,
 // their feedback files and the summary, as o asks; returns the status.
 int gradeClass(const ClassOptions& o, bool json, const Roster& roster, FileChecker& checker, Output& out) {
@@ -208,13 +218,7 @@ int gradeClass(const ClassOptions& o, bool json, const Roster& roster, FileCheck
     FeedbackFolder feedback(o.feedback, levelOf(o), roster.rows, o.roster);
     std::string row;
     const Gradebook gradebook = o.csvFormat ? gradebookNamed(*o.csvFormat).value_or(Gradebook::own) : Gradebook::own;
-    if (o.csv) {
-        if (gradebook != Gradebook::own)
-            appendGradebookHeader(row, gradebook, roster.idColumn);
-        else
-            (row = byRoster ? "id," : "") += csvHeader;
-        out << row << "\r\n";
-    }
+    if (o.csv) writeCsvHeader(o, gradebook, roster, row, out);
     ClassSummary summary;
     int worst = status::automaton;
     bool allRead = true, unreadable = false;

@@ -261,6 +261,21 @@ void plainText(std::string& to, std::string_view s) {
     }
 }
 
+namespace {
+// appendMended appends the lines of r, a table not whole that its slip
+// places, at level: what was read of it and, from level 1, the slip;
+// nothing of it is searched.
+void appendMended(std::string& to, const Report& r, int level) {
+    const std::string_view read = r.trouble;
+    to += "Result: the table is not the KMP automaton: " +
+          std::string(level == 0 ? read.substr(0, read.find(':')) : read) + ".\n";
+    if (level == 0) return;
+    std::string words = slipName(slipOf(r).kind);
+    std::replace(words.begin(), words.end(), '_', ' ');
+    to += "It looks like a typing slip: " + words + ".\n";
+}
+}  // namespace
+
 std::string feedbackOf(const Marked& k, int level) {
     std::string to = "Feedback on ";
     plainText(to, k.s->file);
@@ -279,16 +294,7 @@ std::string feedbackOf(const Marked& k, int level) {
                 : "Result: the table could not be read: " + k.feedback.substr(k.feedback.rfind("** ", 0) == 0 ? 3 : 0) +
                       "\n";
     } else if (r->mended) {
-        // Not a whole table: its values are said as they were read, and
-        // the slip that places them; nothing of it is searched.
-        const std::string_view read = r->trouble;
-        to += "Result: the table is not the KMP automaton: " +
-              std::string(level == 0 ? read.substr(0, read.find(':')) : read) + ".\n";
-        if (level > 0) {
-            std::string words = slipName(slipOf(*r).kind);
-            std::replace(words.begin(), words.end(), '_', ' ');
-            to += "It looks like a typing slip: " + words + ".\n";
-        }
+        appendMended(to, *r, level);
     } else {
         if (r->fromOne) to += "Your states look numbered from 1, so each value is read one less.\n";
         if (r->form == TableForm::dfa) {

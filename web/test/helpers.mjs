@@ -204,7 +204,8 @@ export function consoleQuote(pattern, values) {
 // per character) as a table file of pattern: {values} (the table's values
 // as strings, row by row: the automaton's, with every differing entry of
 // --check --json's report in its place) or {trouble} (the words of its
-// line after "** ").
+// line after "** ", or of a table graded as its slip mended, not read
+// whole, between "differs: " and "; graded as mended").
 export function checkRead(pattern, text) {
   const dir = mkdtempSync(join(tmpdir(), 'kmp-page-'));
   try {
@@ -220,6 +221,16 @@ export function checkRead(pattern, text) {
     }
     const report = JSON.parse(out.toString('utf8'));
     if (report.trouble !== null) return { trouble: report.trouble };
+    if (report.result === 'differs' && report.shortest === null && report.explained_by === 'slip') {
+      let line;
+      try {
+        line = execFileSync(consoleProgram, ['--check', arg, file]);
+      } catch (e) {
+        line = e.stdout;
+      }
+      const mended = /^[^:]*: differs: (.*); graded as mended\n$/.exec(line.toString('latin1'));
+      if (mended) return { trouble: mended[1] };
+    }
     const values = execFileSync(consoleProgram, ['--automaton', arg]).toString().trim().split(/\s+/);
     const letters = distinct(pattern).sort(), m = pattern.length;
     for (const d of report.differing) values[letters.indexOf(d.letter) * m + d.state] = String(d.value);

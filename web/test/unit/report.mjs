@@ -17,8 +17,9 @@ describe("a check carries the core's root mistakes and score", () => {
       },
       // ababac with b at 3 typed 0: a match entry, a root mistake of its own.
       { pat: 'ababac', cells: [1, 1, 3, 1, 5, 1, 0, 2, 0, 0, 0, 4, 0, 0, 0, 0, 0, 6], wrong: [9], root: [1], points: 17 },
-      // ab with its rows swapped: the slip is the one mistake.
-      { pat: 'ab', cells: [0, 2, 1, 1], wrong: [0, 1, 2, 3], root: [1, 1, 1, 1], points: 3 },
+      // ab with its rows swapped: the slip is the one mistake, the root of
+      // every entry, none of which is a root mistake of its own.
+      { pat: 'ab', cells: [0, 2, 1, 1], wrong: [0, 1, 2, 3], root: [0, 0, 0, 0], points: 3 },
       { pat: 'ab', cells: [1, 1, 0, 2], wrong: [], root: [], points: 4 },
     ];
     for (const c of cases) {
