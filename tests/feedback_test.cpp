@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <algorithm>
 #include <filesystem>
@@ -287,6 +288,19 @@ TEST(Feedback, AnInputIsNeverReplaced) {
     EXPECT_NE(r.out.find("\n" + s.dir + "/same/s1.feedback.txt" + said), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\n" + s.dir + "/same/t2.feedback.txt" + said), std::string::npos) << r.out;
     EXPECT_EQ(filesIn(s.dir + "/same")["s1.feedback.feedback.txt"], "Feedback on " + handedIn);
+    // Standard input is an input too: "-" read from the file its feedback
+    // would replace.
+    fs::create_directory(s.dir + "/stdin");
+    const std::string piped = s.put("stdin/standard-input.feedback.txt", values(wrong, 6));
+    SpawnOptions opts;
+    opts.in = Stream::file(piped, O_RDONLY);
+    opts.args = {"--check", "--feedback", s.dir + "/stdin", "ababac", "-"};
+    const Spawned child = spawn(opts);
+    ASSERT_GT(child.pid, 0);
+    const ChildResult fromStdin = collect(child.pid, child.pipes, "", false, 60);
+    EXPECT_EQ(fromStdin.status, 2);
+    EXPECT_EQ(slurp(piped), values(wrong, 6));
+    EXPECT_NE(fromStdin.out.find("\n" + piped + said), std::string::npos) << fromStdin.out;
 }
 
 // One file that cannot be written is said, and leaves nothing of itself;
@@ -333,6 +347,46 @@ TEST(Feedback, OneFailureStopsNoOther) {
     EXPECT_EQ(names, (std::set<std::string>{"small0.feedback.txt", "small1.feedback.txt", "small2.feedback.txt"}));
     for (const auto& [name, first] : left)
         EXPECT_NE(slurp(s.dir + "/limited/" + name).find("\nScore: "), std::string::npos) << name;
+}
+
+// On a full disk (a small tmpfs, mounted in a namespace of the test's own,
+// so that no privilege is needed), a feedback file that does not fit is
+// said and leaves nothing, and the files after it that fit are written.
+TEST(Feedback, AFullDiskStopsNoOther) {
+    Scratch s;
+    const std::string pat = "abababababababababababababababababababac";
+    std::vector<std::string> args = {
+        "--check", "--feedback", s.dir + "/mnt/fb", pat,
+        s.put("big.txt", values(std::vector<std::int32_t>(3 * pat.size(), 0), pat.size()))};
+    for (int k = 0; k < 3; ++k)
+        args.push_back(s.put("s" + std::to_string(k) + ".txt", values(kmpAutomaton(pat, "abc"), pat.size())));
+    fs::create_directory(s.dir + "/mnt");
+    // A script run by sh: the mount, the run, then what the folder holds.
+    std::string script = "mount -t tmpfs -o size=8k tmpfs \"$0\"/mnt || exit 99; \"$1\"";
+    for (std::size_t k = 0; k < args.size(); ++k) script += " \"$" + std::to_string(k + 2) + "\"";
+    script += "; echo status=$?; ls -A \"$0\"/mnt/fb; grep -L '^Score: ' \"$0\"/mnt/fb/*; exit 0";
+    SpawnOptions opts;
+    opts.program = "/usr/bin/unshare";
+    opts.args = {"--user", "--map-root-user", "--mount", "/bin/sh", "-c", script, s.dir, KMP_DFA_EXE};
+    opts.args.insert(opts.args.end(), args.begin(), args.end());
+    if (!fs::exists(opts.program)) GTEST_SKIP() << "no unshare to mount a small file system";
+    const Spawned child = spawn(opts);
+    ASSERT_GT(child.pid, 0);
+    const ChildResult r = collect(child.pid, child.pipes, "", false, 60);
+    if (r.status != 0) GTEST_SKIP() << "a file system cannot be mounted in a namespace here: " << r.err;
+    EXPECT_NE(r.out.find("\n" + s.dir +
+                         "/mnt/fb/big.feedback.txt: ** cannot write the feedback: No space left on "
+                         "device\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("\n" + s.dir +
+                         "/mnt/fb/s2.feedback.txt: ** cannot write the feedback: No space left on "
+                         "device\n"),
+              std::string::npos)
+        << r.out;
+    // Two pages hold two small files whole, and nothing else is left.
+    EXPECT_NE(r.out.find("\nstatus=2\ns0.feedback.txt\ns1.feedback.txt\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.substr(r.out.size() - 16), "s1.feedback.txt\n") << r.out;
 }
 
 // Whatever bytes a file's name holds, its feedback file's name is not
