@@ -128,9 +128,12 @@ struct Case {
     bool exists = true;
     std::string bytes;
     std::string form = "dfa";
-    std::vector<std::int32_t> cells;  // the table as typed, for a DFA read whole
+    // The table as typed, for a DFA read whole, and the textbook's in its
+    // layout: rows of m, or of m + 1 with a column for state m.
+    std::vector<std::int32_t> cells, key;
     std::uint64_t follow = 0, strict = 0, max = 18;
     bool gradable = true, fromOne = false;
+    bool rows = false;  // a test per row at levels 1 to 3: a DFA read whole
 };
 
 const std::string pat = "ababac";
@@ -155,7 +158,9 @@ std::vector<Case> cases() {
         c.bytes = values(t, 6);
         c.strict = strictOf(t);
         c.cells = std::move(t);
+        c.key = key;
         c.follow = follow;
+        c.rows = true;
         return c;
     };
     std::vector<Case> list;
@@ -181,6 +186,22 @@ std::vector<Case> cases() {
     list.push_back(dfa("numbered from 1", one, 17));
     list.back().fromOne = true;
     list.back().strict = 17;  // strictly too, as read one less, less one for the convention
+    // A column for state m, read but not scored: the full match of ababac
+    // goes on each letter where state 0 does (its longest proper border is
+    // empty), and its one wrong entry, b at 6, costs one entry of the DFA's
+    // 18.
+    Case match;
+    match.name = "a column for state m";
+    for (std::size_t c = 0; c < 3; ++c) {
+        for (std::size_t j = 0; j < 6; ++j) match.key.push_back(key[c * 6 + j]);
+        match.key.push_back(key[c * 6]);
+    }
+    match.cells = match.key;
+    match.cells[1 * 7 + 6] = 4;
+    match.bytes = values(match.cells, 7);
+    match.follow = match.strict = 17;
+    match.rows = true;
+    list.push_back(match);
     Case pi;
     pi.name = "pi right";
     pi.bytes = "0 0 1 2 3 0\n";
@@ -277,15 +298,15 @@ void holdEveryOutcome(std::size_t first, std::size_t last) {
                     EXPECT_EQ(max, c.max) << where;
                     // A test for each row when the level names entries and
                     // the table was read whole as a DFA; else one.
-                    const bool rows = level > 0 && !c.cells.empty();
+                    const bool rows = level > 0 && c.rows;
                     ASSERT_EQ(tests.size(), rows ? 3u : 1u) << where;
                     // A row whose every entry is typed right passes, with all
                     // its points: the costs of a slip are another row's.
                     for (std::size_t k = 0; rows && !c.fromOne && k < 3; ++k) {
-                        const std::vector<std::int32_t> key = correctCells(pat);
-                        const bool right = std::equal(c.cells.begin() + static_cast<std::ptrdiff_t>(6 * k),
-                                                      c.cells.begin() + static_cast<std::ptrdiff_t>(6 * k + 6),
-                                                      key.begin() + static_cast<std::ptrdiff_t>(6 * k));
+                        const auto width = static_cast<std::ptrdiff_t>(c.key.size() / 3);
+                        const auto from = width * static_cast<std::ptrdiff_t>(k);
+                        const bool right =
+                            std::equal(c.cells.begin() + from, c.cells.begin() + from + width, c.key.begin() + from);
                         EXPECT_EQ(utf8(member(tests[k], "status", where)), right ? "passed" : "failed") << where << k;
                         if (right) {
                             EXPECT_EQ(number(member(tests[k], "score", where)), 6u) << where << k;

@@ -281,12 +281,14 @@ TEST(Gradescope, TheZipACourseUploads) {
     EXPECT_EQ(std::system(("bash -n '" + examples + "/setup.sh' && bash -n '" + examples + "/run_autograder'").c_str()),
               0);
     const std::string zip = s.dir + "/autograder.zip";
-    ASSERT_EQ(std::system(("'" + examples + "/make-zip.sh' abab '" + zip + "' 1 >/dev/null").c_str()), 0);
+    ASSERT_EQ(std::system(("'" + examples + "/make-zip.sh' abab '" + zip + "' 1 after_published >/dev/null").c_str()),
+              0);
     ASSERT_EQ(std::system(("unzip -q '" + zip + "' -d '" + s.dir + "/unzipped'").c_str()), 0);
     for (const char* name : {"setup.sh", "run_autograder", "kmp-dfa/CMakeLists.txt", "kmp-dfa/src/cli/main.cpp"})
         EXPECT_TRUE(fs::exists(s.dir + "/unzipped/" + name)) << name;
     EXPECT_EQ(slurp(s.dir + "/unzipped/pattern"), "abab\n");
     EXPECT_EQ(slurp(s.dir + "/unzipped/feedback-level"), "1\n");
+    EXPECT_EQ(slurp(s.dir + "/unzipped/visibility"), "after_published\n");
     EXPECT_TRUE((fs::status(s.dir + "/unzipped/run_autograder").permissions() & fs::perms::owner_exec) !=
                 fs::perms::none);
 }
