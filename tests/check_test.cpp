@@ -564,6 +564,13 @@ TEST(Check, NamesInUtf8StandAsTheyAre) {
     const std::string zoe = "Zo\xC3\xAB \xC3\x85ngstr\xC3\xB6m.txt", turned = "a\xE2\x80\xAEtxt.exe";
     EXPECT_EQ(checkBytes("ab", "1 1 0 2", false, SIZE_MAX, zoe).out, zoe + ": the KMP automaton\n");
     EXPECT_EQ(checkBytes("ab", "1 1 0 2", false, SIZE_MAX, turned).out, "a\\xE2\\x80\\xAEtxt.exe: the KMP automaton\n");
+    // A mark of direction is a bidirectional control too: escaped, as the
+    // class view and a gradebook show it.
+    EXPECT_EQ(checkBytes("ab", "1 1 0 2", false, SIZE_MAX,
+                         "a\xE2\x80\x8E"
+                         "b.txt")
+                  .out,
+              "a\\xE2\\x80\\x8Eb.txt: the KMP automaton\n");
     EXPECT_EQ(nameBytes(jsonOf(checkBytes("ab", "1 1 0 2", true, SIZE_MAX, zoe).out)["file"]->text), zoe);
 }
 

@@ -126,6 +126,9 @@ TEST(Csv, FieldsKeepUtf8AndEscapeTheRest) {
         {"del\x7f", "del\\u007f"},
         {"c1\xC2\x85", "c1\\u0085"},
         {"bidi\xE2\x80\xAEtxt", "bidi\\u202etxt"},
+        {"mark\xE2\x80\x8E"
+         "txt",
+         "mark\\u200etxt"},
         {"iso\xFF", "iso\\udcff"},
         {"over\xC0\xAF", "over\\udcc0\\udcaf"},
         {"back\\slash", "back\\\\slash"},

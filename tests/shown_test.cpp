@@ -1,9 +1,11 @@
 // How bytes are shown: letters in sentences and quoted runs of input, for
 // every byte value.
 #include "shown.h"
+#include "utf8.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -68,6 +70,21 @@ std::string encoded(char32_t c) {
     return {b(0xF0 | c >> 18), b(0x80 | (c >> 12 & 0x3F)), b(0x80 | (c >> 6 & 0x3F)), b(0x80 | (c & 0x3F))};
 }
 
+// The one encoder is the bit layout for every code point, and what it
+// writes of one that is no surrogate reads back as that code point.
+TEST(Shown, TheEncoderIsTheBitLayout) {
+    std::string bytes;
+    for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+        bytes.clear();
+        appendUtf8(bytes, c);
+        ASSERT_EQ(bytes, encoded(c)) << static_cast<std::uint32_t>(c);
+        if (c >= 0xD800 && c <= 0xDFFF) continue;
+        char32_t back = 0;
+        ASSERT_EQ(validUtf8At(bytes, back), bytes.size()) << static_cast<std::uint32_t>(c);
+        ASSERT_EQ(back, c);
+    }
+}
+
 // The model of a name's showing: a run of 2 to 4 bytes stands as it is when
 // it is the encoding of a code point (read by its bits, then encoded again
 // to the same bytes, so no overlong form) that is no surrogate, at most
@@ -76,7 +93,7 @@ std::string encoded(char32_t c) {
 std::string modelName(const std::string& s) {
     const auto safe = [](char32_t c) {
         const std::vector<std::pair<char32_t, char32_t>> unsafe = {
-            {0x00, 0x1F}, {0x7F, 0x9F}, {0x202A, 0x202E}, {0x2066, 0x2069}, {0xD800, 0xDFFF}};
+            {0x00, 0x1F}, {0x7F, 0x9F}, {0x200E, 0x200F}, {0x202A, 0x202E}, {0x2066, 0x2069}, {0xD800, 0xDFFF}};
         for (const auto& [from, to] : unsafe)
             if (c >= from && c <= to) return false;
         return c <= 0x10FFFF;
@@ -114,6 +131,12 @@ TEST(Shown, NamesKeepTheirSafeCharacters) {
         {"Zo\xC3\xAB \xC3\x85ngstr\xC3\xB6m.txt", "Zo\xC3\xAB \xC3\x85ngstr\xC3\xB6m.txt"},
         {"\xE6\x97\xA5\xE6\x9C\xAC.txt \xF0\x9F\x98\x80", "\xE6\x97\xA5\xE6\x9C\xAC.txt \xF0\x9F\x98\x80"},
         {"a\xE2\x80\xAEtxt.exe", "a\\xE2\\x80\\xAEtxt.exe"},  // U+202E, right-to-left override
+        {"a\xE2\x80\x8E"
+         "b.txt",
+         "a\\xE2\\x80\\x8E"
+         "b.txt"},                              // U+200E, left-to-right mark
+        {"a\xE2\x80\x8F", "a\\xE2\\x80\\x8F"},  // U+200F, right-to-left mark
+        {"a\xE2\x80\x8D", "a\xE2\x80\x8D"},     // U+200D, no control
         {"a\xE2\x81\xA6"
          "b",
          "a\\xE2\\x81\\xA6"

@@ -18,6 +18,7 @@
 #include "shown.h"
 #include "table.h"
 #include "table_reader.h"
+#include "utf8.h"
 #include "verdict.h"
 
 #include <emscripten/bind.h>
@@ -59,6 +60,25 @@ val cellsFor(const std::int32_t* v, std::size_t n) {
     return val::global("Int32Array").new_(emscripten::typed_memory_view(n, v));
 }
 val cellsFor(const std::vector<std::int32_t>& v) { return cellsFor(v.data(), v.size()); }
+
+// nameShown: a file's name or an id, as a JSON line of --check gives it (a
+// string of code points, where U+DC80 to U+DCFF stands for a byte that was
+// not valid UTF-8 and any other lone surrogate for U+FFFD), as --check's
+// line shows it (shown.h's escapeName): safe characters as they are, every
+// other byte as \xHH, " and \ as \" and \\. Valid UTF-8, so a string.
+std::string nameShown(const val& codeArray) {
+    std::string bytes;
+    for (const std::int32_t code : cellsOf(codeArray)) {
+        const auto u = static_cast<std::uint32_t>(code);
+        if (u >= 0xDC80 && u <= 0xDCFF)
+            bytes += static_cast<char>(u - 0xDC00);
+        else
+            appendUtf8(bytes, (u >= 0xD800 && u <= 0xDFFF) || u > 0x10FFFF ? 0xFFFD : u);
+    }
+    std::string shown;
+    nameInto(shown, bytes);
+    return shown;
+}
 
 // letters: the distinct letters of a pattern (bytes), ascending: the rows of
 // its table.
@@ -212,21 +232,10 @@ val automaton(const val& pattern) {
 void appendCodes(const std::int32_t* from, const std::int32_t* to, std::string& s) {
     for (; from < to; ++from) {
         const auto u = static_cast<std::uint32_t>(*from);
-        if (u < 0x100) {
+        if (u < 0x100)
             s += static_cast<char>(u);
-        } else if (u < 0x800) {
-            s += static_cast<char>(0xC0 | (u >> 6));
-            s += static_cast<char>(0x80 | (u & 0x3F));
-        } else if (u < 0x10000) {
-            s += static_cast<char>(0xE0 | (u >> 12));
-            s += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-            s += static_cast<char>(0x80 | (u & 0x3F));
-        } else {
-            s += static_cast<char>(0xF0 | ((u >> 18) & 0x07));
-            s += static_cast<char>(0x80 | ((u >> 12) & 0x3F));
-            s += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-            s += static_cast<char>(0x80 | (u & 0x3F));
-        }
+        else
+            appendUtf8(s, u);
     }
 }
 
@@ -677,6 +686,7 @@ EMSCRIPTEN_BINDINGS(kmp_core) {
     emscripten::function("automaton", &automaton);
     emscripten::function("shown", &shown);
     emscripten::function("entryName", &entryName);
+    emscripten::function("nameShown", &nameShown);
     emscripten::function("word", &word);
     emscripten::function("cellValue", &cellValue);
     emscripten::function("cellValues", &cellValues);

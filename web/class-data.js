@@ -1,4 +1,4 @@
-// class-data: a class's JSON lines from kmp-dfa --json --check, read and counted for the class view, with no DOM and no core.
+// class-data: a class's JSON lines from kmp-dfa --json --check, read and counted for the class view, with no DOM; names are shown by the core.
 //
 // Every fact about a table is the JSON's: which entries differ, the value
 // written there and the right one (differing), the result, the score. This
@@ -6,6 +6,7 @@
 // score. The pattern's letters and its automaton, which say where a cell is
 // and what the student's whole table was, come in from the caller, who has
 // them from the core.
+import * as core from './core.js';
 
 // The results of a table read whole: its differing list names every wrong
 // entry. Any other result (trouble, a roster's missing, one this page does
@@ -321,42 +322,12 @@ export function commonestCells(cells, n) {
   return ranked.slice(0, end).map(([e]) => e);
 }
 
-// nameShown: a file name or id from the JSON as the page shows it: each
-// byte that was not valid UTF-8 (a lone surrogate U+DC80 to U+DCFF, as the
-// JSON writes it) as \xHH, and each control character or bidirectional
-// control as the \xHH of its UTF-8 bytes, as --check's line shows a name;
-// a lone surrogate of no byte as U+FFFD.
+// nameShown: a file name or id from the JSON as the page shows it: as
+// --check's line shows a name, by the core's one test of a safe character
+// (core.js's nameShown): a byte that was not valid UTF-8 (a lone surrogate
+// U+DC80 to U+DCFF, as the JSON writes it), a control character and a
+// bidirectional control (U+200E and U+200F among them) as the \xHH of
+// their bytes, " and \ as \" and \\; a lone surrogate of no byte as U+FFFD.
 export function nameShown(name) {
-  let out = '';
-  for (const c of name) out += charShown(c);
-  return out;
-}
-
-// The characters a name shows as the \xHH of their UTF-8 bytes: [from, to].
-const escapedChars = [
-  [0x00, 0x1f],
-  [0x7f, 0x9f],
-  [0x200e, 0x200f],
-  [0x202a, 0x202e],
-  [0x2066, 0x2069],
-];
-
-// charShown: one character of a name (a code point, or a lone surrogate).
-function charShown(c) {
-  const u = c.codePointAt(0);
-  if (u >= 0xdc80 && u <= 0xdcff) return hex(u - 0xdc00);
-  if (u >= 0xd800 && u <= 0xdfff) return '\uFFFD';
-  if (escapedChars.some(([from, to]) => u >= from && u <= to)) return utf8(u).map(hex).join('');
-  return c;
-}
-
-// utf8: the UTF-8 bytes of a code point below U+10000.
-function utf8(u) {
-  if (u < 0x80) return [u];
-  if (u < 0x800) return [0xc0 | (u >> 6), 0x80 | (u & 0x3f)];
-  return [0xe0 | (u >> 12), 0x80 | ((u >> 6) & 0x3f), 0x80 | (u & 0x3f)];
-}
-
-function hex(b) {
-  return '\\x' + b.toString(16).toUpperCase().padStart(2, '0');
+  return core.nameShown(name);
 }

@@ -135,3 +135,10 @@ export function searchLinks(pattern, form, values, text) {
 export function entryName(letter, state, brief = false) {
   return guarded((c) => c.entryName(letter, state, brief));
 }
+
+// nameShown: a file's name or an id from a JSON line (a string; U+DC80 to
+// U+DCFF stand for bytes that were not valid UTF-8) as --check's line shows
+// it (bindings.cpp's nameShown).
+export function nameShown(name) {
+  return guarded((c) => c.nameShown(codes(name)));
+}

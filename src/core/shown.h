@@ -54,11 +54,15 @@ void escapeBytes(std::string_view s, Put put) {
 }
 
 // isSafeCharacter: whether code point c may stand as itself in a name on a
-// terminal: no C0 or C1 control, no DEL, and no bidirectional control
-// (U+202A to U+202E, U+2066 to U+2069), which would turn the text after it.
+// terminal, in a gradebook and on the page: no C0 or C1 control, no DEL,
+// and no bidirectional control (the marks U+200E and U+200F, the embeddings
+// and overrides U+202A to U+202E, the isolates U+2066 to U+2069), which
+// would turn the text after it or hide what a name holds. The one test of
+// it: the lines (escapeName), the CSV (csv.h), the feedback files and the
+// page (web/bindings.cpp's nameShown) all ask it.
 inline bool isSafeCharacter(char32_t c) {
-    return c >= 0x20 && c != 0x7f && !(c >= 0x80 && c < 0xa0) && !(c >= 0x202a && c <= 0x202e) &&
-           !(c >= 0x2066 && c <= 0x2069);
+    return c >= 0x20 && c != 0x7f && !(c >= 0x80 && c < 0xa0) && c != 0x200e && c != 0x200f &&
+           !(c >= 0x202a && c <= 0x202e) && !(c >= 0x2066 && c <= 0x2069);
 }
 
 // escapeName hands a file's name s to put as the lines show it: every

@@ -1,8 +1,16 @@
 // class-data: the class view's reading and counting of --json lines, without a browser, held to models written here from the tables themselves.
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
+import { spawnSync } from 'node:child_process';
+import { existsSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { pathToFileURL } from 'node:url';
 import { random } from '../random.mjs';
-import {
+import { folder } from './page.mjs';
+
+// The module as the page has it, built beside the core it shows names by.
+const {
   aggregate,
   binOf,
   bins,
@@ -19,7 +27,7 @@ import {
   readClass,
   reasonsOf,
   scoreOf,
-} from '../../class-data.js';
+} = await import(pathToFileURL(join(folder, 'class-data.js')).href);
 
 // automatonOf: the KMP automaton of pat by its definition (the longest
 // prefix of pat ending pat[0..j) + c), as the view's table: letters, m,
@@ -377,8 +385,29 @@ describe('nameShown', () => {
     ['\u2066\u200f', '\\xE2\\x81\\xA6\\xE2\\x80\\x8F'],
     ['\u{1F600}.txt', '\u{1F600}.txt'],
     ['\ud800', '\uFFFD'],
+    ['a\u200eb.txt', 'a\\xE2\\x80\\x8Eb.txt'],
+    ['a\u200db', 'a\u200db'],
+    ['q"\\.txt', 'q\\"\\\\.txt'],
   ];
   for (const [name, shown] of cases) test(JSON.stringify(name), () => assert.equal(nameShown(name), shown));
+
+  // The same name reads the same on the console: --check's line names the
+  // file as the view shows the name its JSON line gives.
+  const program = process.env.KMP_DFA ?? join(folder, '..', '..', 'build', 'kmp-dfa');
+  test('a name reads as --check reads it', { skip: existsSync(program) ? false : `needs ${program}` }, () => {
+    const dir = mkdtempSync(join(tmpdir(), 'kmp-names-'));
+    try {
+      for (const name of ['a\u200eb.txt', 'b\u200f\u202ec.txt', 'Zoë "q" \\.txt', 'x\u0085\u2066y.txt']) {
+        writeFileSync(join(dir, name), '1 1\n0 2\n');
+        const run = (args) => spawnSync(program, args, { cwd: dir, encoding: 'utf8' }).stdout;
+        const line = run(['--check', 'ab', name]);
+        const object = JSON.parse(run(['--json', '--check', 'ab', name]));
+        assert.equal(line, `${nameShown(object.file)}: the KMP automaton\n`, name);
+      }
+    } finally {
+      rmSync(dir, { recursive: true, force: true });
+    }
+  });
 });
 
 describe('reasonsOf', () => {
