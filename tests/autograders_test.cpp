@@ -202,6 +202,34 @@ std::vector<Case> cases() {
     match.follow = match.strict = 17;
     match.rows = true;
     list.push_back(match);
+    // No work scores nothing, by either rule; a construction never begun
+    // (every entry on the pattern's next letter wrong: a at 0, b at 1, ...,
+    // c at 5) gets no more than its right entries.
+    list.push_back(dfa("zeros", std::vector<std::int32_t>(key.size(), 0), 0));
+    list.back().strict = 0;
+    std::vector<std::int32_t> spine = key;
+    for (std::size_t j = 0; j < 6; ++j) {
+        const std::size_t row = static_cast<std::size_t>(pat[j] - 'a');
+        spine[row * 6 + j] = 0;
+    }
+    list.push_back(dfa("spine wrong", spine, strictOf(spine)));
+    // One value left out or typed twice, graded as mended: less one entry;
+    // strictly, the values as they fall, one after another, on the entries.
+    for (const bool over : {false, true}) {
+        std::vector<std::int32_t> typed = key;
+        if (over)
+            typed.insert(typed.begin() + 11, typed[10]);  // b at 4 twice
+        else
+            typed.erase(typed.begin() + 9);  // b at 3 left out
+        Case c;
+        c.name = over ? "one value too many" : "one value missing";
+        for (std::size_t e = 0; e < typed.size(); ++e) c.bytes += std::to_string(typed[e]) + (e % 6 == 5 ? "\n" : " ");
+        c.bytes += "\n";
+        for (std::size_t e = 0; e < std::min(typed.size(), key.size()); ++e) c.strict += typed[e] == key[e];
+        c.follow = 17;
+        c.rows = true;
+        list.push_back(c);
+    }
     Case pi;
     pi.name = "pi right";
     pi.bytes = "0 0 1 2 3 0\n";
@@ -302,7 +330,7 @@ void holdEveryOutcome(std::size_t first, std::size_t last) {
                     ASSERT_EQ(tests.size(), rows ? 3u : 1u) << where;
                     // A row whose every entry is typed right passes, with all
                     // its points: the costs of a slip are another row's.
-                    for (std::size_t k = 0; rows && !c.fromOne && k < 3; ++k) {
+                    for (std::size_t k = 0; rows && !c.fromOne && !c.cells.empty() && k < 3; ++k) {
                         const auto width = static_cast<std::ptrdiff_t>(c.key.size() / 3);
                         const auto from = width * static_cast<std::ptrdiff_t>(k);
                         const bool right =

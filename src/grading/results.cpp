@@ -6,6 +6,7 @@
 #include "feedback.h"
 #include "form_report.h"
 #include "shown.h"
+#include "verdict.h"
 
 #include <algorithm>
 
@@ -30,8 +31,11 @@ std::string messageOf(const Marked& k) {
     if (!r) return "The table could not be read: " + k.feedback.substr(k.feedback.rfind("** ", 0) == 0 ? 3 : 0);
     const std::string read = r->fromOne ? ", its states read as numbered from 1." : ".";
     if (r->result == TableResult::automaton) return "Every entry of the table is right" + read;
+    if (r->mended)
+        return std::string("The table is not right: it has one value ") +
+               (slipOf(*r).kind == SlipKind::oneTooMany ? "too many." : "too few.");
     return "The table is not right: " + decimal(r->differing) + " of its " + plural(r->entries(), "entry", "entries") +
-           (r->differing == 1 ? " differs" : " differ") + read;
+           (r->differing == 1 ? " differs" : " differ") + (r->zeros ? "; it is a table of zeros." : read);
 }
 
 // costOf: why the score takes more from a table than its entries' own
@@ -39,6 +43,14 @@ std::string messageOf(const Marked& k) {
 // numbered from 1), each the one mistake of its table.
 std::string costOf(const Marked& k) {
     const Report& r = *k.report();
+    if (r.zeros) return "a table of zeros is no work, and scores nothing";
+    if (r.spineWrong && k.rule != ScoreRule::strict)
+        return "with every entry on the pattern's next letter wrong, the construction never began, and the table "
+               "gets the strict score";
+    if (r.mended)
+        return std::string(slipOf(r).kind == SlipKind::oneTooMany ? "one value too many" : "one value missing") +
+               " at " + entryNamed(r.letters, r.entries() / r.letters.size(), r.fit.at) +
+               ", graded as mended, which costs one entry";
     if (r.fromOne) return "the states were read as numbered from 1, which costs one entry";
     switch (r.explainedBy) {
     case Report::Cause::slip:
@@ -118,7 +130,13 @@ std::vector<ResultsTest> rowTests(const Marked& k, int level) {
         if ((k.rule == ScoreRule::strict || (d.root && !explained)) && t.points > 0) --t.points;
         lines[d.row] += "\n" + entrySaid(k, d, level);
     }
-    addUpTo(tests, taken, k.score.points, r->wrong.empty() ? 0 : r->wrong.front().row);
+    // The cost falls on the row where the table first differs, or for a
+    // table mended of a value too few or too many, where that value is.
+    const std::size_t columns = r->entries() / r->letters.size();
+    const std::size_t first = r->mended          ? std::min(r->fit.at / columns, tests.size() - 1)
+                              : r->wrong.empty() ? 0
+                                                 : r->wrong.front().row;
+    addUpTo(tests, taken, k.score.points, first);
     for (std::size_t row = 0; row < tests.size(); ++row) {
         ResultsTest& t = tests[row];
         t.passed = differ[row] == 0 && t.points == t.max;
