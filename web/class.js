@@ -108,6 +108,7 @@ function recount() {
   state.table = {
     pattern: state.pattern,
     letters: Array.from(bytes, (b) => String.fromCharCode(b)),
+    bytes,
     glyphs: Array.from(bytes, glyph),
     heads: Array.from(pat, (b, j) => ({ number: j, letter: glyph(b) })),
     m,
@@ -116,10 +117,11 @@ function recount() {
   if (state.read) state.counts = aggregate(state.read.submissions, state.table);
 }
 
-// cellName: entry e as the view names it: "b at state 2".
+// cellName: entry e as the view names it, as every line of the program
+// names it (the core's entryName): "b at state 2".
 function cellName(e) {
   const t = state.table;
-  return `${t.glyphs[Math.floor(e / t.m)]} at state ${e % t.m}`;
+  return core.entryName(t.bytes[Math.floor(e / t.m)], e % t.m);
 }
 
 const plural = (n, one, many = one + 's') => `${n} ${n === 1 ? one : many}`;
@@ -194,7 +196,15 @@ function notesOfRows() {
 
 // The words of each cause that explains a whole table, and of its kinds.
 const causeWords = {
-  slip: ['a slip', { rows_permuted: 'rows typed in another order', one_missing: 'a value missing', one_extra: 'a value too many' }],
+  slip: [
+    'a slip',
+    {
+      rows_permuted: 'rows typed in another order',
+      state_by_state: 'values typed state by state',
+      one_missing: 'a value missing',
+      one_too_many: 'a value too many',
+    },
+  ],
   renumbering: ['a renumbering of the states', {}],
   convention: ['a convention', { from_one: 'states numbered from 1', match_column: 'a column for state m' }],
 };

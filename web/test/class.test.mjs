@@ -267,20 +267,27 @@ describe('the class view, on a class graded by kmp-dfa --json --check', { skip }
     assert.equal(rows.length, klass.files.length);
     const checker = await context.newPage();
     let opened = 0;
+    // A link exactly when the JSON's table was read whole: every table the
+    // class wrote whole, and one a slip of the count explains, graded as
+    // mended, where the program grades it so.
     rows.forEach((r, s) => {
       assert.equal(r.name, klass.files[s]);
-      assert.equal(r.href === null, klass.tables[s] === null, `${r.name}: a link exactly when its table was read whole`);
+      const read = !['trouble', 'missing'].includes(lines[s].result);
+      assert.equal(r.href !== null, read, `${r.name}: a link exactly when its table was read whole`);
+      if (klass.tables[s] !== null) assert.ok(read, `${r.name} was written whole`);
+      else if (read) assert.notEqual(lines[s].slip, null, `${r.name}: read whole only as mended`);
     });
     for (const [s, r] of rows.entries()) {
-      if (r.href === null) continue;
+      if (r.href === null || klass.tables[s] === null) continue;
       const [, p, v] = /^index\.html#p=([^&]*)&v=(.*)$/.exec(r.href);
       assert.equal(decodeURIComponent(p), pat);
       assert.deepEqual(v.split(',').map(decodeURIComponent), klass.tables[s].map(String), `${r.name}: the link holds its table`);
       if (opened++ >= 6) continue; // the checker's own tests hold it to the console; a few links are enough here
       await checker.goto(new URL(r.href, base).href);
       await checker.waitForSelector('body[data-ready="yes"]');
-      // The checker starts at hint level 1; at 3 it gives the console's verdict.
-      await checker.selectOption('#level', '3');
+      // The checker starts at hint level 1; at its top level it gives the console's verdict.
+      const top = await checker.$$eval('#level option', (os) => Math.max(...os.map((o) => Number(o.value))));
+      await checker.selectOption('#level', String(top));
       await checker.waitForFunction(() => !window.kmpPage.busy && document.getElementById('verdict').textContent !== '');
       assert.equal(await checker.locator('#verdict').textContent(), consoleVerdict(pat, klass.tables[s].map(String)));
     }
@@ -626,6 +633,37 @@ describe('the class view refuses what is past a sane size, in one line, and keep
     // The view still works: the pattern typed again shows the class.
     await page.fill('#class-pattern', 'abab');
     assert.match(await page.locator('#class-message').textContent(), /^big\.jsonl: 1 submission of abab: 1 table read whole\.$/);
+    await check();
+  });
+});
+
+describe('tables one cause explains are counted apart from the shading', () => {
+  test('by cause and kind, in one note; the grid counts the other tables alone; each still opens in the checker', async () => {
+    const t = automatonOf('abab'); // a: 1 1 3 1, b: 0 2 0 4
+    const line = (file, extra) => ({ file, result: 'differs', entries: 8, right: 7, differing: [{ letter: 'b', state: 0, value: 1, should: 0 }], ...extra });
+    const objects = [
+      line('mistake', { explained_by: null }),
+      line('slip1', { explained_by: 'slip', slip: { kind: 'rows_permuted', rows: 'ba' } }),
+      line('slip2', { explained_by: 'slip', slip: { kind: 'rows_permuted', rows: 'ba' } }),
+      line('slip3', { explained_by: 'slip', slip: { kind: 'one_missing', at: 3 } }),
+      line('one', { explained_by: 'convention', convention: 'from_one' }),
+      line('renumbered', { result: 'renumbered', explained_by: 'renumbering' }),
+    ];
+    assert.deepEqual(t.cells, [1, 1, 3, 1, 0, 2, 0, 4]);
+    const { page, check } = await openClass();
+    await page.fill('#class-pattern', 'abab');
+    await load(page, 'apart.jsonl', objects.map((o) => JSON.stringify(o)).join('\n'));
+    assert.equal(
+      await page.locator('#class-notes').textContent(),
+      "5 tables whose every difference one cause explains are left out of the grid's counts: " +
+        '3 by a slip (rows typed in another order: 2, a value missing: 1); 1 by a renumbering of the states; 1 by a convention (states numbered from 1: 1).'
+    );
+    assert.equal(await page.locator('#class-message').textContent(), 'apart.jsonl: 6 submissions of abab: 1 table read whole, 5 explained by one cause.');
+    assert.deepEqual((await gridShown(page)).map((c) => c.wrong), [0, 0, 0, 0, 1, 0, 0, 0]);
+    assert.equal(await page.locator('#class-list tbody a').count(), 6);
+    // The entry chosen lists the one table the grid counts there.
+    await page.locator('#class-grid td[data-e="4"]').click();
+    assert.deepEqual(await page.$$eval('#class-list tbody th', (ths) => ths.map((th) => th.textContent)), ['mistake']);
     await check();
   });
 });

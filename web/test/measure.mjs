@@ -25,6 +25,20 @@ for (const [name, files] of Object.entries(groups)) {
 }
 console.log(`| all | ${kb(rawAll)} | ${kb(gzAll)} |\n`);
 
+// The checker's own transfer: index.html and what it loads (its styles and
+// scripts, their imports, the glue and the core), without the class view.
+const loaded = new Set(['index.html', 'kmp.wasm']);
+const follow = (name) => {
+  if (loaded.has(name)) return;
+  loaded.add(name);
+  if (!name.endsWith('.js')) return;
+  for (const [, next] of readFileSync(join(folder, name), 'utf8').matchAll(/(?:import|from)\s*\(?\s*['"]\.\/([^'"]+)['"]/g)) follow(next);
+};
+for (const [, name] of readFileSync(join(folder, 'index.html'), 'utf8').matchAll(/(?:href|src)="([^"#:]+\.(?:css|js))"/g)) follow(name);
+follow('kmp.js');
+const checkerGz = [...loaded].reduce((n, f) => n + gzipSync(readFileSync(join(folder, f)), { level: 9 }).length, 0);
+console.log(`the checker alone (${[...loaded].sort().join(', ')}): ${kb(checkerGz)} gzipped\n`);
+
 // A pattern of m letters over abcd, every letter in it, fixed by its seed.
 function pattern(m) {
   let x = 12345;
