@@ -209,6 +209,14 @@ const causeWords = {
   convention: ['a convention', { from_one: 'states numbered from 1', match_column: 'a column for state m' }],
 };
 
+// causeSaid: the cause that explains submission s's table, in words:
+// "explained by a slip: rows typed in another order".
+function causeSaid(s) {
+  const [words, kinds] = causeWords[s.explained_by];
+  const kind = s.explained_by === 'slip' ? s.slip?.kind : s.explained_by === 'convention' ? s.convention : '';
+  return `explained by ${words}${typeof kind === 'string' && kind ? `: ${kinds[kind] ?? kind.replace(/_/g, ' ')}` : ''}`;
+}
+
 // apartNote: the tables counted apart from the grid, by cause and kind,
 // or '' for none: a slip or a convention is no misconception of an entry.
 function apartNote(apart) {
@@ -392,9 +400,9 @@ function listRow(r) {
   th.textContent = name;
   let result = s.result.replace('_', ' ');
   if (s.result === 'trouble' && typeof s.trouble === 'string') result += `: ${s.trouble}`;
-  if (r.why) result += ` (${r.why})`;
+  result += r.kind === 'apart' ? ` (${causeSaid(s)})` : r.why ? ` (${r.why})` : '';
   const score = scoreOf(s);
-  const cells = [result, score === null || s.result === 'missing' ? '–' : String(Math.round(score * 10000) / 10000), r.kind === 'table' || r.kind === 'apart' ? String(r.wrong.length) : '–'];
+  const cells = [result, score === null || s.result === 'missing' ? '–' : String(Math.round(score * 10000) / 10000), r.texts ? String(r.wrong.length) : '–'];
   tr.append(th, ...cells.map((text) => {
     const td = document.createElement('td');
     td.textContent = text;

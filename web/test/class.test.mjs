@@ -273,9 +273,9 @@ describe('the class view, on a class graded by kmp-dfa --json --check', { skip }
     rows.forEach((r, s) => {
       assert.equal(r.name, klass.files[s]);
       const read = !['trouble', 'missing'].includes(lines[s].result);
-      assert.equal(r.href !== null, read, `${r.name}: a link exactly when its table was read whole`);
-      if (klass.tables[s] !== null) assert.ok(read, `${r.name} was written whole`);
-      else if (read) assert.notEqual(lines[s].slip, null, `${r.name}: read whole only as mended`);
+      if (!read) assert.equal(r.href, null, `${r.name}: no link without a table read`);
+      else if (klass.tables[s] !== null) assert.notEqual(r.href, null, `${r.name}: a link to the table written whole`);
+      else assert.notEqual(lines[s].slip, null, `${r.name}: read whole only as mended`);
     });
     for (const [s, r] of rows.entries()) {
       if (r.href === null || klass.tables[s] === null) continue;
@@ -322,7 +322,7 @@ describe('the class view, on a class graded by kmp-dfa --json --check', { skip }
     await page.keyboard.press('Enter');
     assert.equal(await page.locator(`#class-grid td[data-e="${e}"]`).getAttribute('aria-selected'), 'true');
     const names = await page.$$eval('#class-list tbody th', (ths) => ths.map((th) => th.textContent));
-    const wrongThere = klass.files.filter((f, s) => klass.tables[s] && klass.tables[s][e] !== klass.cells[e]);
+    const wrongThere = klass.files.filter((f, s) => klass.tables[s] && !lines[s].explained_by && klass.tables[s][e] !== klass.cells[e]);
     assert.deepEqual(names, wrongThere);
     await axe(page, 'with an entry chosen and its tip shown');
     // Tab leaves the grid, Shift+Tab comes back to the same cell.
@@ -366,24 +366,24 @@ describe('the class view, on a class graded by kmp-dfa --json --check', { skip }
   });
 
   test('a large class is listed 200 at a time', async () => {
-    const many = Array.from({ length: 450 }, (_, i) => ({ ...lines[i % lines.length], file: `n${i}.txt` }));
+    const many = Array.from({ length: 750 }, (_, i) => ({ ...lines[i % lines.length], file: `n${i}.txt` }));
     const { page, check } = await openClass();
     await page.fill('#class-pattern', pat);
     await load(page, 'many.jsonl', many.map((o) => JSON.stringify(o)).join('\n') + '\n');
     const listed = () => page.$$eval('#class-list tbody th', (ths) => ths.map((th) => th.textContent));
     const names = (n) => many.slice(0, n).map((o) => o.file);
-    assert.deepEqual(await listed(), names(200));
-    assert.equal(await page.locator('#class-more').textContent(), 'Show 200 more, of the 250 not shown');
-    await page.click('#class-more');
-    assert.deepEqual(await listed(), names(400));
-    assert.equal(await page.locator('#class-more').textContent(), 'Show 50 more, of the 50 not shown');
-    await page.click('#class-more');
-    assert.deepEqual(await listed(), names(450));
+    for (const shown of [200, 400, 600]) {
+      assert.deepEqual(await listed(), names(shown));
+      const more = 750 - shown;
+      assert.equal(await page.locator('#class-more').textContent(), `Show ${Math.min(200, more)} more, of the ${more} not shown`);
+      await page.click('#class-more');
+    }
+    assert.deepEqual(await listed(), names(750));
     assert.equal(await page.locator('#class-more').isHidden(), true);
     // Choosing an entry lists its first 200 again.
     const e = expected(klass, lines).wrong.indexOf(Math.max(...expected(klass, lines).wrong));
     await page.locator(`#class-grid td[data-e="${e}"]`).click();
-    const wrongThere = many.filter((o) => o.differing.some((d) => klass.letters.indexOf(d.letter) * klass.m + d.state === e)).map((o) => o.file);
+    const wrongThere = many.filter((o) => !o.explained_by && o.differing.some((d) => klass.letters.indexOf(d.letter) * klass.m + d.state === e)).map((o) => o.file);
     assert.ok(wrongThere.length > 200);
     assert.deepEqual(await listed(), wrongThere.slice(0, 200));
     assert.equal(await page.locator('#class-more').textContent(), `Show ${Math.min(200, wrongThere.length - 200)} more, of the ${wrongThere.length - 200} not shown`);
@@ -518,7 +518,9 @@ describe('the class view, on a roster of two patterns with a summary', { skip },
     assert.ok(differ > 0);
     assert.match(await page.locator('#class-notes').textContent(), new RegExp(`^${differ} submissions? do(es)? not fit the table of abba`));
     await page.fill('#class-pattern', 'abab');
-    assert.equal(await page.locator('#class-notes li').count(), 0);
+    const notes = await page.$$eval('#class-notes li', (lis) => lis.map((li) => li.textContent));
+    const apart = out.trim().split('\n').filter((l) => JSON.parse(l).explained_by).length;
+    assert.deepEqual(notes.map((n) => n.split(' ').slice(0, 2).join(' ')), apart ? [`${apart} ${apart === 1 ? 'table' : 'tables'}`] : [], notes.join('\n'));
     await check();
   });
 });
