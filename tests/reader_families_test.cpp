@@ -277,6 +277,105 @@ std::string ownJflap(const Table& t, std::mt19937&) {
     return jflapOf(t.pat, t.letters, t.cells.data(), key.data());
 }
 
+// The bare values of t, a row a line: the form every other is held to.
+std::string bareRows(const Table& t) {
+    std::string s;
+    for (std::size_t k = 0; k < t.letters.size(); ++k)
+        for (std::size_t j = 0; j < t.m; ++j) s += num(t.at(k, j)) + (j + 1 < t.m ? " " : "\n");
+    return s;
+}
+
+// The text layouts: a letter column under a header, labels of many kinds.
+std::string statesLine(const Table& t, const std::string& lead, const std::string& between, const std::string& end) {
+    std::string s = lead;
+    for (std::size_t j = 0; j < t.m; ++j) s += (j ? between : "") + num(static_cast<std::int64_t>(j));
+    return s + end;
+}
+
+std::string rowsOf(const Table& t, const std::string& lead, const std::string& mark, const std::string& between,
+                   const std::string& end, std::string (*letter)(char) = nullptr) {
+    std::string s;
+    for (std::size_t k = 0; k < t.letters.size(); ++k) {
+        s += lead + (letter ? letter(t.letters[k]) : std::string(1, t.letters[k])) + mark;
+        for (std::size_t j = 0; j < t.m; ++j) s += (j ? between : "") + num(t.at(k, j));
+        s += end;
+    }
+    return s;
+}
+
+std::string csvCell(char c) { return c == ',' || c == '"' ? std::string("\"") + c + "\"" : std::string(1, c); }
+std::string quotedCell(char c) { return std::string("\"") + c + "\""; }
+std::string curlyQuoted(char c) { return "\xE2\x80\x9C" + std::string(1, c) + "\xE2\x80\x9D"; }
+std::string upper(char c) { return std::string(1, c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c); }
+
+bool noMarks(const Table& t) { return t.letters.find_first_of(",;|&#") == std::string::npos; }
+bool plainLetters(const Table& t) {
+    return noMarks(t) && printableLetters(t) && t.letters.find('-') == std::string::npos;
+}
+bool lowerLetters(const Table& t) {
+    return std::all_of(t.letters.begin(), t.letters.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+}
+
+std::string quotedCsv(const Table& t) {
+    std::string s = "\"state\"";
+    for (std::size_t j = 0; j < t.m; ++j) s += ",\"" + num(static_cast<std::int64_t>(j)) + "\"";
+    s += "\r\n";
+    for (std::size_t k = 0; k < t.letters.size(); ++k) {
+        s += quotedCell(t.letters[k]);
+        for (std::size_t j = 0; j < t.m; ++j) s += ",\"" + num(t.at(k, j)) + "\"";
+        s += "\r\n";
+    }
+    return s;
+}
+
+std::string markdown(const Table& t) {
+    std::string rule = "|---";
+    for (std::size_t j = 0; j < t.m; ++j) rule += j % 2 ? "|-:" : "|:-:";
+    return statesLine(t, "| | ", " | ", " |\n") + rule + "|\n" + rowsOf(t, "| ", " | ", " | ", " |\n");
+}
+
+std::string latex(const Table& t) {
+    return "\\begin{tabular}{c|" + std::string(t.m, 'c') + "}\n\\hline\n" + statesLine(t, " & ", " & ", " \\\\\n") +
+           "\\hline\n" + rowsOf(t, "", " & ", " & ", " \\\\\n") + "\\end{tabular}\n";
+}
+
+std::string session(const Table& t, const std::string& prompt) {
+    return prompt + converse(t.pat + "\n" + bareRows(t) + "x\n").out;
+}
+
+const Form textForms[] = {
+    {"CSV with state",
+     [](const Table& t, std::mt19937&) {
+         return statesLine(t, "state,", ",", "\r\n") + rowsOf(t, "", ",", ",", "\r\n", csvCell);
+     },
+     false, any},
+    {"CSV, its corner empty",
+     [](const Table& t, std::mt19937&) {
+         return statesLine(t, ",", ",", "\n") + rowsOf(t, "", ",", ",", "\n", csvCell);
+     },
+     false, any},
+    {"CSV, every cell quoted", [](const Table& t, std::mt19937&) { return quotedCsv(t); }, false, any},
+    {"TSV",
+     [](const Table& t, std::mt19937&) { return statesLine(t, "\t", "\t", "\n") + rowsOf(t, "", "\t", "\t", "\n"); },
+     false, any},
+    {"Markdown", [](const Table& t, std::mt19937&) { return markdown(t); }, false, noMarks},
+    {"LaTeX", [](const Table& t, std::mt19937&) { return latex(t); }, false, noMarks},
+    {"curly quotes and no-break spaces",
+     [](const Table& t, std::mt19937&) { return rowsOf(t, "", ":\xC2\xA0", "\xC2\xA0", "\xC2\xA0\n", curlyQuoted); },
+     false, any},
+    {"upper-case labels", [](const Table& t, std::mt19937&) { return rowsOf(t, "", ": ", " ", "\n", upper); }, false,
+     lowerLetters},
+    {"corner c\\q",
+     [](const Table& t, std::mt19937&) { return statesLine(t, "c\\q ", " ", "\n") + rowsOf(t, "", " ", " ", "\n"); },
+     false, plainLetters},
+    {"a title line",
+     [](const Table& t, std::mt19937&) { return "pattern: " + t.pat + "\n" + rowsOf(t, "", ": ", " ", "\n"); }, false,
+     any},
+    {"a prompt line above a session", [](const Table& t, std::mt19937&) { return session(t, "me@pc:~$ ./kmp-dfa\n"); },
+     false, any},
+    {"glued a=1", [](const Table& t, std::mt19937&) { return rowsOf(t, "", "=", " ", "\n"); }, false, any},
+};
+
 const Form forms[] = {
     {"0 --a--> 1", [](const Table& t, std::mt19937& r) { return listOf(t, r, 0); }, true, printableLetters},
     {"(0, a) -> 1", [](const Table& t, std::mt19937& r) { return listOf(t, r, 1); }, true, printableLetters},
@@ -314,19 +413,11 @@ Table randomTable(std::mt19937& rng) {
     return t;
 }
 
-// The bare values of t, a row a line: the form every other is held to.
-std::string bare(const Table& t) {
-    std::string s;
-    for (std::size_t k = 0; k < t.letters.size(); ++k)
-        for (std::size_t j = 0; j < t.m; ++j) s += num(t.at(k, j)) + (j + 1 < t.m ? " " : "\n");
-    return s;
-}
-
 // A line without the clauses that say how the file was read.
 std::string withoutReading(std::string line) {
     static const std::regex said(
         "; (edges to state 0 left out|its states numbered along the pattern: [^;]*|the edge "
-        "from [^;]* given twice)");
+        "from [^;]* given twice|rows? [^;]* absent from the echo, all 0)");
     return std::regex_replace(line, said, "");
 }
 
@@ -334,7 +425,7 @@ TEST(ReaderFamilies, EveryFormOfOneTableGradesAsThatTable) {
     std::mt19937 rng(42);
     for (int round = 0; round < 300; ++round) {
         const Table t = randomTable(rng);
-        const std::string key = lineOf(t.pat, bare(t));
+        const std::string key = lineOf(t.pat, bareRows(t));
         for (const Form& f : forms) {
             if (!f.fits(t)) continue;
             const std::string bytes = f.write(t, rng);
@@ -350,6 +441,35 @@ TEST(ReaderFamilies, EveryFormOfOneTableGradesAsThatTable) {
             const bool leftOut = line.find("; edges to state 0 left out") != std::string::npos;
             if (!f.leavesOut) {
                 EXPECT_FALSE(leftOut) << line;
+            }
+        }
+    }
+}
+
+// Every text layout of one table, letters that are digits and marks among
+// them: read back as that table where the layout can hold its letters, and
+// where it cannot (a mark that is the layout's own), refused, never read as
+// another table.
+TEST(ReaderFamilies, EveryTextLayoutOfOneTableGradesAsThatTableOrIsRefused) {
+    std::mt19937 rng(43);
+    for (int round = 0; round < 300; ++round) {
+        const Table t = randomTable(rng);
+        const std::string key = lineOf(t.pat, bareRows(t));
+        for (const Form& f : textForms) {
+            const std::string bytes = f.write(t, rng);
+            SCOPED_TRACE(std::string(f.name) + " of " + t.pat + ":\n" + bytes);
+            for (const std::size_t piece : {SIZE_MAX, std::size_t{1}, std::size_t{7}}) {
+                const Read r = readBytes(t.pat, bytes, piece);
+                if (f.fits(t)) {
+                    ASSERT_EQ(r.read.trouble.kind, TableTrouble::Kind::none)
+                        << troubleText(r.read.trouble, t.letters, t.m);
+                }
+                if (r.read.trouble.kind == TableTrouble::Kind::none) {
+                    EXPECT_EQ(r.cells, t.cells);
+                }
+            }
+            if (f.fits(t)) {
+                EXPECT_EQ(withoutReading(lineOf(t.pat, bytes)), key);
             }
         }
     }

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <utility>
 
 TableSource::TableSource(Take from, std::vector<char>& through) : buffer(through), taker(std::move(from)) {}
 
@@ -148,7 +149,10 @@ private:
     // their length; the first bytes of one cut at the end of a take are
     // held in held for the next.
     std::ptrdiff_t filtered(char* into, std::size_t room);
-    bool filtering = true;
+    // blankOut makes those blanks in the n bytes at into, holds the first
+    // bytes of one cut at their end, and gives how many are left.
+    std::size_t blankOut(char* into, std::size_t n);
+    bool filtering = true;  // with no byte of those a letter, once start has read the first bytes raw
     char held[2] = {};
     std::size_t heldSize = 0;
     // unitAt: the UTF-16 unit at raw[k]; nextPoint: the code point of the
@@ -223,6 +227,8 @@ private:
     bool sessionStarts();
 
     bool start();
+    // startRaw: start's reading, of the source's bytes as they are.
+    bool startRaw();
     // step takes what the byte at pos starts; its parts: fastValue takes a
     // common value whole in the buffer (false when there is none), beforeTitle
     // skips a session's line before its echo, markByte takes a comma, a
@@ -311,6 +317,7 @@ private:
     bool header = false;                        // the first line's values 0 to m - 1 were taken for a header
     std::size_t headerWidth = 0;                // m, or m + 1 over rows with a column for state m
     bool letterColumn = false;                  // a header with a corner cell: each row starts with its letter
+    bool afterHeader = false;                   // a byte other than a blank came after the header
     bool leadMark = false;                      // the line so far is a mark: its first cell is empty
     std::size_t lastRow = 0;                    // the row labelled last (letters.size() for other)
     bool otherRead = false;                     // the row other was read whole
@@ -373,6 +380,24 @@ std::ptrdiff_t Reader::decoded(char* into, std::size_t room) {
     }
 }
 
+std::size_t Reader::blankOut(char* into, std::size_t n) {
+    auto* b = reinterpret_cast<unsigned char*>(into);
+    for (std::size_t k = 0; k + 1 < n; ++k) {
+        if (b[k] == 0xC2 && b[k + 1] == 0xA0) {
+            b[k] = b[k + 1] = ' ';
+        } else if (b[k] == 0xE2 && k + 2 < n && b[k + 1] == 0x80 &&
+                   (b[k + 2] == 0x98 || b[k + 2] == 0x99 || b[k + 2] == 0x9C || b[k + 2] == 0x9D)) {
+            b[k] = b[k + 1] = b[k + 2] = ' ';
+        }
+    }
+    // The first bytes of a sequence that the next take ends.
+    std::size_t hold = n > 0 && (b[n - 1] == 0xC2 || b[n - 1] == 0xE2) ? 1 : 0;
+    if (n >= 2 && b[n - 2] == 0xE2 && b[n - 1] == 0x80) hold = 2;
+    std::copy_n(into + n - hold, hold, held);
+    heldSize = hold;
+    return n - hold;
+}
+
 std::ptrdiff_t Reader::filtered(char* into, std::size_t room) {
     for (;;) {
         std::size_t n = std::min(heldSize, room);
@@ -384,22 +409,7 @@ std::ptrdiff_t Reader::filtered(char* into, std::size_t room) {
         if (got < 0) return got;
         n += static_cast<std::size_t>(got);
         if (got == 0) return static_cast<std::ptrdiff_t>(n);  // a cut sequence at the end stays as it is
-        auto* b = reinterpret_cast<unsigned char*>(into);
-        for (std::size_t k = 0; k + 1 < n; ++k) {
-            if (b[k] == 0xC2 && b[k + 1] == 0xA0) {
-                b[k] = b[k + 1] = ' ';
-            } else if (b[k] == 0xE2 && k + 2 < n && b[k + 1] == 0x80 &&
-                       (b[k + 2] == 0x98 || b[k + 2] == 0x99 || b[k + 2] == 0x9C || b[k + 2] == 0x9D)) {
-                b[k] = b[k + 1] = b[k + 2] = ' ';
-            }
-        }
-        // The first bytes of a sequence that the next take ends.
-        std::size_t hold = 0;
-        if (b[n - 1] == 0xC2 || b[n - 1] == 0xE2) hold = 1;
-        if (n >= 2 && b[n - 2] == 0xE2 && b[n - 1] == 0x80) hold = 2;
-        std::copy_n(into + n - hold, hold, held);
-        heldSize = hold;
-        if (n > hold) return static_cast<std::ptrdiff_t>(n - hold);
+        if (const std::size_t given = blankOut(into, n)) return static_cast<std::ptrdiff_t>(given);
     }
 }
 
@@ -452,6 +462,18 @@ bool Reader::sessionStarts() {
 // start: what the first bytes say: a byte-order mark, UTF-16 without one,
 // or a pasted session; false on trouble.
 bool Reader::start() {
+    const bool filter = filtering;
+    filtering = false;
+    const bool started = startRaw();
+    filtering = filter;
+    if (filtering && started) {
+        end = pos + blankOut(pos, static_cast<std::size_t>(end - pos));
+        if (ended) end += std::exchange(heldSize, 0);  // no take follows to give them
+    }
+    return started;
+}
+
+bool Reader::startRaw() {
     if (ahead(3) && std::memcmp(pos, "\xEF\xBB\xBF", 3) == 0) {
         pos += 3;
     } else if (ahead(2) && (std::memcmp(pos, "\xFF\xFE", 2) == 0 || std::memcmp(pos, "\xFE\xFF", 2) == 0)) {
@@ -478,6 +500,7 @@ bool Reader::start() {
             return false;
         }
     }
+    tabs = leadMark = ahead(1) && *pos == '\t';  // an empty corner cell first
     skipBlanks();
     if (sessionStarts()) {
         session = true;
@@ -624,7 +647,8 @@ void Reader::endOfInput() {
     // as the first ones of the automaton, and mostly right so: a header
     // over a table cut short (0 to m - 1 is no row of a KMP automaton). A
     // header over a count not the table's is named.
-    if (header && (bare == 0 || headerWidth != m || (bare + m == L && !cutUnderHeader()))) headerWasValues();
+    if (header && ((bare == 0 && !afterHeader) || headerWidth != m || (bare > 0 && bare + m == L && !cutUnderHeader())))
+        headerWasValues();
     if (bare == L) return;
     t.count = bare;
     t.header = header;
@@ -698,18 +722,24 @@ void Reader::takeWord(unsigned char c, bool first) {
     if (first) ++lines;
     // Comments.
     const bool hashLabel =
-        rowOf[c] != noRow && ahead(2) && (pos[1] == ':' || (first && (pos[1] == ',' || pos[1] == '\t')));
+        rowOf[c] != noRow && ahead(2) && (gluedLabel() > 0 || (first && (pos[1] == ',' || pos[1] == '\t')));
     if ((c == '#' && !hashLabel) || (c == '/' && ahead(2) && pos[1] == '/')) {
+        if (c == '#' && first && rowOf[c] != noRow && (++pos, labelMarkFollows())) {
+            any = true;
+            return label(c, "# :");  // the letter #, its label's mark after a blank
+        }
         if (first) --lines;
         return skipLine();
     }
     any = true;
     // A Markdown rule's cell, -: or :-: glued.
-    if (markdown && rowOf['-'] == noRow && (c == '-' || c == ':')) {
+    if (markdown && (c == '-' || c == ':')) {
         Word w;
         readWord(w);
-        if (w.whole() && w.shown().find_first_not_of("-:") == std::string_view::npos) return;
-        return wordRead(w, first);
+        const bool label = first && w.is("-:") && rowOf['-'] != noRow;  // the letter -
+        if (w.whole() && w.length > 1 && !label && w.shown().find_first_not_of("-:") == std::string_view::npos) return;
+        if (!label) return wordRead(w, first);
+        return this->label('-', "-:");
     }
     // A letter glued to its label's mark.
     if (const std::size_t n = gluedLabel()) {
@@ -832,6 +862,15 @@ void Reader::beforeTitle() {
 }
 
 void Reader::markByte(unsigned char c) {
+    if (const std::size_t n = rowOf[c] != noRow ? gluedLabel() : 0) {
+        // A mark that is a letter, glued to its label's mark (&=1, &->1).
+        if (lineStart) ++lines;
+        lineStart = false;
+        any = true;
+        const std::string token(pos, n);
+        pos += static_cast<std::ptrdiff_t>(n);
+        return label(c, token);
+    }
     if (ahead(2) && pos[1] == ':' && (!ahead(3) || !isWordByte(pos[2]))) {
         // The label of a mark, a letter or not.
         if (lineStart) ++lines;
@@ -841,16 +880,26 @@ void Reader::markByte(unsigned char c) {
         pos += 2;
         return label(c, {token, 2});
     }
-    if (lineStart && rowOf[c] != noRow && ahead(2) && (pos[1] == ',' || pos[1] == '\t') && pos[1] != c) {
+    const bool ownMark = (c == '|' && markdown) || (c == '&' && read_.layout == TableLayout::latex);
+    const bool before =
+        ahead(2) && ((pos[1] == ',' || pos[1] == '\t') || (letterColumn && !ownMark && !isWordByte(pos[1])));
+    if (lineStart && rowOf[c] != noRow && before && pos[1] != c) {
         // A mark that is a letter, first in its row before another mark.
         ++pos;
         ++lines;
         lineStart = false;
         any = true;
-        seen(pos[0] == ',' ? TableLayout::csv : TableLayout::tsv);
+        if (*pos == ',' || *pos == '\t') seen(*pos == ',' ? TableLayout::csv : TableLayout::tsv);
         return label(c, std::string(1, static_cast<char>(c)));
     }
     ++pos;
+    if (lineStart && rowOf[c] != noRow && labelMarkFollows()) {
+        // A mark that is a letter, its label's mark after a blank (& : 1).
+        ++lines;
+        lineStart = false;
+        any = true;
+        return label(c, std::string(1, static_cast<char>(c)) + " :");
+    }
     commas = commas || c == ',';
     leadMark = leadMark || lineStart;
     if (c != '|' || !lineStart) return;
@@ -890,16 +939,18 @@ bool Reader::quotedCell() {
 
 void Reader::step() {
     const auto c = static_cast<unsigned char>(*pos);
+    afterHeader = afterHeader || (header && kind[c] != blank && c != '\n');
     if (c == '"' && rowOf[c] == noRow && quotedCell()) return;
-    // A digit that is a letter, first in its row under a header's corner.
-    if (letterColumn && lineStart && isDigit(c) && rowOf[c] != noRow && ahead(1) &&
-        (!ahead(2) || !isWordByte(pos[1])) && !(ahead(2) && pos[1] == ':')) {
+    // A digit that is a letter, first in its row: its label under a
+    // header's corner, or before a label's mark (2 : 1 1).
+    if (lineStart && isDigit(c) && rowOf[c] != noRow && ahead(1) && (!ahead(2) || !isWordByte(pos[1]))) {
         ++pos;
         ++lines;
         lineStart = false;
         any = true;
-        seen(commas ? TableLayout::csv : tabs ? TableLayout::tsv : TableLayout::none);
-        return label(c, std::string(1, static_cast<char>(c)));
+        if (letterColumn) seen(commas ? TableLayout::csv : tabs ? TableLayout::tsv : TableLayout::none);
+        if (letterColumn || labelMarkFollows()) return label(c, std::string(1, static_cast<char>(c)));
+        return value(c - '0');
     }
     // Most of a bare table: a number of up to nine digits and the blank
     // after it, whole in the buffer.
