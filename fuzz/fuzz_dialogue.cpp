@@ -253,6 +253,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         failed = source.failed;
     } else {
         session = converse(input);
+        // With output to a file the table is echoed as it is read: the same
+        // transcript and status.
+        const Session ahead = converseAhead(input);
+        check(ahead.out == session.out && ahead.status == session.status, "the echoed entry is the plain one");
     }
     const int status = session.status;
     const std::string& o = session.out;

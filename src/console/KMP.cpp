@@ -2,12 +2,15 @@
 #include "KMP.h"
 
 #include "automaton.h"
+#include "compact_table.h"
 #include "cpu.h"
 #include "decimal.h"
 #include "pages.h"
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <new>
 
 KMP::KMP(std::string pat, Input& in, Output& out) : dfa(std::move(pat)) { enter(in, out); }
 
@@ -19,6 +22,7 @@ void KMP::enter(Input& in, Output& out) {
     out << "Unique letters in pattern are: " << uniqs << eol;
     if (um > 0) dfa.row(uniqs.find(pat[0]))[0] = 1;  // a first guess, overwritten by the entry
     out << "Please paste your 18 DFA values here, each separated by a space: ";
+    if (enterEchoed(in, out)) return;
 
     // The input flushes the prompt before it waits for the values.
     // A row is read a MiB of values at a time, each piece's pages asked for
@@ -35,19 +39,23 @@ void KMP::enter(Input& in, Output& out) {
             entered.read += static_cast<std::int64_t>(got);
             j += got;
             if (r != Read::taken) {
-                entered.stop = r;
-                if (r == Read::refused) {
-                    const std::string_view token = in.refusedToken();
-                    entered.tokenSize = token.copy(entered.token, sizeof entered.token);
-                    entered.glued = in.refusedGlued();
-                }
-                entered.letter = uniqs[k];
-                entered.state = static_cast<std::int32_t>(j);
+                noteStop(r, in, k, j);
                 break;
             }
         }
     }
     printDFA(R, static_cast<std::int32_t>(um), out);
+}
+
+void KMP::noteStop(Read r, Input& in, std::size_t k, std::size_t j) {
+    entered.stop = r;
+    if (r == Read::refused) {
+        const std::string_view token = in.refusedToken();
+        entered.tokenSize = token.copy(entered.token, sizeof entered.token);
+        entered.glued = in.refusedGlued();
+    }
+    entered.letter = dfa.letters()[k];
+    entered.state = static_cast<std::int32_t>(j);
 }
 
 namespace {
@@ -151,26 +159,253 @@ void writeRow(Output& out, const std::int32_t* row, std::int32_t cols) {
         out.commit(p);
     }
 }
-}  // namespace
 
-void KMP::printDFA(std::int32_t rows, std::int32_t cols, Output& out) const {
-    const auto m = static_cast<std::int32_t>(dfa.pattern().size());
-    cols = std::clamp(cols, 0, m);  // a row holds m entries, no more
+// writeTop writes the matrix's title, its header of cols states and the
+// rule under it.
+void writeTop(Output& out, std::int32_t cols) {
     out << "\n\nHere is your DFA matrix:" << eol;
     out << "state:";
     writeHeader(out, cols);
     out << eol;
     out.fill('-', 3 * static_cast<std::int64_t>(cols) + 6);
     out << eol;
+}
+
+// printRow prints the row of letter, its first cols entries, when one of
+// them is nonzero; a row of zeros is not printed.
+void printRow(Output& out, char letter, const std::int32_t* row, std::int32_t cols) {
+    if (std::none_of(row, row + cols, [](std::int32_t x) { return x != 0; })) return;
+    out << letter << ":    ";
+    writeRow(out, row, cols);
+    out << eol;
+}
+
+// writeZeros writes count cells " 0 ", the zeros a row began with before
+// its first nonzero entry showed that it is printed.
+void writeZeros(Output& out, std::size_t count) {
+    while (count > 0) {
+        const std::size_t n = std::min<std::size_t>(count, batch);
+        char* p = out.claim(batch * longestWrite);
+        if (p == nullptr) {
+            for (std::size_t i = 0; i < n; ++i) out << " 0 ";
+        } else {
+            for (std::size_t i = 0; i < n; ++i, p += 3) {
+                p[0] = ' ';
+                p[1] = '0';
+                p[2] = ' ';
+            }
+            out.commit(p);
+        }
+        count -= n;
+    }
+}
+
+// The values echoed as they are read.
+//
+// Where the output may run ahead of the input (a file, not a pipe whose
+// reader may be waiting to write the rest of the table first), the matrix
+// is written as its values come: each cell straight from the value's own
+// token in the read buffer when the token is the number as the matrix
+// writes it (digits, no sign, no leading zero), where formatting the value
+// anew cost more than parsing it. Each entry is put into a CompactTable, a
+// byte an entry, and the last row's values check the columns against the
+// automaton as they come; a table found to be the automaton is then never
+// held at full width, and the search and the verdict take it as known. The
+// trade-off is a second way to write the matrix beside printDFA's, which a
+// terminal, a pipe and a small output buffer keep, held to this one byte
+// for byte by the tests; and a table that is not the automaton is copied
+// into the plain rows once read (bench/README.md#w2).
+//
+// The values come a batch at a time, each batch's values, tokens and their
+// lengths parsed into arrays first, then put, checked and echoed in three
+// tight loops whose state is in locals: written through the output's char
+// pointer in one loop with the rest, every member was reloaded after every
+// byte stored.
+struct Batch {
+    std::int32_t v[batch];
+    const char* token[batch];
+    std::int32_t length[batch];
+    std::size_t count = 0;
+    // take: Input::runEach's hand-over of one value.
+    bool operator()(std::int32_t x, const char* t, int n) {
+        v[count] = x;
+        token[count] = t;
+        length[count] = n;
+        ++count;
+        return true;
+    }
+};
+
+// echoed writes the cells " v " of b's values from i on at p, and returns
+// their end; each may take 16 bytes. A token's bytes are its value as
+// writeDecimal writes it when they begin with a digit, and that digit is not
+// a leading zero.
+char* echoed(char* p, const Batch& b, std::size_t i) {
+    for (; i < b.count; ++i) {
+        const char* t = b.token[i];
+        const std::int32_t n = b.length[i];
+        const unsigned first = t == nullptr ? 10 : static_cast<unsigned char>(t[0]) - unsigned{'0'};
+        if (first <= 9 && (first != 0 || n == 1)) {
+            p[0] = ' ';
+            std::memcpy(p + 1, t, 8);
+            p[n + 1] = ' ';
+            p += n + 2;
+        } else {
+            p = formatted(p, b.v[i]);
+        }
+    }
+    return p;
+}
+
+// Tables of at most this many entries are held whole when found to be the
+// automaton: they cost little, and the walk that a short text takes reads
+// them (bench/README.md#w3).
+constexpr std::size_t heldUpTo = std::size_t{1} << 16;
+constexpr std::size_t echoRoom = batch * longestWrite;
+
+// Echoing: an entry echoed as it is read, a row at a time, the batches of
+// each row in turn (take), until the table is whole (finish) or the entry
+// stops (stop).
+class Echoing {
+public:
+    Echoing(Matcher& matcher, Output& output, std::unique_ptr<CompactTable> table)
+        : dfa(matcher), out(output), compact(std::move(table)), rows(compact.get()) {}
+
+    void startRow(std::size_t row) {
+        k = row;
+        j = 0;
+        labelled = false;
+        plain = dfa.row(k);
+    }
+    std::size_t state() const { return j; }
+    void endRow() {
+        if (labelled) out << eol;
+    }
+
+    // take: the batch's values, the next of row k: put, checked and echoed.
+    void take(const Batch& b) {
+        put(b);
+        if (k + 1 == dfa.letters().size() && checking) checking = rows->columns(j, b.count);
+        echo(b);
+        j += b.count;
+    }
+
+    // stop: the entry stopped at row k, state j, by r: the values read go
+    // to the plain rows, the refused one (v) too, as >> stores it, and the
+    // rest of the matrix is printed from them, the first guess included.
+    void stop(Read r, std::int32_t v) {
+        const std::size_t m = dfa.pattern().size();
+        if (rows != nullptr) rows->copyTo(dfa.row(0), k * m + j);
+        if (r == Read::refused) plain[j] = v;
+        const auto cols = static_cast<std::int32_t>(m), from = static_cast<std::int32_t>(j);
+        if (!labelled && std::any_of(plain + from, plain + cols, [](std::int32_t x) { return x != 0; })) label(j);
+        if (labelled) {
+            writeRow(out, plain + from, cols - from);
+            out << eol;
+        }
+        for (std::size_t later = k + 1; later < dfa.letters().size(); ++later)
+            printRow(out, dfa.letters()[later], dfa.row(later), cols);
+    }
+
+    // finish: the table whole, handed to the matcher: known to be the
+    // automaton, or in the plain rows.
+    void finish() {
+        const std::size_t entries = dfa.letters().size() * dfa.pattern().size();
+        if (rows == nullptr) return;
+        if (!checking || entries <= heldUpTo) rows->copyTo(dfa.row(0), entries);
+        if (checking) dfa.enteredAutomaton(entries <= heldUpTo ? nullptr : std::move(compact));
+    }
+
+private:
+    // put: into the compact table while it holds them, and from the first
+    // it cannot, the table so far into the plain rows.
+    void put(const Batch& b) {
+        const std::size_t done = rows != nullptr ? rows->put(k, j, b.v, b.count) : 0;
+        if (done == b.count) return;
+        if (rows != nullptr) {
+            rows->copyTo(dfa.row(0), k * dfa.pattern().size() + j + done);
+            rows = nullptr;
+            checking = false;
+        }
+        std::copy(b.v + done, b.v + b.count, plain + j + done);
+    }
+
+    // echo: from the row's first nonzero entry, which shows that the row is
+    // printed, with its letter and the zeros before it.
+    void echo(const Batch& b) {
+        std::size_t from = 0;
+        if (!labelled) {
+            while (from < b.count && b.v[from] == 0) ++from;
+            if (from == b.count) return;
+            label(j + from);
+        }
+        out.commit(echoed(out.claim(echoRoom), b, from));
+    }
+
+    // label writes row k's letter and its first zeros entries, all 0.
+    void label(std::size_t zeros) {
+        out << dfa.letters()[k] << ":    ";
+        writeZeros(out, zeros);
+        labelled = true;
+    }
+
+    Matcher& dfa;
+    Output& out;
+    std::unique_ptr<CompactTable> compact;
+    CompactTable* rows;    // null once the plain rows hold the table
+    bool checking = true;  // every column so far is the automaton's
+    std::size_t k = 0, j = 0;
+    std::int32_t* plain = nullptr;  // row k of the plain rows
+    bool labelled = false;          // row k's letter written: a nonzero entry came
+};
+}  // namespace
+
+bool KMP::enterEchoed(Input& in, Output& out) {
+    const std::string_view pat = dfa.pattern(), uniqs = dfa.letters();
+    const std::size_t m = pat.size(), letterCount = uniqs.size();
+    if (m == 0 || !out.mayRunAhead() || in.flushesEachRead() || !out.holds(echoRoom)) return false;
+    std::unique_ptr<CompactTable> compact = CompactTable::make(pat, uniqs);
+    std::unique_ptr<Batch> b(new (std::nothrow) Batch);
+    if (!compact || !b) return false;
+    entered.echoed = true;
+    writeTop(out, static_cast<std::int32_t>(m));
+    Echoing e(dfa, out, std::move(compact));
+    for (std::size_t k = 0; k < letterCount; ++k) {
+        e.startRow(k);
+        while (e.state() < m) {
+            b->count = 0;
+            if (in.runEach(std::min<std::size_t>(m - e.state(), batch), *b) == 0) {
+                // The value is not a common one in the buffer: read on its
+                // own, after the cells before it are committed, as a read
+                // may flush them.
+                std::int32_t v = 0;
+                const Read r = in.readValue(v);
+                if (r != Read::taken) {
+                    entered.read = static_cast<std::int64_t>(k * m + e.state());
+                    noteStop(r, in, k, e.state());
+                    e.stop(r, v);
+                    return true;
+                }
+                (*b)(v, nullptr, 0);
+            }
+            e.take(*b);
+        }
+        e.endRow();
+    }
+    entered.read = entered.expected;
+    e.finish();
+    return true;
+}
+
+void KMP::printDFA(std::int32_t rows, std::int32_t cols, Output& out) const {
+    const auto m = static_cast<std::int32_t>(dfa.pattern().size());
+    cols = std::clamp(cols, 0, m);  // a row holds m entries, no more
+    writeTop(out, cols);
     for (std::int32_t r = 0; r < std::min(rows, R); ++r) {
         const std::int32_t* row = dfa.rowOf(static_cast<unsigned char>(r));
         // The shared zero row is never printed, and need not be scanned.
         if (dfa.isShared(row)) continue;
-        const bool hasStates = std::any_of(row, row + cols, [](std::int32_t x) { return x != 0; });
-        if (!hasStates) continue;
-        out << static_cast<char>(r) << ":    ";
-        writeRow(out, row, cols);
-        out << eol;
+        printRow(out, static_cast<char>(r), row, cols);
     }
 }
 

@@ -51,6 +51,8 @@ public:
     // pattern returns the matcher's own copy of the pattern, so that the
     // dialogue need not hold a second one.
     std::string_view pattern() const { return dfa.pattern(); }
+    // letters: its distinct letters, one row of the table each.
+    std::string_view letters() const { return dfa.letters(); }
 
     // How table entry ended: every value taken, or the first one that was
     // not, for which letter and state, and why; for a refusal, the token
@@ -67,15 +69,27 @@ public:
         char token[shownToken + 1] = {};
         std::size_t tokenSize = 0;
         bool glued = false;
+        // Whether the values were echoed as they were read (KMP.cpp), not
+        // stored and then printed.
+        bool echoed = false;
         std::string_view refused() const { return {token, tokenSize}; }
     };
     const Entry& entry() const { return entered; }
 
     // The entered table, as the automaton and the verdict read it.
     TableView table() const { return dfa.table(); }
+    // isAutomaton: whether the table is known to be the pattern's KMP
+    // automaton (Matcher::isAutomaton), so that its verdict needs no
+    // comparison and its cells need not be read.
+    bool isAutomaton() const { return dfa.isAutomaton(); }
 
 private:
     void enter(Input& in, Output& out);
+    // The values read and echoed as they come, held a byte an entry and
+    // checked against the automaton on the way (KMP.cpp); false, with
+    // nothing read or written, where that cannot be had.
+    bool enterEchoed(Input& in, Output& out);
+    void noteStop(Read r, Input& in, std::size_t k, std::size_t j);
 
     Matcher dfa;  // the pattern, its table and the search over it
     std::int64_t compareCount = 0;

@@ -10,6 +10,8 @@
 #include "dialogue.h"
 
 #include "KMP.h"
+#include "comparison.h"
+#include "report.h"
 #include "rules.h"
 #include "shown.h"
 #include "verdict.h"
@@ -118,7 +120,12 @@ int endOfInput(const KMP& kmp, Output& out) {
     case Read::taken:
         try {
             std::string text;
-            const int status = verdict(kmp.table(), text);
+            // A table known to be the automaton is not compared again: its
+            // verdict is the pattern's alone, and its cells, when the entry
+            // did not hold them, are never made.
+            const int status = kmp.isAutomaton()
+                                   ? verdict(reportOf({kmp.pattern(), kmp.letters(), nullptr}, Comparison{}), text)
+                                   : verdict(kmp.table(), text);
             writeLines(out, text);
             return status;
         } catch (const std::bad_alloc&) {

@@ -25,49 +25,6 @@ namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// digitsAhead reads the run of 1 to 7 decimal digits at p when at least 8
-// bytes are there, so that the byte ending the run is seen: count 0 when
-// there are none, 8 or more, or fewer than 8 bytes. x ^ '0' turns digits into
-// the bytes 0 to 9, and ((b & 0x7f) + 0x76) | b has its top bit set exactly
-// when a byte b is above 9, with no carry between bytes; the run's digits
-// then go to the top of an eight-digit number whose leading zeros are the
-// low bytes, and three multiplies add them up.
-struct Digits {
-    std::int64_t value;
-    int count;
-};
-Digits digitsAhead(const char* p, const char* end) {
-#if KMP_DFA_LITTLE_ENDIAN
-    if (end - p < 8) return {0, 0};
-    std::uint64_t x;
-    std::memcpy(&x, p, 8);
-    constexpr std::uint64_t bytes = 0x0101010101010101, highs = 0x8080808080808080;
-    const std::uint64_t d = x ^ (0x30 * bytes);
-    const std::uint64_t above9 = (((d & (0x7f * bytes)) + 0x76 * bytes) | d) & highs;
-    if (above9 == 0) return {0, 0};  // eight digits or more
-    const int count = __builtin_ctzll(above9) / 8;
-    if (count == 0) return {0, 0};
-    std::uint64_t n = d << (8 * (8 - count));
-    n = n * 10 + (n >> 8);  // pairs of digits, in every other byte
-    n = (((n & 0x000000FF000000FF) * (100 + (1000000ULL << 32))) +
-         (((n >> 16) & 0x000000FF000000FF) * (1 + (10000ULL << 32)))) >>
-        32;
-    return {static_cast<std::int64_t>(n), count};
-#else
-    return {0, 0};
-#endif
-}
-
-// quickAt parses the value at p as Input::quickValue does, with p < end:
-// returns the end of the value with it stored in v, or null, v untouched.
-inline const char* quickAt(const char* p, const char* end, std::int32_t& v) {
-    const bool sign = *p == '-' || *p == '+';
-    const Digits lead = digitsAhead(p + sign, end);
-    if (lead.count == 0) return nullptr;
-    v = static_cast<std::int32_t>(*p == '-' ? -lead.value : lead.value);
-    return p + sign + lead.count;
-}
-
 }  // namespace
 
 const char* wordEndPortable(const char* p, const char* end) {
@@ -84,20 +41,9 @@ const char* wordEndPortable(const char* p, const char* end) {
 }
 
 #if KMP_DFA_X86
-namespace {
-// blanksOf: a bit for each whitespace byte among the 16 in x: a blank, or,
-// less 9, at most 4 as an unsigned byte (min(x, 4) == x).
-inline unsigned blanksOf(__m128i x) {
-    const __m128i blank = _mm_set1_epi8(' '), tab = _mm_set1_epi8('\t'), four = _mm_set1_epi8(4);
-    const __m128i control = _mm_sub_epi8(x, tab);
-    return static_cast<unsigned>(_mm_movemask_epi8(
-        _mm_or_si128(_mm_cmpeq_epi8(x, blank), _mm_cmpeq_epi8(_mm_min_epu8(control, four), control))));
-}
-}  // namespace
-
 const char* wordEndSse2(const char* p, const char* end) {
     for (; end - p >= 16; p += 16) {
-        const unsigned mask = blanksOf(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+        const unsigned mask = valueRun::blanksOf(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
         if (mask != 0) return p + __builtin_ctz(mask);
     }
     for (; p < end; ++p)
@@ -107,66 +53,22 @@ const char* wordEndSse2(const char* p, const char* end) {
 #endif
 
 Values valuesPortable(const char* p, const char* stop, std::int32_t* v, std::size_t k, std::size_t n) {
-    while (k < n) {
-        while (p < stop && isSpace(*p)) ++p;
-        if (p == stop) break;
-        const char* after = quickAt(p, stop, v[k]);
-        if (after == nullptr) break;
-        p = after;
-        ++k;
-    }
-    return {p, k};
+    std::int32_t* to = v + k;
+    auto put = [&to](std::int32_t x, const char*, int) {
+        *to++ = x;
+        return true;
+    };
+    return valuesPortableEach(p, stop, k, n, put);
 }
 
 #if KMP_DFA_X86
-namespace {
-// classify sets a bit for each blank (blanksOf) and each digit among the
-// 16 bytes at p; x - '0' is a digit when, as an unsigned byte, it is at
-// most 9.
-inline void classify(const char* p, unsigned& spaces, unsigned& digits) {
-    const __m128i zero = _mm_set1_epi8('0'), nine = _mm_set1_epi8(9);
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i digit = _mm_sub_epi8(x, zero);
-    spaces = blanksOf(x);
-    digits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(digit, nine), digit)));
-}
-}  // namespace
-
 Values valuesSse2(const char* p, const char* stop, std::int32_t* v, std::size_t k, std::size_t n) {
-    // A block of 64 bytes, four loads: the fewer blocks, the fewer ends of
-    // the loop over a block's values, whose count varies (16 and 32 were
-    // slower, bench/README.md#w2). Invariant: p is at a blank after a
-    // value, or at the start of a token. A block's last value starts at
-    // most 62 bytes in, and its parse reads 8 bytes, all before stop.
-    constexpr int block = 64;
-    while (k < n && stop - p >= block + 8) {
-        std::uint64_t spaces = 0, digits = 0;
-        for (int i = 0; i < block; i += 16) {
-            unsigned s = 0, d = 0;
-            classify(p + i, s, d);
-            spaces |= std::uint64_t{s} << i;
-            digits |= std::uint64_t{d} << i;
-        }
-        // The bytes before the first that is neither, and among them the
-        // blanks that end a value; the values that start before the last
-        // such blank are whole in the block.
-        const std::uint64_t other = ~(spaces | digits);
-        const std::uint64_t before = other ? (std::uint64_t{1} << __builtin_ctzll(other)) - 1 : ~std::uint64_t{0};
-        const std::uint64_t ends = spaces & digits << 1 & before;
-        if (ends == 0) break;
-        const int last = 63 - __builtin_clzll(ends);
-        std::uint64_t starts = digits & ~(digits << 1) & ((std::uint64_t{1} << last) - 1);
-        while (starts) {
-            const char* at = p + __builtin_ctzll(starts);
-            starts &= starts - 1;
-            const Digits d = digitsAhead(at, stop);
-            if (d.count == 0) return valuesPortable(at, stop, v, k, n);  // eight digits or more
-            v[k++] = static_cast<std::int32_t>(d.value);
-            if (k == n) return {at + d.count, k};
-        }
-        p += last;
-    }
-    return valuesPortable(p, stop, v, k, n);
+    std::int32_t* to = v + k;
+    auto put = [&to](std::int32_t x, const char*, int) {
+        *to++ = x;
+        return true;
+    };
+    return valuesSse2Each(p, stop, k, n, put);
 }
 #endif
 
@@ -321,7 +223,7 @@ void Input::noteToken(const char* consumed, std::size_t n) {
 }
 
 inline bool Input::quickValue(std::int32_t& v) {
-    const char* after = quickAt(pos, end, v);
+    const char* after = valueRun::quickAt(pos, end, v);
     if (after == nullptr) return false;
     pos += after - pos;
     return true;

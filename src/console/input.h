@@ -28,10 +28,15 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <streambuf>
 #include <string_view>
+
+#if KMP_DFA_X86
+#include <emmintrin.h>
+#endif
 
 // Word: a byte string grown by realloc, its capacity never far above its
 // size. append throws std::bad_alloc when the bytes cannot be held.
@@ -101,6 +106,21 @@ public:
     // (bench/README.md#w2). Every other value, and every value when each
     // read flushes, is readValue's.
     Read readValues(std::int32_t* v, std::size_t n, std::size_t& got);
+
+    // runEach hands the run of common values that the buffer holds, at most
+    // n of them, to take(v, token, length), each as it is parsed, and stops
+    // early after one for which take returns false; returns how many it
+    // handed over. It never reads or waits, so output written by take
+    // between two of its calls is never flushed in between: every value it
+    // leaves (one not in the buffer, not common, or past input's end) is
+    // readValue's. token is the value's own bytes in the buffer, length of
+    // them, with at least 8 readable from token.
+    template <class Each>
+    std::size_t runEach(std::size_t n, Each& take);
+
+    // flushesEachRead: whether the output is written before every read, as
+    // on a terminal, rather than only before a wait.
+    bool flushesEachRead() const { return eachRead; }
 
     // The refused token of the last refusal: the bytes from where that value
     // began up to the next blank or the end of input, at most one more than
@@ -198,10 +218,154 @@ inline const char* wordEnd(const char* p, const char* end) {
 // the rest is left to the portable run. The portable run is always built,
 // the SSE2 one on x86-64 only, and the tests hold them to each other and to
 // readValue. valuesRun is the one the input takes.
+//
+// Each is one kernel, valuesPortableEach and valuesSse2Each, that hands
+// every value to put(v, token, length) as it is parsed: its token's bytes
+// in the buffer (a sign and digits, with at least 8 bytes readable from
+// token), and stops after a value for which put returns false (stopped).
+// The runs above put the values into v; the dialogue's table entry checks
+// and echoes them as they come (KMP.cpp).
 struct Values {
     const char* end;
     std::size_t taken;
+    bool stopped = false;
 };
+
+namespace valueRun {
+// digitsAhead reads the run of 1 to 7 decimal digits at p when at least 8
+// bytes are there, so that the byte ending the run is seen: count 0 when
+// there are none, 8 or more, or fewer than 8 bytes. x ^ '0' turns digits into
+// the bytes 0 to 9, and ((b & 0x7f) + 0x76) | b has its top bit set exactly
+// when a byte b is above 9, with no carry between bytes; the run's digits
+// then go to the top of an eight-digit number whose leading zeros are the
+// low bytes, and three multiplies add them up.
+struct Digits {
+    std::int64_t value;
+    int count;
+};
+inline Digits digitsAhead(const char* p, const char* end) {
+#if KMP_DFA_LITTLE_ENDIAN
+    if (end - p < 8) return {0, 0};
+    std::uint64_t x;
+    std::memcpy(&x, p, 8);
+    constexpr std::uint64_t bytes = 0x0101010101010101, highs = 0x8080808080808080;
+    const std::uint64_t d = x ^ (0x30 * bytes);
+    const std::uint64_t above9 = (((d & (0x7f * bytes)) + 0x76 * bytes) | d) & highs;
+    if (above9 == 0) return {0, 0};  // eight digits or more
+    const int count = __builtin_ctzll(above9) / 8;
+    if (count == 0) return {0, 0};
+    std::uint64_t n = d << (8 * (8 - count));
+    n = n * 10 + (n >> 8);  // pairs of digits, in every other byte
+    n = (((n & 0x000000FF000000FF) * (100 + (1000000ULL << 32))) +
+         (((n >> 16) & 0x000000FF000000FF) * (1 + (10000ULL << 32)))) >>
+        32;
+    return {static_cast<std::int64_t>(n), count};
+#else
+    (void)p;
+    (void)end;
+    return {0, 0};
+#endif
+}
+
+// quickAt parses the value at p as Input::quickValue does, with p < end:
+// returns the end of the value with it stored in v, or null, v untouched.
+inline const char* quickAt(const char* p, const char* end, std::int32_t& v) {
+    const bool sign = *p == '-' || *p == '+';
+    const Digits lead = digitsAhead(p + sign, end);
+    if (lead.count == 0) return nullptr;
+    v = static_cast<std::int32_t>(*p == '-' ? -lead.value : lead.value);
+    return p + sign + lead.count;
+}
+
+#if KMP_DFA_X86
+// blanksOf: a bit for each whitespace byte among the 16 in x: a blank, or,
+// less 9, at most 4 as an unsigned byte (min(x, 4) == x).
+inline unsigned blanksOf(__m128i x) {
+    const __m128i blank = _mm_set1_epi8(' '), tab = _mm_set1_epi8('\t'), four = _mm_set1_epi8(4);
+    const __m128i control = _mm_sub_epi8(x, tab);
+    return static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_or_si128(_mm_cmpeq_epi8(x, blank), _mm_cmpeq_epi8(_mm_min_epu8(control, four), control))));
+}
+
+// classify sets a bit for each blank (blanksOf) and each digit among the
+// 16 bytes at p; x - '0' is a digit when, as an unsigned byte, it is at
+// most 9.
+inline void classify(const char* p, unsigned& spaces, unsigned& digits) {
+    const __m128i zero = _mm_set1_epi8('0'), nine = _mm_set1_epi8(9);
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i digit = _mm_sub_epi8(x, zero);
+    spaces = blanksOf(x);
+    digits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(digit, nine), digit)));
+}
+#endif
+}  // namespace valueRun
+
+template <class Put>
+Values valuesPortableEach(const char* p, const char* stop, std::size_t k, std::size_t n, Put& put) {
+    while (k < n) {
+        while (p < stop && isSpace(*p)) ++p;
+        if (p == stop) break;
+        std::int32_t v = 0;
+        const char* after = valueRun::quickAt(p, stop, v);
+        if (after == nullptr) break;
+        const char* token = p;
+        p = after;
+        ++k;
+        if (!put(v, token, static_cast<int>(after - token))) return {p, k, true};
+    }
+    return {p, k};
+}
+
+#if KMP_DFA_X86
+template <class Put>
+Values valuesSse2Each(const char* p, const char* stop, std::size_t k, std::size_t n, Put& put) {
+    // A block of 64 bytes, four loads: the fewer blocks, the fewer ends of
+    // the loop over a block's values, whose count varies (16 and 32 were
+    // slower, bench/README.md#w2). Invariant: p is at a blank after a
+    // value, or at the start of a token. A block's last value starts at
+    // most 62 bytes in, and its parse reads 8 bytes, all before stop.
+    constexpr int block = 64;
+    while (k < n && stop - p >= block + 8) {
+        std::uint64_t spaces = 0, digits = 0;
+        for (int i = 0; i < block; i += 16) {
+            unsigned s = 0, d = 0;
+            valueRun::classify(p + i, s, d);
+            spaces |= std::uint64_t{s} << i;
+            digits |= std::uint64_t{d} << i;
+        }
+        // The bytes before the first that is neither, and among them the
+        // blanks that end a value; the values that start before the last
+        // such blank are whole in the block.
+        const std::uint64_t other = ~(spaces | digits);
+        const std::uint64_t before = other ? (std::uint64_t{1} << __builtin_ctzll(other)) - 1 : ~std::uint64_t{0};
+        const std::uint64_t ends = spaces & digits << 1 & before;
+        if (ends == 0) break;
+        const int last = 63 - __builtin_clzll(ends);
+        std::uint64_t starts = digits & ~(digits << 1) & ((std::uint64_t{1} << last) - 1);
+        while (starts) {
+            const char* at = p + __builtin_ctzll(starts);
+            starts &= starts - 1;
+            const valueRun::Digits d = valueRun::digitsAhead(at, stop);
+            if (d.count == 0) return valuesPortableEach(at, stop, k, n, put);  // eight digits or more
+            ++k;
+            if (!put(static_cast<std::int32_t>(d.value), at, d.count)) return {at + d.count, k, true};
+            if (k == n) return {at + d.count, k};
+        }
+        p += last;
+    }
+    return valuesPortableEach(p, stop, k, n, put);
+}
+#endif
+
+template <class Put>
+Values valuesRunEach(const char* p, const char* stop, std::size_t k, std::size_t n, Put& put) {
+#if KMP_DFA_X86
+    return valuesSse2Each(p, stop, k, n, put);
+#else
+    return valuesPortableEach(p, stop, k, n, put);
+#endif
+}
+
 Values valuesPortable(const char* p, const char* stop, std::int32_t* v, std::size_t k, std::size_t n);
 #if KMP_DFA_X86
 Values valuesSse2(const char* p, const char* stop, std::int32_t* v, std::size_t k, std::size_t n);
@@ -212,6 +376,16 @@ inline Values valuesRun(const char* p, const char* stop, std::int32_t* v, std::s
 #else
     return valuesPortable(p, stop, v, k, n);
 #endif
+}
+
+template <class Each>
+std::size_t Input::runEach(std::size_t n, Each& take) {
+    // As readValues does, with nothing in the run changing the state tested
+    // before it.
+    if (eachRead || failed || ended || errorCode != 0) return 0;
+    const Values run = valuesRunEach(pos, end, 0, n, take);
+    pos += run.end - pos;
+    return run.taken;
 }
 
 // flushing: the wait hook that writes out's pending output.

@@ -1,6 +1,7 @@
 // output: the buffered descriptor and stream-buffer sink; see output.h.
 #include "output.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cerrno>
@@ -16,13 +17,21 @@ Output::Output(int fd, bool byLine, std::size_t want)
     if (storage) size = want;
     pos = storage.get();
     limit = pos + size;
+    struct stat st {};
+    ahead = !byLine && fstat(fd, &st) == 0 && (S_ISREG(st.st_mode) || (S_ISCHR(st.st_mode) && isatty(fd) == 0));
 }
 
 // A stream buffer keeps its bytes in memory anyway: a small buffer of our
 // own does, made once per in-process session, many times a second under
 // the fuzzer.
-Output::Output(std::streambuf& sb, std::size_t want)
-    : send(sendStream), to(&sb), storage(new char[want]), size(want), pos(storage.get()), limit(pos + size) {}
+Output::Output(std::streambuf& sb, std::size_t want, bool runAhead)
+    : send(sendStream),
+      to(&sb),
+      storage(new char[want]),
+      size(want),
+      pos(storage.get()),
+      limit(pos + size),
+      ahead(runAhead) {}
 
 Output::Output() = default;
 

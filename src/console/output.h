@@ -32,8 +32,8 @@ public:
     // byLine (a terminal) every line end writes what is buffered.
     Output(int fd, bool byLine, std::size_t want = defaultBuffer);
     // Output into sb, written at every flush: the in-process sessions of the
-    // tests and the fuzzer.
-    explicit Output(std::streambuf& sb, std::size_t want = std::size_t{1} << 16);
+    // tests and the fuzzer. ahead says whether it may run ahead (below).
+    explicit Output(std::streambuf& sb, std::size_t want = std::size_t{1} << 16, bool ahead = false);
     // Output that keeps nothing.
     Output();
     Output(const Output&) = delete;
@@ -95,6 +95,16 @@ public:
     // errno of the write that failed, or 0.
     int error() const { return errorCode; }
 
+    // mayRunAhead: whether what answers the input may be written before the
+    // input is all read: a write here never waits for a reader who may be
+    // waiting to write that input first. True of a regular file and of a
+    // device that is not a terminal (/dev/null), false of a pipe, a socket
+    // and a terminal; for a stream buffer, as it was made.
+    bool mayRunAhead() const { return ahead; }
+    // holds: whether the buffer has room for n bytes, so that claim(n)
+    // gives it.
+    bool holds(std::size_t n) const { return size > n; }
+
 private:
     template <class T>
     Output& spill(T v) {
@@ -119,6 +129,7 @@ private:
     char* pos = nullptr;    // the next free byte of storage
     char* limit = nullptr;  // the end of storage
     int errorCode = 0;
+    bool ahead = false;
 };
 
 // eol: the line end, as in out << "text" << eol.

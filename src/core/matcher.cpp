@@ -94,6 +94,18 @@ constexpr std::int64_t shortText = 256;
 constexpr std::int64_t checkFrom = 4;
 }  // namespace
 
+void Matcher::enteredAutomaton(std::unique_ptr<CompactTable> compactRows) {
+    textbook = Known::yes;
+    compact = std::move(compactRows);
+    held = compact == nullptr;
+    if (held) probe = rareProbe(pat);
+}
+
+void Matcher::holdCompact() const {
+    compact->copyTo(store.data(), uniqs.size() * static_cast<std::size_t>(m));
+    held = true;
+}
+
 bool Matcher::isTextbook() {
     if (textbook == Known::unknown) {
         textbook = isKmpAutomaton(table()) ? Known::yes : Known::no;
@@ -120,6 +132,10 @@ Matcher::Path Matcher::fastWalk() const { return supports(Path::shuffle) ? Path:
 // choose picks the fastest path for a text of n characters, checking the
 // table once the long texts searched add up to enough to repay the check.
 Matcher::Path Matcher::choose(std::int64_t n) {
+    // A short text is walked, but not through cells that are not held: the
+    // scan settles it as well, and the cells of a large table would cost
+    // far more.
+    if (!held) return Path::textbook;
     if (n < shortText) return Path::walk;
     if (textbook == Known::unknown) {
         searched += n;
@@ -129,6 +145,7 @@ Matcher::Path Matcher::choose(std::int64_t n) {
 }
 
 inline std::int64_t Matcher::walk(std::string_view txt, std::int64_t i, std::uint32_t& j, Path path) {
+    hold();
     const auto n = static_cast<std::int64_t>(txt.size());
     const auto um = static_cast<std::uint32_t>(m);
     const auto* t = reinterpret_cast<const unsigned char*>(txt.data());
@@ -161,7 +178,16 @@ Found Matcher::search(std::string_view txt, Path path) {
     if (path == Path::best) path = choose(n);
     std::uint32_t j = 0;
     std::int64_t i = 0;
-    if (path == Path::textbook && isTextbook()) {
+    if (path == Path::textbook && !held) {
+        // The automaton a byte an entry: walked, without the scan, whose
+        // bytes to look for would cost a pass over a long pattern, and
+        // which gives up on one at its first candidate.
+        const auto um = static_cast<std::uint32_t>(m);
+        const auto* t = reinterpret_cast<const unsigned char*>(txt.data());
+        const CompactTable& rows = *compact;
+        const auto next = [&rows, t](std::int64_t at, std::uint32_t s) { return rows.step(t[at], s); };
+        i = n >= shortText ? lanesFrom(0, n, j, um, next) : walkFrom(0, n, j, um, next);
+    } else if (path == Path::textbook && isTextbook()) {
         // The automaton reaches m first at the end of the first occurrence,
         // and stays below m through a text without one. Where the scan gives
         // up, no occurrence starts before s.at, so a walk from state 0 there

@@ -20,11 +20,13 @@
 #ifndef KMP_DFA_MATCHER_H
 #define KMP_DFA_MATCHER_H
 
+#include "compact_table.h"
 #include "first_occurrence.h"
 #include "pages.h"
 #include "table.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,13 +60,31 @@ public:
     std::int32_t* row(std::size_t k) { return store.data() + k * static_cast<std::size_t>(m); }
     // rowOf: the row of byte c; every byte absent from the pattern shares
     // one row of zeros, which isShared tells.
-    const std::int32_t* rowOf(unsigned char c) const { return dfa[c]; }
+    const std::int32_t* rowOf(unsigned char c) const {
+        hold();
+        return dfa[c];
+    }
     bool isShared(const std::int32_t* r) const {
         return r == store.data() + uniqs.size() * static_cast<std::size_t>(m);
     }
 
     // The table, as the automaton and the verdict read it.
-    TableView table() const { return {pat, uniqs, store.data()}; }
+    TableView table() const {
+        hold();
+        return {pat, uniqs, store.data()};
+    }
+
+    // enteredAutomaton: the table's entry found it to be the pattern's KMP
+    // automaton, so that no search checks it again. With compactRows null its
+    // cells are in the rows. Otherwise compactRows holds them, a byte an entry,
+    // and the rows are left unwritten: a search walks it (its step),
+    // and the rows get their cells only when something reads them (table,
+    // rowOf, a path asked for by name), so that a large table known to be
+    // the automaton never costs its full width (bench/README.md#w2).
+    void enteredAutomaton(std::unique_ptr<CompactTable> compactRows);
+    // isAutomaton: whether the table is known to be the automaton, by its
+    // entry or by a search's check.
+    bool isAutomaton() const { return textbook == Known::yes; }
 
     // The paths a search can take. All give the same result and count: walk
     // is the reference walk; shuffle walks 64 characters at a time (m <= 15,
@@ -108,6 +128,15 @@ private:
     Known textbook = Known::unknown;
     Probe probe{0, 0};          // where in pat the scan's bytes are, once textbook
     std::int64_t searched = 0;  // characters of the texts searched while unknown
+
+    // The table a byte an entry, when the rows do not hold it
+    // (enteredAutomaton); hold writes its cells into the rows.
+    std::unique_ptr<CompactTable> compact;
+    mutable bool held = true;
+    void hold() const {
+        if (!held) holdCompact();
+    }
+    void holdCompact() const;
 
     bool fitsShuffle() const { return m >= 1 && m <= 15; }
     bool isTextbook();

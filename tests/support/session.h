@@ -39,4 +39,20 @@ inline Session converse(const std::string& input, Buffers b = {}) {
     return {status, out.str()};
 }
 
+// converseAhead: the dialogue as the program holds it with output to a
+// file: a read flushes only before it waits, and the output may run ahead
+// of the input, so that the table's values are echoed as they are read;
+// with ahead false, the same but for that.
+inline Session converseAhead(const std::string& input, bool ahead = true, std::size_t inBuffer = std::size_t{1} << 16) {
+    std::istringstream in(input);
+    std::ostringstream out;
+    int status = 0;
+    {
+        Output sink(*out.rdbuf(), std::size_t{1} << 16, ahead);
+        Input source(*in.rdbuf(), flushing(sink), false, inBuffer);
+        status = dialogue(source, sink);
+    }
+    return {status, out.str()};
+}
+
 #endif
