@@ -243,6 +243,19 @@ struct Digits {
     std::int64_t value;
     int count;
 };
+// digitsValue: the value of the count (1 to 7) decimal digits at p, with 8
+// bytes readable there, as digitsAhead adds them up.
+inline std::int64_t digitsValue(const char* p, int count) {
+    std::uint64_t x;
+    std::memcpy(&x, p, 8);
+    std::uint64_t n = (x ^ 0x3030303030303030) << (8 * (8 - count));
+    n = n * 10 + (n >> 8);  // pairs of digits, in every other byte
+    n = (((n & 0x000000FF000000FF) * (100 + (1000000ULL << 32))) +
+         (((n >> 16) & 0x000000FF000000FF) * (1 + (10000ULL << 32)))) >>
+        32;
+    return static_cast<std::int64_t>(n);
+}
+
 inline Digits digitsAhead(const char* p, const char* end) {
 #if KMP_DFA_LITTLE_ENDIAN
     if (end - p < 8) return {0, 0};
@@ -254,12 +267,7 @@ inline Digits digitsAhead(const char* p, const char* end) {
     if (above9 == 0) return {0, 0};  // eight digits or more
     const int count = __builtin_ctzll(above9) / 8;
     if (count == 0) return {0, 0};
-    std::uint64_t n = d << (8 * (8 - count));
-    n = n * 10 + (n >> 8);  // pairs of digits, in every other byte
-    n = (((n & 0x000000FF000000FF) * (100 + (1000000ULL << 32))) +
-         (((n >> 16) & 0x000000FF000000FF) * (1 + (10000ULL << 32)))) >>
-        32;
-    return {static_cast<std::int64_t>(n), count};
+    return {digitsValue(p, count), count};
 #else
     (void)p;
     (void)end;
@@ -342,14 +350,19 @@ Values valuesSse2Each(const char* p, const char* stop, std::size_t k, std::size_
         if (ends == 0) break;
         const int last = 63 - __builtin_clzll(ends);
         std::uint64_t starts = digits & ~(digits << 1) & ((std::uint64_t{1} << last) - 1);
+        // A value's digits are the run of digit bits from its start, which
+        // ends inside the block: its length is told by the masks, not by
+        // its bytes again.
         while (starts) {
-            const char* at = p + __builtin_ctzll(starts);
+            const int s = __builtin_ctzll(starts);
+            const char* at = p + s;
             starts &= starts - 1;
-            const valueRun::Digits d = valueRun::digitsAhead(at, stop);
-            if (d.count == 0) return valuesPortableEach(at, stop, k, n, put);  // eight digits or more
+            const int count = __builtin_ctzll(~(digits >> s));
+            if (count > 7) return valuesPortableEach(at, stop, k, n, put);  // eight digits or more
             ++k;
-            if (!put(static_cast<std::int32_t>(d.value), at, d.count)) return {at + d.count, k, true};
-            if (k == n) return {at + d.count, k};
+            if (!put(static_cast<std::int32_t>(valueRun::digitsValue(at, count)), at, count))
+                return {at + count, k, true};
+            if (k == n) return {at + count, k};
         }
         p += last;
     }
