@@ -10,7 +10,6 @@
 #include "dialogue.h"
 
 #include "KMP.h"
-#include "comparison.h"
 #include "report.h"
 #include "rules.h"
 #include "shown.h"
@@ -123,9 +122,8 @@ int endOfInput(const KMP& kmp, Output& out) {
             // A table known to be the automaton is not compared again: its
             // verdict is the pattern's alone, and its cells, when the entry
             // did not hold them, are never made.
-            const int status = kmp.isAutomaton()
-                                   ? verdict(reportOf({kmp.pattern(), kmp.letters(), nullptr}, Comparison{}), text)
-                                   : verdict(kmp.table(), text);
+            const int status = kmp.isAutomaton() ? verdict(automatonReport(kmp.pattern(), kmp.letters()), text)
+                                                 : verdict(kmp.table(), text);
             writeLines(out, text);
             return status;
         } catch (const std::bad_alloc&) {

@@ -151,6 +151,15 @@ std::vector<std::pair<std::int32_t, std::int32_t>> renumberingOf(const TableView
 
 }  // namespace
 
+Report automatonReport(std::string_view pat, std::string_view letters) {
+    Report r;
+    r.result = TableResult::automaton;
+    r.pat = pat;
+    r.letters = letters;
+    r.right = r.entries();
+    return r;
+}
+
 Report reportOf(const TableView& table, Comparison c, std::size_t listed) {
     using Cause = Report::Cause;
     Report r;

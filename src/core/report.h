@@ -265,6 +265,12 @@ const char* slipName(SlipKind kind);
 // Throws std::bad_alloc when the memory for it cannot be had.
 Report reportOf(const TableView& table, Comparison c, std::size_t listed = SIZE_MAX);
 
+// automatonReport: the report of a table of pat over letters known to be
+// its KMP automaton, as the dialogue's entry finds one while it reads it,
+// with its cells not at hand (cells null): every entry right, for the
+// words of a verdict, not for a printer that reads the automaton.
+Report automatonReport(std::string_view pat, std::string_view letters);
+
 // reportScore: the score of the table r reports on by rule (score.h), in
 // its entries (entries()): 0 for trouble; a failure form's by formScore;
 // the automaton every entry; strictly the right ones; by follow-through
