@@ -377,8 +377,10 @@ std::string renumberingSaid(const Report& r) {
     bool swapsOnly = true;
     for (const auto& pair : moved) {
         const std::int32_t a = pair.first, t = pair.second;
-        const auto back = std::find_if(moved.begin(), moved.end(), [t](const auto& p) { return p.first == t; });
-        swapsOnly = swapsOnly && back != moved.end() && back->second == a;
+        // moved ascends by its first state: t's pair is found by halving.
+        const auto back = std::lower_bound(moved.begin(), moved.end(), t,
+                                           [](const auto& p, std::int32_t state) { return p.first < state; });
+        swapsOnly = swapsOnly && back != moved.end() && back->first == t && back->second == a;
         if (a < t) swaps.emplace_back(a, t);
     }
     constexpr std::size_t fewPairs = 3, fewStates = 4;
