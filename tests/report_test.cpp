@@ -463,3 +463,38 @@ TEST(Report, OfATableNotReadWholeAgreesWithTheModel) {
 }
 
 }  // namespace
+
+namespace {
+
+// The rule of every entry's column, the one the page's construction shows,
+// against the automaton by its definition: an entry continues the match
+// when it goes to state + 1; at state 0 any other letter stays (goes to 0);
+// beyond, the entry is the restart state's, X(j) being where the automaton
+// is after pat[1..j).
+TEST(Report, EachColumnsRuleIsTheDefinitions) {
+    forEachPattern("abc", 6, [](const std::string& pat) {
+        const std::vector<std::vector<std::int32_t>> dfa = correctTable(pat);
+        std::string letters;
+        for (int c = 0; c < 256; ++c)
+            if (pat.find(static_cast<char>(c)) != std::string::npos) letters += static_cast<char>(c);
+        std::vector<std::size_t> X(pat.size(), 0);
+        for (std::size_t j = 2; j < pat.size(); ++j)
+            X[j] = static_cast<std::size_t>(dfa[letters.find(pat[j - 1])][X[j - 1]]);
+        for (std::size_t k = 0; k < letters.size(); ++k)
+            for (std::size_t j = 0; j < pat.size(); ++j) {
+                using Rule = ReportEntry::Rule;
+                const Rule rule = columnRule(pat, static_cast<unsigned char>(letters[k]), j);
+                if (dfa[k][j] == static_cast<std::int32_t>(j + 1)) {
+                    EXPECT_EQ(rule, Rule::continues) << pat << " " << k << " " << j;
+                } else if (j == 0) {
+                    EXPECT_EQ(rule, Rule::stays) << pat << " " << k;
+                    EXPECT_EQ(dfa[k][0], 0);
+                } else {
+                    EXPECT_EQ(rule, Rule::restart) << pat << " " << k << " " << j;
+                    EXPECT_EQ(dfa[k][j], dfa[k][X[j]]) << pat << " " << k << " " << j;
+                }
+            }
+    });
+}
+
+}  // namespace

@@ -493,8 +493,7 @@ val mend(const val& pattern, const std::string& seed) {
 // column 0 copies none), automaton (its cells), rule (the rule of each
 // cell's column, row by row: 0 the letter continues the match, 1 state 0
 // stays on a mismatch, 2 the column is restart state X(j)'s)}; or {error}.
-// The rules are the Report's own (report.h): read from the report of a
-// table that differs from the automaton in every entry.
+// The rules are the Report's own (report.h's columnRule).
 val construction(const val& pattern) {
     const std::string pat = bytesOf(pattern), uniqs = distinctLetters(pat);
     val out = val::object();
@@ -502,13 +501,12 @@ val construction(const val& pattern) {
         out.set("error", std::string("the pattern has no table"));
         return out;
     }
+    const std::size_t m = pat.size();
     std::vector<std::int32_t> restart;
     const std::vector<std::int32_t> A = kmpAutomaton(pat, uniqs, &restart);
-    std::vector<std::int32_t> other(A.size()), rule(A.size(), 0);
-    std::transform(A.begin(), A.end(), other.begin(), [](std::int32_t v) { return v == 0 ? 1 : 0; });
-    const TableView table{pat, uniqs, other.data()};
-    const Report r = reportOf(table, compare(table));
-    for (const ReportEntry& d : r.wrong) rule[d.index] = static_cast<std::int32_t>(d.rule);
+    std::vector<std::int32_t> rule(A.size());
+    for (std::size_t e = 0; e < rule.size(); ++e)
+        rule[e] = static_cast<std::int32_t>(columnRule(pat, static_cast<unsigned char>(uniqs[e / m]), e % m));
     out.set("restart", cellsFor(restart));
     out.set("automaton", cellsFor(A));
     out.set("rule", cellsFor(rule));

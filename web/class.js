@@ -103,8 +103,7 @@ function recount() {
   }
   const pat = read.bytes, m = pat.length;
   const bytes = core.letters(pat);
-  // The automaton, from the core's check of any table of the right size.
-  const automaton = core.check(pat, new Int32Array(bytes.length * m)).automaton;
+  const automaton = core.automaton(pat);
   state.table = {
     pattern: state.pattern,
     letters: Array.from(bytes, (b) => String.fromCharCode(b)),

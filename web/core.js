@@ -142,3 +142,9 @@ export function entryName(letter, state, brief = false) {
 export function nameShown(name) {
   return guarded((c) => c.nameShown(codes(name)));
 }
+
+// automaton: the KMP automaton of a pattern (bytes), row by row over its
+// letters (an Int32Array; bindings.cpp's automaton).
+export function automaton(pattern) {
+  return guarded((c) => c.automaton(pattern));
+}

@@ -65,6 +65,12 @@ const char* slipName(SlipKind kind) {
     return "";
 }
 
+ReportEntry::Rule columnRule(std::string_view pat, unsigned char letter, std::size_t state) {
+    using Rule = ReportEntry::Rule;
+    if (letter == static_cast<unsigned char>(pat[state])) return Rule::continues;
+    return state == 0 ? Rule::stays : Rule::restart;
+}
+
 namespace {
 
 // The differing entry e of table against c, with its reason and whether
@@ -84,14 +90,8 @@ Report::Entry entryOf(const TableView& table, const Comparison& c, const Roots& 
         (d.read = pat.substr(0, d.state)) += static_cast<char>(d.letter);
         d.border = pat.substr(0, static_cast<std::size_t>(d.should));
     }
-    if (d.letter == static_cast<unsigned char>(pat[d.state]))
-        d.rule = Rule::continues;
-    else if (d.state == 0)
-        d.rule = Rule::stays;
-    else {
-        d.rule = Rule::restart;
-        d.restart = c.restart[d.state];
-    }
+    d.rule = columnRule(pat, d.letter, d.state);
+    if (d.rule == Rule::restart) d.restart = c.restart[d.state];
     d.root = isRootMistake(table, roots, e);
     return d;
 }

@@ -74,6 +74,13 @@ struct ReportEntry {
     bool root = true;
 };
 
+// columnRule: the rule by which the automaton of pat is built at the entry
+// of letter at state: continues when letter is pat[state], stays at state
+// 0 on any other letter, else restart: the column of the restart state
+// X(state). The one decision of it, for a Report's entries and the page's
+// construction alike.
+ReportEntry::Rule columnRule(std::string_view pat, unsigned char letter, std::size_t state);
+
 // Report: the facts, in groups. Result trouble (a table not read whole)
 // fills only the table, right, fit and trouble; automaton only the table
 // and right.
