@@ -98,12 +98,19 @@ std::ptrdiff_t readAll(TableSource& source, std::string& text, std::size_t most,
 
 Report gradeDfa(std::string_view pat, TableSource& source, Space& s, bool& atEnd, bool compareWhole);
 
+// formReadLimit: the most bytes of a file read whole for a form, and so the
+// most gradeDfa keeps of a table it may read again as one: room for the
+// largest form's values of pat over letters, each a long one, and comments.
+// gradeInForm and gradeDfa share it, so that what one reads the other has.
+std::size_t formReadLimit(std::string_view pat, std::string_view letters) {
+    return (std::size_t{1} << 20) + 24 * (letters.size() * (pat.size() + 1) + 1);
+}
+
 // gradeInForm reads the whole of source and reports on it in the form
 // asked (form_report.h), or as the DFA from what was read.
 Report gradeInForm(std::string_view pat, TableSource& source, Space& s, bool& atEnd, bool compareWhole,
                    FormAsked form) {
-    // Room for the largest form's values, each a long one, and comments.
-    const std::size_t most = (std::size_t{1} << 20) + 24 * (s.letters.size() * (pat.size() + 1) + 1);
+    const std::size_t most = formReadLimit(pat, s.letters);
     if (const std::ptrdiff_t got = readAll(source, s.text, most, atEnd); got < 0) {
         TableTrouble t;
         t.kind = TableTrouble::Kind::unreadable;
@@ -127,7 +134,7 @@ Report gradeInForm(std::string_view pat, TableSource& source, Space& s, bool& at
 // graded as dfa-match is: its bytes are kept as they are read, up to as
 // many as gradeInForm reads, so that a pipe's are had again too.
 Report gradeDfa(std::string_view pat, TableSource& source, Space& s, bool& atEnd, bool compareWhole) {
-    const std::size_t most = (std::size_t{1} << 20) + 24 * (s.letters.size() * (pat.size() + 1) + 1);
+    const std::size_t most = formReadLimit(pat, s.letters);
     s.kept.clear();
     bool keeping = compareWhole;
     TableSource teed(
