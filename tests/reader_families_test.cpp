@@ -6,17 +6,22 @@
 // cut file is never graded as another table.
 #include "automaton.h"
 #include "check.h"
+#include "jff.h"
 #include "jflap.h"
 #include "output.h"
+#include "scratch.h"
 #include "session.h"
 #include "table_reader.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <fstream>
 #include <map>
 #include <random>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -573,6 +578,112 @@ TEST(ReaderFamilies, TheProgramsOwnJffReadsBack) {
         const Read r = readBytes(t.pat, jff, 1 + rng() % 9);
         ASSERT_EQ(r.read.trouble.kind, TableTrouble::Kind::none) << troubleText(r.read.trouble, t.letters, t.m) << jff;
         EXPECT_EQ(r.cells, t.cells) << jff;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// wellFormed: whether s is well-formed XML as --jff writes it, by a model
+// of its own: a declaration and comments, elements properly nested and
+// closed, attributes quoted, and no < or & loose in text; its elements'
+// names, in order, in names.
+bool wellFormed(const std::string& s, std::vector<std::string>& names, std::string& why) {
+    std::vector<std::string> open;
+    std::size_t at = 0;
+    bool root = false;
+    while (at < s.size()) {
+        if (s.compare(at, 4, "<!--") == 0) {
+            const std::size_t e = s.find("-->", at);
+            if (e == std::string::npos) return (why = "a comment with no end"), false;
+            at = e + 3;
+        } else if (s.compare(at, 2, "<?") == 0) {
+            const std::size_t e = s.find("?>", at);
+            if (e == std::string::npos || at != 0) return (why = "a declaration not first"), false;
+            at = e + 2;
+        } else if (s[at] == '<') {
+            const std::size_t e = s.find('>', at);
+            if (e == std::string::npos) return (why = "a tag with no end"), false;
+            std::string tag = s.substr(at + 1, e - at - 1);
+            at = e + 1;
+            if (tag[0] == '/') {
+                if (open.empty() || open.back() != tag.substr(1)) return (why = "</" + tag + "> closes nothing"), false;
+                open.pop_back();
+                continue;
+            }
+            const bool empty = tag.back() == '/';
+            if (empty) tag.pop_back();
+            const std::string name = tag.substr(0, tag.find(' '));
+            if (open.empty() && root) return (why = "two roots"), false;
+            root = true;
+            // Attributes: name="value", with no < or & but an entity's.
+            static const std::regex attrs("( [a-z]+=\"[^\"<&]*\")*");
+            if (!std::regex_match(tag.substr(name.size()), attrs)) return (why = "attributes of <" + tag + ">"), false;
+            names.push_back(name);
+            if (!empty) open.push_back(name);
+        } else if (s[at] == '&') {
+            static const std::regex entity("&(lt|gt|amp|quot|apos|#x[0-9A-F]{2});");
+            const std::size_t e = s.find(';', at);
+            if (e == std::string::npos || !std::regex_match(s.substr(at, e + 1 - at), entity))
+                return (why = "an entity at byte " + std::to_string(at)), false;
+            at = e + 1;
+        } else {
+            if (open.empty() && !std::isspace(static_cast<unsigned char>(s[at])))
+                return (why = "text outside the root"), false;
+            ++at;
+        }
+    }
+    if (!open.empty()) return (why = "<" + open.back() + "> never closed"), false;
+    return root;
+}
+
+std::string jffOf(const std::string& pat, const std::string& file) {
+    std::ostringstream written;
+    {
+        Output out(*written.rdbuf());
+        writeJff(pat, file, out);
+    }
+    return written.str();
+}
+
+// --jff of the automaton and of random tables: well-formed XML in JFLAP's
+// schema, a state for each of 0 to m (and for each value that is no
+// state), an edge for each entry and for state m's, the wrong entries
+// named in their states' labels; and --check reads it back as the table.
+TEST(ReaderFamilies, JffIsWellFormedAndReadsBackAsItsTable) {
+    std::mt19937 rng(11);
+    const Scratch scratch;
+    for (int round = 0; round < 150; ++round) {
+        const Table t = randomTable(rng);
+        if (!printableLetters(t)) continue;
+        const std::string file = scratch.dir + "/t.txt";
+        std::ofstream(file) << bareRows(t);
+        const std::string jff = round % 5 == 0 ? jffOf(t.pat, "") : jffOf(t.pat, file);
+        const std::vector<std::int32_t> key = kmpAutomaton(t.pat, t.letters);
+        const std::vector<std::int32_t>& table = round % 5 == 0 ? key : t.cells;
+        SCOPED_TRACE(t.pat + ":\n" + jff);
+        std::vector<std::string> names;
+        std::string why;
+        ASSERT_TRUE(wellFormed(jff, names, why)) << why;
+        ASSERT_GE(names.size(), 3u);
+        EXPECT_EQ(names[0], "structure");
+        EXPECT_EQ(names[1], "type");
+        EXPECT_EQ(names[2], "automaton");
+        std::set<std::int32_t> states;
+        for (std::size_t j = 0; j <= t.m; ++j) states.insert(static_cast<std::int32_t>(j));
+        for (const std::int32_t v : table) states.insert(v);
+        EXPECT_EQ(std::count(names.begin(), names.end(), "state"), static_cast<std::ptrdiff_t>(states.size()));
+        EXPECT_EQ(std::count(names.begin(), names.end(), "transition"),
+                  static_cast<std::ptrdiff_t>(t.letters.size() * (t.m + 1)));
+        std::size_t wrong = 0;
+        for (std::size_t k = 0; k < table.size(); ++k) wrong += table[k] != key[k];
+        std::size_t named = 0;
+        for (std::size_t at = 0; (at = jff.find("(should be ", at)) != std::string::npos; ++at) ++named;
+        EXPECT_EQ(named, wrong);
+        const Read r = readBytes(t.pat, jff, 1 + rng() % 64);
+        ASSERT_EQ(r.read.trouble.kind, TableTrouble::Kind::none) << troubleText(r.read.trouble, t.letters, t.m);
+        EXPECT_EQ(r.cells, table);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "class_modes.h"
 #include "dialogue.h"
 #include "dot.h"
+#include "jff.h"
 #include "exercise_mode.h"
 #include "input.h"
 #include "modes.h"
@@ -289,8 +290,11 @@ Command parse(int argc, char** argv) {
     Command c;
     opterr = 0;  // the errors are said here, in the program's words
     static const Options options;
+    static char json[] = "--json";
     for (;;) {
         const int at = optind;  // the argument getopt_long is looking at
+        // --j was --json's before --jff came, and stays so.
+        if (at < argc && std::string_view(argv[at]) == "--j") argv[at] = json;
         int got = getopt_long(argc, argv, "+:h", options.list, nullptr);
         if (got == -1) break;
         if (got == 'h') got = static_cast<int>(Option::help);  // -h is --help
@@ -380,6 +384,8 @@ int runMode(const Command& c, Output& out) {
         return printAutomaton(pat, out, c.form.form);
     case Option::dot:
         return drawTable(pat, c.operands.size() > 1 ? c.operands[1] : "-", out, c.form);
+    case Option::jff:
+        return writeJff(pat, c.operands.size() > 1 ? c.operands[1] : "", out);
     case Option::exercise:
         return printExercises(c.exercise, out);
     case Option::help:

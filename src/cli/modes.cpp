@@ -67,7 +67,7 @@ void writeWorkedForms(Output& out) {
 
 }  // namespace
 
-const Form forms[20] = {
+const Form forms[21] = {
     {Option::check, "check", "PATTERN [FILE...]", SIZE_MAX, true, "",
      "check the table in each FILE against the KMP automaton\n               of PATTERN, one line per FILE"},
     {Option::json, "json", "", 0, false, "", "with --check: one JSON object per FILE, a line each", Option::check},
@@ -131,6 +131,9 @@ const Form forms[20] = {
      "print the KMP automaton of PATTERN as table values"},
     {Option::dot, "dot", "PATTERN [FILE]", 2, true, "--dot takes a PATTERN and at most one FILE",
      "draw the table in FILE as a Graphviz digraph, the\n               entries that differ from the automaton in red"},
+    {Option::jff, "jff", "PATTERN [FILE]", 2, true, "--jff takes a PATTERN and at most one FILE",
+     "write the KMP automaton, or the table in FILE with its\n"
+     "               wrong entries named, as a JFLAP .jff file"},
     {Option::exercise, "exercise", "", 0, false, "--exercise takes no operand",
      "draw a pattern for each id on standard input, one a\n"
      "               line, from a hash of SEED and the id, as a roster",

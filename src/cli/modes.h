@@ -29,6 +29,7 @@ enum class Option {
     check,
     automaton,
     dot,
+    jff,
     help,
     version,
     json,
@@ -80,7 +81,7 @@ std::string formNames();
 
 // forms: every mode but the dialogue, in the order the help lists them, and
 // the options that modify one.
-extern const Form forms[20];
+extern const Form forms[21];
 
 // formOf: the form of mode, or null for the dialogue.
 const Form* formOf(Option mode);
