@@ -223,6 +223,10 @@ void FeedbackFolder::write(const Marked& k, std::size_t row) {
         done += static_cast<std::size_t>(put);
     }
     if (close(fd) != 0 && error == 0) error = errno;
+    // A file of the name from an earlier run goes first: renamed over, ext4
+    // writes the new one to disk at once (auto_da_alloc), and a class's run
+    // again took 20 times as long. The new one is whole before it goes.
+    if (error == 0 && unlinkat(folder, name.c_str(), 0) != 0 && errno != ENOENT) error = errno;
     if (error == 0 && renameat(folder, temporary.c_str(), folder, name.c_str()) != 0) error = errno;
     if (error != 0) {
         unlinkat(folder, temporary.c_str(), 0);

@@ -13,8 +13,9 @@
 // long for the file system is cut and ended with a hash of the whole.
 //
 // Each file is written under a temporary name in the folder and renamed
-// into place only when it is whole, so that a full disk or a file-size
-// limit never leaves part of one; a file that cannot be written is said,
+// into place only when it is whole (a file of that name from an earlier
+// run unlinked just before), so that a full disk or a file-size limit
+// never leaves part of one; a file that cannot be written is said,
 // and the rest are still written. A name that is one of the run's inputs
 // (the same device and inode: a submission, the roster, standard input)
 // is never replaced. Files of an earlier run that this one does not write
