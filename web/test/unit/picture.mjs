@@ -95,6 +95,50 @@ describe('the picture draws the edges --dot draws', () => {
   });
 });
 
+describe('the picture draws what is chosen', () => {
+  // The entries a drawing shows, as (state, ink, target, letter's row)
+  // quadruples, by the rule written out: an edge of a chosen state or of
+  // a letter drawn in full, the spine's always (not wrong, to j + 1, on
+  // the pattern's letter), and, given restart states, each state's failure
+  // edge (ink 3, row -1) to a restart state but 0.
+  function drawnModel(pat, letters, cells, A, full, chosen, restart) {
+    const out = [];
+    edgesModel(pat, letters, cells, A).forEach((edges, j) => {
+      for (const e of edges)
+        for (const k of e.ks)
+          if (j === chosen || full.has(k) || (e.kind !== 1 && e.to === j + 1 && k === letters.indexOf(pat[j]))) out.push([j, e.kind, e.to, k]);
+      if (restart && j > 0 && restart[j] > 0) out.push([j, 3, restart[j], -1]);
+    });
+    return out.map(String).sort();
+  }
+
+  test('random tables, letters and states chosen: the edges drawn are the model’s, failure edges the core’s restart states', () => {
+    const next = rng(29);
+    for (let round = 0; round < 300; ++round) {
+      const m = 1 + next(30);
+      const pat = Array.from({ length: m }, () => 'abc'[next(3)]).join('');
+      const letters = [...new Set(pat)].sort().join('');
+      const A = automatonModel(pat, letters);
+      const cells = A.map((a) => (next(5) === 0 ? next(m + 1) : a));
+      const full = new Set([...letters].map((_, k) => k).filter(() => next(2) === 0));
+      const chosen = next(3) === 0 ? -1 : next(m);
+      const restart = next(2) === 0 ? null : core.construction(bytesOf(pat)).restart;
+      const perState = picture.edgesByState(core.edges(bytesOf(pat), Int32Array.from(cells), Int32Array.from(A)), m);
+      const drawn = picture.chosenEdges(perState, full, chosen, restart);
+      const got = drawn.flatMap((edges) => edges.flatMap((e) => (e.kind === 3 ? [[e.from, 3, e.to, -1]] : e.ks.map((k) => [e.from, e.kind, e.to, k]))));
+      assert.deepEqual(got.map(String).sort(), drawnModel(pat, letters, cells, A, full, chosen, restart), `${pat}: ${cells}`);
+      // The restart states the core hands are the definition's: the state
+      // the automaton reaches on pat[1..j).
+      if (restart)
+        for (let j = 1; j < m; ++j) {
+          let q = 0;
+          for (const c of pat.slice(1, j)) q = A[letters.indexOf(c) * m + q];
+          assert.equal(restart[j], q, `${pat}: X(${j})`);
+        }
+    }
+  });
+});
+
 describe('the walk’s letter strip', () => {
   test('the parting mark is on the parting letter alone', () => {
     for (let part = 0; part <= 4; ++part) {
