@@ -8,6 +8,7 @@ import { dirname, join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { base, close, consoleProgram, consoleVerdict, haveConsole, launch, root, watched } from './helpers.mjs';
 import { random } from './random.mjs';
+import { automatonOf } from './models.mjs';
 
 const require = createRequire(import.meta.url);
 const artefacts = process.env.KMP_ARTEFACTS ?? join(root, 'build-wasm', 'artefacts');
@@ -22,23 +23,6 @@ after(async () => {
   await close();
   rmSync(dir, { recursive: true, force: true });
 });
-
-// automatonOf: the KMP automaton of pat by its definition: entry (c, j) is
-// the length of the longest prefix of pat that ends the text pat[0..j) + c,
-// row by row over the distinct letters ascending.
-function automatonOf(pat) {
-  const letters = [...new Set(pat)].sort();
-  const m = pat.length, cells = [];
-  for (const c of letters) {
-    for (let j = 0; j < m; ++j) {
-      const read = pat.slice(0, j) + c;
-      let k = Math.min(m, read.length);
-      while (k > 0 && !read.endsWith(pat.slice(0, k))) --k;
-      cells.push(k);
-    }
-  }
-  return { letters, m, cells };
-}
 
 // makeClass: n students' files for pat in a folder of their own: each a
 // table (the values as read, row by row) written bare or as labelled rows,

@@ -2,20 +2,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { bytesOf, core } from './unit/page.mjs';
-
-// automatonOf: the KMP automaton by its definition, row by row over the
-// distinct letters ascending.
-function automatonOf(pat) {
-  const letters = [...new Set(pat)].sort(), m = pat.length, cells = [];
-  for (const c of letters)
-    for (let j = 0; j < m; ++j) {
-      const read = pat.slice(0, j) + c;
-      let k = Math.min(m, read.length);
-      while (k > 0 && !read.endsWith(pat.slice(0, k))) --k;
-      cells.push(k);
-    }
-  return { letters, cells };
-}
+import { automatonOf } from './models.mjs';
 
 // construed: what a student's own construction writes at each entry of T:
 // column 0 the first letter's 1, column j the letter pat[j]'s j + 1 and

@@ -2,24 +2,10 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { axe, close, launch, open, settled } from './helpers.mjs';
+import { automatonOf } from './models.mjs';
 
 before(launch);
 after(close);
-
-// automatonOf: the KMP automaton of pat by its definition (the longest
-// prefix of pat ending pat[0..j) + c), row by row over its letters
-// ascending.
-function automatonOf(pat) {
-  const letters = [...new Set(pat)].sort(), m = pat.length, cells = [];
-  for (const c of letters)
-    for (let j = 0; j < m; ++j) {
-      const read = pat.slice(0, j) + c;
-      let k = Math.min(m, read.length);
-      while (k > 0 && !read.endsWith(pat.slice(0, k))) --k;
-      cells.push(k);
-    }
-  return { letters, cells };
-}
 
 // stateOn: the state the table cells reach from 0 on the text s.
 function stateOn(pat, letters, cells, s) {
