@@ -8,6 +8,7 @@ import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { random } from '../random.mjs';
 import { folder } from './page.mjs';
+import { automatonOf } from '../models.mjs';
 
 // The module as the page has it, built beside the core it shows names by.
 const {
@@ -29,20 +30,11 @@ const {
   scoreOf,
 } = await import(pathToFileURL(join(folder, 'class-data.js')).href);
 
-// automatonOf: the KMP automaton of pat by its definition (the longest
-// prefix of pat ending pat[0..j) + c), as the view's table: letters, m,
-// automaton.
+// tableOf: the KMP automaton of pat by its definition (models.mjs), as
+// the view's table: pattern, letters, m, automaton.
 function tableOf(pat) {
-  const letters = [...new Set(pat)].sort();
-  const m = pat.length, automaton = [];
-  for (const c of letters)
-    for (let j = 0; j < m; ++j) {
-      const read = pat.slice(0, j) + c;
-      let k = Math.min(m, read.length);
-      while (k > 0 && !read.endsWith(pat.slice(0, k))) --k;
-      automaton.push(k);
-    }
-  return { pattern: pat, letters, m, automaton };
+  const { letters, m, cells } = automatonOf(pat);
+  return { pattern: pat, letters, m, automaton: cells };
 }
 
 // lineOf: the JSON object --check writes for a table read whole: its
