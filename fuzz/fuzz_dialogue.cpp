@@ -202,7 +202,8 @@ int checkReader(const std::uint8_t* data, std::size_t size) {
               "a column for state m is graded as --form dfa-match grades it");
         return 0;
     }
-    if (mended) return 0;  // not read whole: placed by its slip
+    // Not read whole: placed by its slip, or read without its last column.
+    if (mended || line.find("; no shortest text: the column of state ") != std::string::npos) return 0;
     check(read.trouble.kind == TableTrouble::Kind::none, "read whole again");
     // A table graded as numbered from 1 is its values one less, which only
     // a table of the reader's convention is.

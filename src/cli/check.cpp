@@ -127,6 +127,63 @@ Report gradeInForm(std::string_view pat, TableSource& source, Space& s, bool& at
     return r;
 }
 
+// lacksLastColumn: whether read's trouble is that of a table of L letters
+// and m states written without its last state's column: bare values, L x
+// (m - 1) of them, or a labelled row of m - 1. Not of one letter, whose
+// last column is one value missing, nor a count of a failure form's m.
+bool lacksLastColumn(const TableRead& read, std::size_t L, std::size_t m) {
+    const TableTrouble& t = read.trouble;
+    if (m < 2 || L < 2) return false;
+    if (t.kind == TableTrouble::Kind::count) return !read.labelled && t.count == L * (m - 1) && t.count != m;
+    return t.kind == TableTrouble::Kind::rowLength && t.count + 1 == m;
+}
+
+// drained: whether the rest of source was read to its end, while keep
+// holds (the bytes a tee keeps).
+bool drained(TableSource& source, const bool& keep) {
+    for (char rest[4096]; keep;) {
+        const std::ptrdiff_t got = source.take(rest, sizeof rest);
+        if (got <= 0) return got == 0;
+    }
+    return false;
+}
+
+// readShort reads the bytes kept again as a table of m - 1 states into
+// s.cells, each row's last entry missingValue; whether it reads whole so.
+bool readShort(std::string_view pat, Space& s) {
+    const std::size_t m = pat.size(), L = s.letters.size();
+    std::vector<std::int32_t> shorter(L * (m - 1) + 1, 0);
+    TableSource again(s.kept, s.buffer);
+    if (readTable(again, s.letters, m - 1, shorter, pat).trouble.kind != TableTrouble::Kind::none) return false;
+    for (std::size_t k = 0; k < L; ++k) {
+        std::copy(shorter.begin() + static_cast<std::ptrdiff_t>(k * (m - 1)),
+                  shorter.begin() + static_cast<std::ptrdiff_t>((k + 1) * (m - 1)),
+                  s.cells.begin() + static_cast<std::ptrdiff_t>(k * m));
+        s.cells[k * m + m - 1] = missingValue;
+    }
+    return true;
+}
+
+// shortReport: the report of the table in source, read into s.cells with
+// trouble read, when it is a table without its last state's column: the
+// rest of source is read (the reader stops at a row's trouble) into the
+// bytes kept while keep holds, which are read again by readShort, and the
+// table is graded on the entries present. None, read.atEnd set, when it
+// does not read so.
+std::optional<Report> shortReport(std::string_view pat, TableSource& source, TableRead& read, Space& s,
+                                  const bool& keep) {
+    read.atEnd = read.atEnd || drained(source, keep);
+    if (!keep || !read.atEnd || !readShort(pat, s)) return std::nullopt;
+    const TableView t{pat, s.letters, s.cells.data()};
+    Report r;
+    if (!had([&] { r = reportOf(t, compare(t)); })) {
+        r.trouble = "not enough memory to compare the table with the KMP automaton";
+        return r;
+    }
+    withoutLastColumn(r);
+    return r;
+}
+
 // gradeDfa reads the DFA from source and reports on it; atEnd says
 // whether the source was read to its end. Without compareWhole a table
 // read whole is not compared: its result is automaton, meaning only that
@@ -155,6 +212,11 @@ Report gradeDfa(std::string_view pat, TableSource& source, Space& s, bool& atEnd
             r->matchColumn = true;
             return std::move(*r);
         }
+    }
+    if (keeping && lacksLastColumn(read, s.letters.size(), pat.size())) {
+        std::optional<Report> r = shortReport(pat, teed, read, s, keeping);
+        atEnd = read.atEnd;
+        if (r) return std::move(*r);
     }
     if (read.trouble.kind != TableTrouble::Kind::none) {
         Report r = troubleReport(t, read);
@@ -267,8 +329,8 @@ void appendLine(std::string& to, std::string_view name, const Report& r) {
         to += "differs in " + decimal(r.differing) + " of " + decimal(r.entries()) + " entries: ";
         const char* between = "";
         for (const ReportEntry& d : r.wrong) {
-            to += between + entryNamed(d.letter, d.state, EntryNaming::brief) + " is " + decimal(d.value) +
-                  ", should be " + decimal(d.should);
+            to += between + entryNamed(d.letter, d.state, EntryNaming::brief) + " is " +
+                  (d.missing ? std::string("missing") : decimal(d.value)) + ", should be " + decimal(d.should);
             between = "; ";
         }
         if (r.result == R::gaveUp) {
@@ -373,8 +435,8 @@ void appendJson(std::string& to, std::string_view name, const Report& r) {
         (to += between) += "{\"letter\":";
         const char letter = static_cast<char>(d.letter);
         jsonLetters(to, std::string_view(&letter, 1));
-        to += ",\"state\":" + decimal(d.state) + ",\"value\":" + decimal(d.value) + ",\"should\":" + decimal(d.should) +
-              ",\"root\":" + (d.root ? "true" : "false") + "}";
+        to += ",\"state\":" + decimal(d.state) + ",\"value\":" + (d.missing ? std::string("null") : decimal(d.value)) +
+              ",\"should\":" + decimal(d.should) + ",\"root\":" + (d.root ? "true" : "false") + "}";
         between = ",";
     }
     to += "],\"slip\":";

@@ -337,6 +337,15 @@ Report troubleReport(const TableView& table, const TableRead& read) {
     return r;
 }
 
+void withoutLastColumn(Report& r) {
+    r.lastColumnMissing = true;
+    for (ReportEntry& d : r.wrong) d.missing = d.state + 1 == r.m();
+    r.result = TableResult::differs;
+    r.shortest.clear();
+    r.part = {};
+    r.noShortest = "the column of state " + decimal(r.m() - 1) + " is missing";
+}
+
 std::string_view conventionName(const Report& r) {
     if (r.fromOne) return "from_one";
     if (r.matchColumn) return "match_column";

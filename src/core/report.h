@@ -72,6 +72,9 @@ struct ReportEntry {
     // root: whether the entry is a root mistake (roots.h), or follows from
     // one: the student's own earlier columns give its value.
     bool root = true;
+    // missing: the file held no value for the entry (its state's column
+    // was left out): value is none, and the entry counts as wrong.
+    bool missing = false;
 };
 
 // columnRule: the rule by which the automaton of pat is built at the entry
@@ -185,6 +188,10 @@ struct Report {
     // labelled row so) that the fit's slip explains: its result is differs,
     // and it is graded as that slip mended.
     bool mended = false;
+    // lastColumnMissing: the table was read without its last state's
+    // column (rows of m - 1): it is graded on the entries present, those
+    // of state m - 1 missing and wrong (Entry::missing), and not searched.
+    bool lastColumnMissing = false;
     // zeros: every value read is 0 (a DFA's form): no work, which scores 0.
     bool zeros = false;
     // spineWrong: every spine entry, pat[j] at state j (which goes to
@@ -292,6 +299,16 @@ Score reportScore(const Report& r, ScoreRule rule);
 // their report with fromOne set; else both stay, as they do when the
 // memory for the second report cannot be had.
 void preferFromOne(const TableView& table, std::int32_t* cells, Report& r);
+
+// missingValue: the value a cell holds for an entry the file left out,
+// which no table has: every walk stops there, and no entry follows from it.
+inline constexpr std::int32_t missingValue = INT32_MIN;
+
+// withoutLastColumn: r, the report of table, whose cells of state m - 1
+// hold missingValue (the file held rows of m - 1), made the report of a
+// table graded on the entries present: lastColumnMissing, those entries
+// missing, result differs and no text searched.
+void withoutLastColumn(Report& r);
 
 // troubleReport: the report of a table that was not read whole (r's
 // trouble is not none), its values in table.cells where r placed them:

@@ -152,8 +152,8 @@ std::string reasonSaid(const ReportEntry& d) {
 }
 
 std::string entryLine(const ReportEntry& d) {
-    return entryNamed(d.letter, d.state) + ": " + decimal(d.value) + ", should be " + decimal(d.should) + " (" +
-           reasonSaid(d) + ")";
+    return entryNamed(d.letter, d.state) + ": " + (d.missing ? std::string("missing") : decimal(d.value)) +
+           ", should be " + decimal(d.should) + " (" + reasonSaid(d) + ")";
 }
 
 namespace {

@@ -26,6 +26,10 @@ namespace {
 // column as wide as its widest number.
 void appendMatrix(std::string& to, const Report& r) {
     const std::size_t m = r.m();
+    // A value the file left out (its column missing) shows as "-".
+    const auto shown = [&](std::size_t e) {
+        return r.lastColumnMissing && e % m + 1 == m ? std::string("-") : decimal(r.cells[e]);
+    };
     std::vector<std::string> labels = {"state:"};
     for (const char c : r.letters) labels.push_back(letterShown(static_cast<unsigned char>(c)) + ":");
     std::size_t labelWidth = 0;
@@ -33,13 +37,12 @@ void appendMatrix(std::string& to, const Report& r) {
     std::vector<std::size_t> widths(m);
     for (std::size_t j = 0; j < m; ++j) {
         widths[j] = decimal(j).size();
-        for (std::size_t k = 0; k < r.letters.size(); ++k)
-            widths[j] = std::max(widths[j], decimal(r.cells[k * m + j]).size());
+        for (std::size_t k = 0; k < r.letters.size(); ++k) widths[j] = std::max(widths[j], shown(k * m + j).size());
     }
     for (std::size_t row = 0; row < labels.size(); ++row) {
         std::string line = "  " + labels[row] + std::string(labelWidth - labels[row].size(), ' ');
         for (std::size_t j = 0; j < m; ++j) {
-            const std::string cell = decimal(row == 0 ? static_cast<std::int64_t>(j) : r.cells[(row - 1) * m + j]);
+            const std::string cell = row == 0 ? decimal(j) : shown((row - 1) * m + j);
             line += std::string(widths[j] - cell.size() + 1, ' ') + cell;
         }
         (to += line) += '\n';
