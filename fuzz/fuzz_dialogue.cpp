@@ -14,6 +14,7 @@
 // two walks of it part.
 #include "automaton.h"
 #include "check.h"
+#include "checked.h"
 #include "dialogue.h"
 #include "forms.h"
 #include "json_parse.h"
@@ -91,22 +92,6 @@ std::string firstWord(const std::string& input) {
     return w;
 }
 
-// checkOnce: the line, or with json the object, of --check's reader on
-// file, handed over piece bytes a read, in form, and its status.
-std::pair<std::string, int> checkOnce(const std::string& pat, const std::string& file, bool json, std::size_t piece,
-                                      FormAsked form = {}) {
-    std::ostringstream written;
-    int status;
-    {
-        Output out(*written.rdbuf());
-        std::vector<char> buffer;
-        TableSource input(file, buffer, piece);
-        status = checkInput(pat, "-", input, out, json, form);
-        out.flush();
-    }
-    return {written.str(), status};
-}
-
 // checkReader: data[1] gives a pattern's length, its bytes follow, and the
 // rest is a table file for --check. The check must write one whole line
 // that names the file, say trouble exactly when its status is 2, and give a
@@ -122,7 +107,7 @@ int checkReader(const std::uint8_t* data, std::size_t size) {
     for (const std::size_t m = 1 + data[1] % 8; pat.size() < m; ++k)
         pat += sigma[k < size ? data[k] % sigma.size() : 0];
     const std::string file(reinterpret_cast<const char*>(data) + std::min(k, size), size - std::min(k, size));
-    const auto [line, status] = checkOnce(pat, file, false, SIZE_MAX);
+    const auto [line, status] = checkBytes(pat, file, false, SIZE_MAX, "-");
     check(line.rfind("-: ", 0) == 0, "the line names the file");
     check(line.find('\n') == line.size() - 1, "one whole line");
     std::string words = line.substr(0, line.size() - 1);
@@ -132,9 +117,9 @@ int checkReader(const std::uint8_t* data, std::size_t size) {
           "the line is printable ASCII but for the failure function's name");
     check((status == 2) == (line.rfind("-: ** ", 0) == 0), "status 2 exactly with trouble");
     check((status == 0) == (line.rfind("-: the KMP automaton", 0) == 0), "status 0 exactly with the automaton");
-    check(checkOnce(pat, file, false, 1 + (data[1] >> 3)) == std::make_pair(line, status), "reads cut alike");
+    check(checkBytes(pat, file, false, 1 + (data[1] >> 3), "-") == Checked{line, status}, "reads cut alike");
 
-    const auto [object, jsonStatus] = checkOnce(pat, file, true, SIZE_MAX);
+    const auto [object, jsonStatus] = checkBytes(pat, file, true, SIZE_MAX, "-");
     Json v;
     std::string why;
     check(jsonStatus == status, "the JSON's status is the line's");
@@ -179,11 +164,11 @@ int checkReader(const std::uint8_t* data, std::size_t size) {
     // file is cut.
     const unsigned formByte = data[1] >> 4;
     const FormAsked form{tableForms[formByte % std::size(tableForms)], formByte % 8 == 7};
-    const auto [formLine, formStatus] = checkOnce(pat, file, false, SIZE_MAX, form);
+    const auto [formLine, formStatus] = checkBytes(pat, file, false, SIZE_MAX, "-", form);
     check(formLine.rfind("-: ", 0) == 0 && formLine.find('\n') == formLine.size() - 1,
           "a form's line is one whole line that names the file");
     check((formStatus == 2) == (formLine.rfind("-: ** ", 0) == 0), "a form's status 2 exactly with trouble");
-    check(checkOnce(pat, file, false, 1 + (data[1] >> 3), form) == std::make_pair(formLine, formStatus),
+    check(checkBytes(pat, file, false, 1 + (data[1] >> 3), "-", form) == Checked{formLine, formStatus},
           "a form's reads cut alike");
 
     if (status == 2) return 0;
@@ -198,7 +183,7 @@ int checkReader(const std::uint8_t* data, std::size_t size) {
     // --form dfa-match gives it the same status.
     if (line.find("; read with a column for state ") != std::string::npos) {
         check(read.trouble.wideRows, "only rows of m + 1 are read with a column for state m");
-        check(checkOnce(pat, file, false, SIZE_MAX, FormAsked{TableForm::dfaMatch, false}).second == status,
+        check(checkBytes(pat, file, false, SIZE_MAX, "-", FormAsked{TableForm::dfaMatch, false}).status == status,
               "a column for state m is graded as --form dfa-match grades it");
         return 0;
     }

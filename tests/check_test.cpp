@@ -4,6 +4,7 @@
 // escaped in the lines, and no line held back behind a file that blocks.
 #include "check.h"
 #include "automaton.h"
+#include "checked.h"
 #include "child.h"
 #include "enter.h"
 #include "json.h"
@@ -34,27 +35,6 @@ namespace {
 namespace fs = std::filesystem;
 
 // What checking one table in-process gave.
-struct Checked {
-    std::string out;
-    int status;
-};
-
-// checkBytes checks the table file bytes, handed to the reader piece bytes
-// at a time, as the file named name.
-Checked checkBytes(const std::string& pat, const std::string& bytes, bool json = false, std::size_t piece = SIZE_MAX,
-                   const std::string& name = "f") {
-    std::ostringstream written;
-    int status;
-    {
-        Output out(*written.rdbuf());
-        std::vector<char> buffer;  // the reader's least, so that pieces cross its end
-        TableSource source(bytes, buffer, piece);
-        status = checkInput(pat, name, source, out, json);
-        out.flush();
-    }
-    return {written.str(), status};
-}
-
 // The line after "f: " without its line end, for the pattern and bytes,
 // the same however the bytes are cut into reads (which the test asserts).
 std::string lineOf(const std::string& pat, const std::string& bytes) {

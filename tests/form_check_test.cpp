@@ -3,6 +3,7 @@
 // named, and --form auto grading each in its own; --dot of a failure form.
 #include "automaton.h"
 #include "check.h"
+#include "checked.h"
 #include "child.h"
 #include "form_report.h"
 #include "forms.h"
@@ -23,25 +24,11 @@
 
 namespace {
 
-struct Checked {
-    std::string out;
-    int status;
-};
-
 // checkIn checks the bytes as the file f in the form asked, handed to the
 // reader piece bytes at a time.
 Checked checkIn(const std::string& pat, const std::string& bytes, FormAsked form, bool json = false,
                 std::size_t piece = SIZE_MAX) {
-    std::ostringstream written;
-    int status;
-    {
-        Output out(*written.rdbuf());
-        std::vector<char> buffer;
-        TableSource source(bytes, buffer, piece);
-        status = checkInput(pat, "f", source, out, json, form);
-        out.flush();
-    }
-    return {written.str(), status};
+    return checkBytes(pat, bytes, json, piece, "f", form);
 }
 
 // jsonOf: a JSON line read back, asserted valid.
