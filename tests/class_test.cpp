@@ -482,29 +482,4 @@ TEST(Roster, TheHelpFitsTheTerminal) {
     EXPECT_NE(help.out.find("\n  --feedback-level\n               with --feedback"), std::string::npos);
 }
 
-TEST(Roster, UsageErrors) {
-    const std::string hint = "Try 'kmp-dfa --help' for more information.\n";
-    const struct {
-        std::vector<std::string> args;
-        std::string err;
-    } cases[] = {
-        {{"--check", "--roster", "r.csv", "ab", "f"}, "--roster takes the place of the FILEs: give a PATTERN at most"},
-        {{"--check", "--csv", "--json", "ab"}, "--csv and --json are two ways to write the lines: give one"},
-        {{"--check", "--csv"}, "--check needs a PATTERN"},
-        {{"--check", "--roster", "r.csv", "a b"}, "the PATTERN 'a b' holds whitespace; a pattern is one word"},
-        {{"--check", "--roster"}, "option '--roster' needs a value FILE"},
-        // An empty value would grade the FILEs with no roster, or write no feedback.
-        {{"--check", "--roster", "", "ab"}, "option '--roster' needs a value FILE"},
-        {{"--check", "--feedback", "", "ab", "t.txt"}, "option '--feedback' needs a value DIR"},
-        {{"--csv", "--automaton", "ab"},
-         "--roster, --csv, --summary, --gradescope, --prairielearn, --coderunner and --feedback go with --check"},
-    };
-    for (const auto& k : cases) {
-        const ChildResult r = run(k.args);
-        EXPECT_EQ(r.status, 2) << k.err;
-        EXPECT_EQ(r.out, "") << k.err;
-        EXPECT_EQ(r.err, "kmp-dfa: " + k.err + "\n" + hint);
-    }
-}
-
 }  // namespace

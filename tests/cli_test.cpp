@@ -260,6 +260,59 @@ TEST(Cli, Arguments) {
     }
 }
 
+// The usage errors of the instructor's forms, a class and --exercise, in
+// one table: each is its line and the hint on standard error alone, status
+// 2, and nothing on standard output (nothing read: an exercise's ids wait on
+// standard input).
+TEST(Cli, UsageErrorsOfTheInstructorsForms) {
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        // A class (--roster, --csv, --feedback).
+        {{"--check", "--roster", "r.csv", "ab", "f"}, "--roster takes the place of the FILEs: give a PATTERN at most"},
+        {{"--check", "--csv", "--json", "ab"}, "--csv and --json are two ways to write the lines: give one"},
+        {{"--check", "--csv"}, "--check needs a PATTERN"},
+        {{"--check", "--roster", "r.csv", "a b"}, "the PATTERN 'a b' holds whitespace; a pattern is one word"},
+        {{"--check", "--roster"}, "option '--roster' needs a value FILE"},
+        // An empty value would grade the FILEs with no roster, or write no feedback.
+        {{"--check", "--roster", "", "ab"}, "option '--roster' needs a value FILE"},
+        {{"--check", "--feedback", "", "ab", "t.txt"}, "option '--feedback' needs a value DIR"},
+        {{"--csv", "--automaton", "ab"},
+         "--roster, --csv, --summary, --gradescope, --prairielearn, --coderunner and --feedback go with --check"},
+        // --exercise and its --letters and --length.
+        {{"--exercise"}, "option '--exercise' needs a value SEED"},
+        {{"--exercise", ""}, "the SEED is empty"},
+        {{"--exercise", "s", "x"}, "unexpected argument 'x' (--exercise takes no operand)"},
+        {{"--exercise", "s", "--letters", "0"}, "--letters takes 1 to 26 letters"},
+        {{"--exercise", "s", "--letters", "three"}, "--letters takes 1 to 26 letters"},
+        {{"--exercise", "s", "--length", "4"},
+         "--length takes 5 to 1000 letters for 3 letters: every letter and a border of two"},
+        {{"--exercise", "s", "--length", "8x"},
+         "--length takes 5 to 1000 letters for 3 letters: every letter and a border of two"},
+        {{"--letters", "2", "--check", "ab"}, "--letters goes with --exercise"},
+        {{"--length", "9", "--check", "ab"}, "--length goes with --exercise"},
+        {{"--exercise", "s", "--letters"}, "option '--letters' needs a value K"},
+        // An empty value is not the default.
+        {{"--exercise", "s", "--letters", ""}, "option '--letters' needs a value K"},
+        {{"--exercise", "s", "--length", ""}, "option '--length' needs a value N"},
+        {{"--exercise", "s", "--json"}, "--json goes with --check, before its PATTERN"},
+        {{"--exercise", "s", "--check", "ab"},
+         "only one of --check, --automaton, --dot, --exercise, --help and --version may be given"},
+        // --feedback-level.
+        {{"--check", "--feedback", "d", "--feedback-level", "4", "ab"}, "--feedback-level takes 0, 1, 2 or 3"},
+        {{"--check", "--feedback", "d", "--feedback-level", "", "ab"}, "--feedback-level takes 0, 1, 2 or 3"},
+        {{"--check", "--feedback-level", "1", "ab"},
+         "--feedback-level goes with --feedback, --gradescope, --prairielearn or --coderunner"},
+    };
+    for (const auto& c : cases) {
+        const ChildResult r = kmpDfa(c.args, "a\n");
+        EXPECT_EQ(r.status, 2) << c.err;
+        EXPECT_EQ(r.out, "") << c.err;
+        EXPECT_EQ(r.err, "kmp-dfa: " + c.err + "\n" + hint);
+    }
+}
+
 // -h is --help, byte for byte, and the help says how the verdict comes: the
 // prompt does not, and a student who types quit gets it searched.
 TEST(Cli, ShortHelpIsTheLongOneAndSaysHowToGetTheVerdict) {

@@ -268,39 +268,6 @@ TEST(Exercise, FewerPatternsThanIdsIsSaid) {
     EXPECT_EQ(patterns.size(), 301u);  // and the header's
 }
 
-TEST(Exercise, UsageErrors) {
-    const std::string hint = "Try 'kmp-dfa --help' for more information.\n";
-    const struct {
-        std::vector<std::string> args;
-        std::string err;
-    } cases[] = {
-        {{"--exercise"}, "option '--exercise' needs a value SEED"},
-        {{"--exercise", ""}, "the SEED is empty"},
-        {{"--exercise", "s", "x"}, "unexpected argument 'x' (--exercise takes no operand)"},
-        {{"--exercise", "s", "--letters", "0"}, "--letters takes 1 to 26 letters"},
-        {{"--exercise", "s", "--letters", "three"}, "--letters takes 1 to 26 letters"},
-        {{"--exercise", "s", "--length", "4"},
-         "--length takes 5 to 1000 letters for 3 letters: every letter and a border of two"},
-        {{"--exercise", "s", "--length", "8x"},
-         "--length takes 5 to 1000 letters for 3 letters: every letter and a border of two"},
-        {{"--letters", "2", "--check", "ab"}, "--letters goes with --exercise"},
-        {{"--length", "9", "--check", "ab"}, "--length goes with --exercise"},
-        {{"--exercise", "s", "--letters"}, "option '--letters' needs a value K"},
-        // An empty value is not the default.
-        {{"--exercise", "s", "--letters", ""}, "option '--letters' needs a value K"},
-        {{"--exercise", "s", "--length", ""}, "option '--length' needs a value N"},
-        {{"--exercise", "s", "--json"}, "--json goes with --check, before its PATTERN"},
-        {{"--exercise", "s", "--check", "ab"},
-         "only one of --check, --automaton, --dot, --exercise, --help and --version may be given"},
-    };
-    for (const auto& c : cases) {
-        const ChildResult r = exercise(c.args, "a\n");
-        EXPECT_EQ(r.status, 2) << c.err;
-        EXPECT_EQ(r.out, "") << c.err;
-        EXPECT_EQ(r.err, "kmp-dfa: " + c.err + "\n" + hint);
-    }
-}
-
 // definedAutomaton: the automaton of pat over its letters by its
 // definition: entry (c, j) is the longest prefix of pat that ends
 // pat[0..j) + c, tried length by length.

@@ -635,22 +635,4 @@ TEST(Feedback, AFolderThatCannotBeWrittenFailsTheRun) {
               table + ": the KMP automaton\n" + s.dir + "/plain/fb: ** cannot make the folder: Not a directory\n");
 }
 
-TEST(Feedback, UsageErrors) {
-    const std::string hint = "Try 'kmp-dfa --help' for more information.\n";
-    const struct {
-        std::vector<std::string> args;
-        std::string err;
-    } cases[] = {
-        {{"--check", "--feedback", "d", "--feedback-level", "4", "ab"}, "--feedback-level takes 0, 1, 2 or 3"},
-        {{"--check", "--feedback", "d", "--feedback-level", "", "ab"}, "--feedback-level takes 0, 1, 2 or 3"},
-        {{"--check", "--feedback-level", "1", "ab"},
-         "--feedback-level goes with --feedback, --gradescope, --prairielearn or --coderunner"},
-    };
-    for (const auto& k : cases) {
-        const ChildResult r = run(k.args);
-        EXPECT_EQ(r.status, 2) << k.err;
-        EXPECT_EQ(r.err, "kmp-dfa: " + k.err + "\n" + hint);
-    }
-}
-
 }  // namespace
