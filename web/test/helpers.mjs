@@ -5,14 +5,14 @@ import { execFileSync } from 'node:child_process';
 import { createRequire } from 'node:module';
 import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { dirname, join } from 'node:path';
+import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
 export const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
 export const base = process.env.KMP_PAGE_URL ?? 'http://127.0.0.1:8000/';
 // The console program, when it is built: tables the examples do not cover
-// are held to its verdict.
-export const consoleProgram = process.env.KMP_DFA ?? join(root, 'build', 'kmp-dfa');
+// are held to its verdict. A relative $KMP_DFA is the project root's.
+export const consoleProgram = resolve(root, process.env.KMP_DFA ?? join('build', 'kmp-dfa'));
 export const haveConsole = existsSync(consoleProgram);
 
 let browser = null;

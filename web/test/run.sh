@@ -9,11 +9,6 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
 junit=${1:-}
-# A relative $KMP_DFA (KMP_DFA=build/kmp-dfa) is the project root's, as
-# tests/README.md writes it: the tests themselves run in web/.
-if [[ -n ${KMP_DFA:-} && $KMP_DFA != /* ]]; then
-  export KMP_DFA=$root/$KMP_DFA
-fi
 
 export NODE_PATH=/usr/share/nodejs
 cmake --preset wasm >/dev/null
