@@ -12,9 +12,9 @@
 #include "class_modes.h"
 #include "dialogue.h"
 #include "dot.h"
-#include "jff.h"
 #include "exercise_mode.h"
 #include "input.h"
+#include "jff.h"
 #include "modes.h"
 #include "output.h"
 #include "rules.h"
@@ -61,21 +61,21 @@ void says(std::initializer_list<std::string_view> line, std::string_view more = 
 constexpr std::string_view usageHint = "Try 'kmp-dfa --help' for more information.\n";
 
 // The options, each a mode or one that modifies a mode; val is the Option.
-// Made from the forms, so that the parser and the help read one table.
+// Made from the option specs, so that the parser and the help read one table.
 struct Options {
-    option list[std::size(forms) + 1] = {};
+    option list[std::size(optionSpecs) + 1] = {};
     Options() {
-        for (std::size_t k = 0; k < std::size(forms); ++k)
-            list[k] = {forms[k].name,
-                       !forms[k].value          ? no_argument
-                       : forms[k].valueOptional ? optional_argument
-                                                : required_argument,
-                       nullptr, static_cast<int>(forms[k].mode)};
+        for (std::size_t k = 0; k < std::size(optionSpecs); ++k)
+            list[k] = {optionSpecs[k].name,
+                       !optionSpecs[k].value          ? no_argument
+                       : optionSpecs[k].valueOptional ? optional_argument
+                                                      : required_argument,
+                       nullptr, static_cast<int>(optionSpecs[k].mode)};
     }
 };
 
 std::string optionName(Option mode) {
-    const Form* f = formOf(mode);
+    const OptionSpec* f = specOf(mode);
     return f ? f->name : "";
 }
 
@@ -94,8 +94,8 @@ struct Command {
     bool ruleGiven = false;
 };
 
-// takeInstructors: whether option got is one of the instructor's forms'
-// (class_modes.h), then recorded in c with its value.
+// takeInstructors: whether option got is one of the instructor's modes'
+// options (class_modes.h), then recorded in c with its value.
 bool takeInstructors(Command& c, int got, const char* value) {
     switch (static_cast<Option>(got)) {
     case Option::letters:
@@ -211,7 +211,7 @@ std::string unexpected(Option mode, const std::string& at) {
                 "to check a table: kmp-dfa --check " + std::string(at[0] == '-' ? "-- " : "") + shellWord(at) + " FILE";
         break;
     default:
-        const Form* f = formOf(mode);
+        const OptionSpec* f = specOf(mode);
         why = *f->tooMany ? f->tooMany : "--" + optionName(mode) + " takes no argument";
     }
     return "unexpected argument '" + argumentShown(at) + "'" + (why.empty() ? "" : " (" + why + ")");
@@ -222,7 +222,7 @@ std::string unexpected(Option mode, const std::string& at) {
 std::string refused(const std::string& arg, int optopt) {
     if (arg.rfind("--", 0) == 0) {
         if (optopt) {
-            const Form* f = formOf(static_cast<Option>(optopt));
+            const OptionSpec* f = specOf(static_cast<Option>(optopt));
             return "option '--" + optionName(static_cast<Option>(optopt)) +
                    (f && f->value ? "' needs a value " + std::string(f->value) : "' takes no value");
         }
@@ -274,7 +274,7 @@ std::string misplacedOption(const Command& c) {
 
 // operandsError: the usage error of c's operands for its mode, or "".
 std::string operandsError(const Command& c) {
-    const Form* f = formOf(c.mode);
+    const OptionSpec* f = specOf(c.mode);
     const std::size_t most = f ? f->most : 0;
     if (c.mode == Option::check && c.grading.given()) return classUsage(c.grading, c.json, c.operands);
     if (f && f->pattern && c.operands.empty()) return "--" + optionName(c.mode) + " needs a PATTERN";
@@ -300,11 +300,11 @@ Command parse(int argc, char** argv) {
         if (got == 'h') got = static_cast<int>(Option::help);  // -h is --help
         if (got == '?') return {c.mode, {}, refused(argv[at], optopt)};
         if (got == ':') {
-            const Form* wants = formOf(static_cast<Option>(optopt));
+            const OptionSpec* wants = specOf(static_cast<Option>(optopt));
             return {c.mode, {}, "option '--" + optionName(wants->mode) + "' needs a value " + wants->value};
         }
         if (emptyValueRefused(static_cast<Option>(got), optarg)) {
-            const Form* wants = formOf(static_cast<Option>(got));
+            const OptionSpec* wants = specOf(static_cast<Option>(got));
             return {c.mode, {}, "option '--" + optionName(wants->mode) + "' needs a value " + wants->value};
         }
         if (takeInstructors(c, got, optarg)) continue;

@@ -67,7 +67,7 @@ void writeWorkedForms(Output& out) {
 
 }  // namespace
 
-const Form forms[21] = {
+const OptionSpec optionSpecs[21] = {
     {Option::check, "check", "PATTERN [FILE...]", SIZE_MAX, true, "",
      "check the table in each FILE against the KMP automaton\n               of PATTERN, one line per FILE"},
     {Option::json, "json", "", 0, false, "", "with --check: one JSON object per FILE, a line each", Option::check},
@@ -145,7 +145,7 @@ const Form forms[21] = {
     {Option::version, "version", "", 0, false, "", "print the version"},
 };
 
-bool modifiesMode(const Form& f, Option mode) {
+bool modifiesMode(const OptionSpec& f, Option mode) {
     return mode != Option::dialogue && (f.modifies == mode || f.alsoModifies[0] == mode || f.alsoModifies[1] == mode);
 }
 
@@ -161,8 +161,8 @@ std::string formNames() {
     return names + "or auto";
 }
 
-const Form* formOf(Option mode) {
-    for (const Form& f : forms)
+const OptionSpec* specOf(Option mode) {
+    for (const OptionSpec& f : optionSpecs)
         if (f.mode == mode) return &f;
     return nullptr;
 }
@@ -199,14 +199,14 @@ namespace {
 
 // valueShown: option's value as a usage line shows it after its name: " N",
 // or "[=FORMAT]" for one that may be left out.
-std::string valueShown(const Form& option) {
+std::string valueShown(const OptionSpec& option) {
     if (!option.value) return "";
     return option.valueOptional ? "[=" + std::string(option.value) + "]" : " " + std::string(option.value);
 }
 
 // usageOf: the usage line of form f, its options wrapped at 79 columns
 // under the first of them.
-std::string usageOf(const Form& f) {
+std::string usageOf(const OptionSpec& f) {
     std::string line = "       kmp-dfa --" + std::string(f.name);
     if (f.value) (line += ' ') += f.value;  // a mode's own value is never optional
     const std::size_t indent = line.size();
@@ -218,7 +218,7 @@ std::string usageOf(const Form& f) {
         }
         (line += ' ') += piece;
     };
-    for (const Form& option : forms)
+    for (const OptionSpec& option : optionSpecs)
         if (modifiesMode(option, f.mode)) add("[--" + std::string(option.name) + valueShown(option) + "]");
     if (*f.operands) add(f.operands);
     return line;
@@ -232,18 +232,18 @@ int printHelp(Output& out) {
         // joined on one.
         out << "usage: kmp-dfa" << eol;
         const char* between = "       kmp-dfa ";
-        for (const Form& f : forms) {
+        for (const OptionSpec& f : optionSpecs) {
             // A mode without operands takes its value (--exercise SEED).
             if (*f.operands == '\0' && (!f.value || f.modifies != Option::dialogue)) continue;
             out << usageOf(f) << eol;
         }
-        for (const Form& f : forms) {
+        for (const OptionSpec& f : optionSpecs) {
             if (*f.operands != '\0' || f.value || f.modifies != Option::dialogue) continue;
             out << between << "--" << f.name;
             between = " | ";
         }
         out << eol << helpIntro;
-        for (const Form& f : forms) {
+        for (const OptionSpec& f : optionSpecs) {
             const std::string_view name = f.name;
             out << "  --" << name;
             // A long option's help starts on a line of its own.

@@ -1,7 +1,9 @@
 // modes: the command line's options, what the parser and the help know of
 // each, the patterns the modes take, the automaton printed as a table, the
 // help and the version. --check is check.h's, --dot dot.h's, and the
-// instructor's forms are grading's (class_modes.h, exercise_mode.h).
+// instructor's modes are grading's (class_modes.h, exercise_mode.h). A
+// "form" is only ever a table's (forms.h): an option is described by its
+// OptionSpec.
 //
 // Every line a mode writes goes to standard output, and the mode returns
 // the process's exit status; arguments are the entry point's to parse.
@@ -17,10 +19,10 @@
 #include <string_view>
 #include <vector>
 
-// Option: every option of the command line. Each of the program's forms
-// (its modes) is one, but the dialogue, which is none: check to version,
-// and exercise. The others modify a mode, which Form::modifies names: json
-// (--check's lines as JSON), scoreRule (the rule its scores are given by),
+// Option: every option of the command line. Each of the program's modes is
+// one, but the dialogue, which is none: check to version, and exercise. The
+// others modify a mode, which OptionSpec::modifies names: json (--check's
+// lines as JSON), scoreRule (the rule its scores are given by),
 // form (a table's form, for the modes that take one), letters and length
 // (--exercise's, exercise_mode.h), and roster to feedbackLevel (--check's
 // for a class, gradescope to visibility among them).
@@ -49,13 +51,13 @@ enum class Option {
     feedbackLevel
 };
 
-// Form: what the parser and the help know of an option: its name, the
+// OptionSpec: what the parser and the help know of an option: its name, the
 // operands it takes (as the usage shows them, how many at most, whether a
 // PATTERN is needed), what a surplus operand is told, and its help line
 // (wrapped, its later lines indented to the help's column). An option that
-// modifies another form names it in modifies, goes before that form's
-// PATTERN, and is shown in its usage line.
-struct Form {
+// modifies a mode names it in modifies, goes before that mode's PATTERN,
+// and is shown in its usage line.
+struct OptionSpec {
     Option mode;
     const char* name;
     const char* operands;
@@ -70,7 +72,7 @@ struct Form {
 };
 
 // modifiesMode: whether option f modifies mode.
-bool modifiesMode(const Form& f, Option mode);
+bool modifiesMode(const OptionSpec& f, Option mode);
 
 // formAsked: the --form value name as a FormAsked: a form's name
 // (formName) or "auto"; none for any other.
@@ -79,12 +81,12 @@ std::optional<FormAsked> formAsked(std::string_view name);
 // formNames: the values --form takes, as its usage error lists them.
 std::string formNames();
 
-// forms: every mode but the dialogue, in the order the help lists them, and
-// the options that modify one.
-extern const Form forms[21];
+// optionSpecs: every mode but the dialogue, in the order the help lists
+// them, and the options that modify one.
+extern const OptionSpec optionSpecs[21];
 
-// formOf: the form of mode, or null for the dialogue.
-const Form* formOf(Option mode);
+// specOf: the spec of option mode, or null for the dialogue.
+const OptionSpec* specOf(Option mode);
 
 // patternTrouble: why pat cannot be a PATTERN argument, as the line of a
 // usage error, or empty when it can: a pattern is one word of the dialogue,
