@@ -32,6 +32,7 @@ using Cells = std::vector<std::int32_t>;
 struct HandIn {
     std::string id, pattern, file, bytes;
     std::uint64_t follow = 0, strict = 0, max = 0;
+    std::uint64_t right = 0;     // the entries read that are the automaton's, as the convention reads them
     std::string cause;           // "slip", "renumbering", "convention", "zeros" or ""
     std::string convention;      // "from_one", "match_column" or ""
     bool missingColumn = false;  // written without its last state's column
@@ -77,6 +78,8 @@ HandIn graded(HandIn h, const Cells& T) {
     h.max = f.max;
     h.cause = f.cause;
     if (h.cause == "convention") h.convention = "from_one";
+    const Cells A = correctCells(h.pattern);
+    for (std::size_t e = 0; e < T.size(); ++e) h.right += (h.convention.empty() ? T[e] : T[e] - 1) == A[e];
     return h;
 }
 
@@ -151,6 +154,7 @@ std::vector<HandIn> makeClass() {
                     h.follow = L - 1;
                     for (std::size_t e = 0; e < std::min(values.size(), L); ++e) h.strict += values[e] == A[e];
                     h.cause = "slip";
+                    h.right = h.strict;
                     // A value typed twice is one too many only where it
                     // differs from the next: else the fit is of the last.
                     all.push_back(h);
@@ -181,6 +185,7 @@ std::vector<HandIn> makeClass() {
                     h.bytes = labelled(letters, W, m + 1);
                     h.max = L;
                     h.follow = h.strict = kind == 12 ? L - 1 : L;
+                    h.right = kind == 12 ? W.size() - 1 : W.size();
                     h.convention = "match_column";
                     all.push_back(h);
                     continue;
@@ -245,6 +250,8 @@ TEST(FairClass, OneCommandGradesEveryKindAsAFairGraderDoes) {
         EXPECT_EQ(o["max"]->integer(), static_cast<std::int64_t>(h.max));
         EXPECT_EQ(o["points"]->integer(), static_cast<std::int64_t>(h.follow));
         EXPECT_EQ(st["points"]->integer(), static_cast<std::int64_t>(h.strict));
+        EXPECT_EQ(o["right"]->integer(), static_cast<std::int64_t>(h.right));
+        EXPECT_EQ(st["right"]->integer(), o["right"]->integer());  // the same under both rules
         EXPECT_LE(o["points"]->integer(), o["max"]->integer());
         EXPECT_LE(st["points"]->integer(), st["max"]->integer());
         EXPECT_EQ(row.at(4), std::to_string(h.follow));

@@ -6,6 +6,7 @@
 #include "roots.h"
 #include "automaton.h"
 #include "enter.h"
+#include "fair_grade.h"
 #include "oracle.h"
 #include "report.h"
 #include "shown.h"
@@ -52,42 +53,12 @@ std::vector<std::int32_t> constructed(const std::string& pat, const std::string&
     return T;
 }
 
-// The model: for each differing entry (c, j), the student's restart state
-// of column j is where their own table's walk from state 0 goes over
-// pat[1..j), each step to a state the construction could give from the
-// last (0 to one more than it); the entry follows when c is not pat[j], the
-// walk went through, and it is the student's entry for c at that state.
-// Everything else that differs is a root.
-struct Model {
-    std::vector<std::size_t> roots;
-    std::uint64_t follow = 0;
-};
+// The model (fair_grade.h): each differing entry is a root unless the
+// student's own table, walked from state 0, copies it from a restart state
+// the construction could reach.
+using Model = fair::RootsModel;
 Model model(const std::string& pat, const std::vector<std::int32_t>& T) {
-    const std::string letters = distinctLetters(pat);
-    const std::vector<std::int32_t> A = correctCells(pat);
-    const std::size_t m = pat.size();
-    Model out;
-    for (std::size_t k = 0; k < letters.size(); ++k)
-        for (std::size_t j = 0; j < m; ++j) {
-            const std::size_t e = k * m + j;
-            if (T[e] == A[e]) continue;
-            bool follows = false;
-            if (j >= 1 && pat[j] != letters[k]) {
-                std::int64_t s = 0;
-                bool through = true;
-                for (std::size_t i = 1; i < j && through; ++i) {
-                    const std::int64_t t = T[rowOf(letters, pat[i]) * m + static_cast<std::size_t>(s)];
-                    through = t >= 0 && t <= s + 1;
-                    s = t;
-                }
-                follows = through && T[e] == T[k * m + static_cast<std::size_t>(s)];
-            }
-            if (follows)
-                ++out.follow;
-            else
-                out.roots.push_back(e);
-        }
-    return out;
+    return fair::rootsModel(pat, T, correctCells(pat));
 }
 
 std::uint64_t differing(const std::vector<std::int32_t>& T, const std::vector<std::int32_t>& A) {

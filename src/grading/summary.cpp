@@ -147,6 +147,13 @@ void ClassSummary::write(Output& out, bool json, const std::vector<std::string>&
     out << to << eol;
 }
 
+std::vector<ClassSummary::Counted> ClassSummary::counted() const {
+    return {{"slips", "slips", &slips},
+            {"conventions", "conventions", &conventions},
+            {"apart", "apart from the entries' counts", &apart},
+            {"refusals", "refusals", &refusals}};
+}
+
 std::string ClassSummary::jsonOf(const std::vector<std::string>& unnamed, std::string_view idColumn) const {
     const auto top = commonest(wrong);
     std::string to;
@@ -175,14 +182,11 @@ std::string ClassSummary::jsonOf(const std::vector<std::string>& unnamed, std::s
         to += '}';
         between = ",";
     }
-    to += "],\"slips\":";
-    appendJsonCounts(to, slips);
-    to += ",\"conventions\":";
-    appendJsonCounts(to, conventions);
-    to += ",\"apart\":";
-    appendJsonCounts(to, apart);
-    to += ",\"refusals\":";
-    appendJsonCounts(to, refusals);
+    to += "]";
+    for (const Counted& c : counted()) {
+        ((to += ",\"") += c.json) += "\":";
+        appendJsonCounts(to, *c.counts);
+    }
     to += ",\"unnamed\":[";
     between = "";
     for (const std::string& name : unnamed) {
@@ -238,15 +242,11 @@ std::string ClassSummary::textOf(const std::vector<std::string>& unnamed, std::s
               decimal(value) + " (" + decimal(n) + "); should be " + decimal(w->second.should) + " (" +
               w->second.reason + ")\n";
     }
-    to += "  slips: ";
-    appendCounts(to, slips);
-    to += "\n  conventions: ";
-    appendCounts(to, conventions);
-    to += "\n  apart from the entries' counts: ";
-    appendCounts(to, apart);
-    to += "\n  refusals: ";
-    appendCounts(to, refusals);
-    to += "\n";
+    for (const Counted& c : counted()) {
+        ((to += "  ") += c.text) += ": ";
+        appendCounts(to, *c.counts);
+        to += "\n";
+    }
     if (!unnamed.empty()) {
         to += "  files no row names:";
         for (const std::string& name : unnamed) {

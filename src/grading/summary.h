@@ -66,6 +66,13 @@ private:
         return at == patternsSeen.end() ? 0 : at->second;
     }
     WrongMap wrong;
+    // Counted: a count by kind, as the JSON names it and the text labels
+    // it; counted() gives them in the order both writings list them.
+    struct Counted {
+        const char *json, *text;
+        const std::map<std::string, std::uint64_t>* counts;
+    };
+    std::vector<Counted> counted() const;
     // The summary as one JSON object, and as text, each with its line end.
     std::string jsonOf(const std::vector<std::string>& unnamed, std::string_view idColumn) const;
     std::string textOf(const std::vector<std::string>& unnamed, std::string_view idColumn) const;

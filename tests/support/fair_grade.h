@@ -41,12 +41,22 @@ inline std::string lettersOf(const std::string& pat) {
 
 inline std::size_t rowOf(const std::string& letters, char c) { return letters.find(c); }
 
-// roots: the differing entries that no walk of the student's own earlier
-// columns gives.
-inline std::uint64_t roots(const std::string& pat, const Cells& T, const Cells& A) {
+// RootsModel: the differing entries of T split as the construction over
+// the student's own table splits them. For each differing entry (c, j),
+// the student's restart state of column j is where their own table's walk
+// from state 0 goes over pat[1..j), each step to a state the construction
+// could give from the last (0 to one more than it); the entry follows when
+// c is not pat[j], the walk went through, and it is the student's entry
+// for c at that state. Everything else that differs is a root.
+struct RootsModel {
+    std::vector<std::size_t> roots;  // entry numbers, ascending
+    std::uint64_t follow = 0;
+};
+
+inline RootsModel rootsModel(const std::string& pat, const Cells& T, const Cells& A) {
     const std::string letters = lettersOf(pat);
     const std::size_t m = pat.size();
-    std::uint64_t n = 0;
+    RootsModel out;
     for (std::size_t k = 0; k < letters.size(); ++k)
         for (std::size_t j = 0; j < m; ++j) {
             const std::size_t e = k * m + j;
@@ -62,9 +72,17 @@ inline std::uint64_t roots(const std::string& pat, const Cells& T, const Cells& 
                 }
                 follows = through && T[e] == T[k * m + static_cast<std::size_t>(s)];
             }
-            n += !follows;
+            if (follows)
+                ++out.follow;
+            else
+                out.roots.push_back(e);
         }
-    return n;
+    return out;
+}
+
+// roots: how many root mistakes T has.
+inline std::uint64_t roots(const std::string& pat, const Cells& T, const Cells& A) {
+    return rootsModel(pat, T, A).roots.size();
 }
 
 inline std::uint64_t wrong(const Cells& T, const Cells& A) {
