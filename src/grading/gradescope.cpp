@@ -19,18 +19,11 @@ std::string gradescopeResults(const Marked& k, int level, const std::string& vis
     jsonName(to, res.feedback);
     to += ",\"visibility\":";
     jsonName(to, visibility);
-    to += ",\"stdout_visibility\":\"hidden\",\"tests\":[";
-    const char* between = "";
-    for (const ResultsTest& t : res.tests) {
-        (to += between) += "{\"name\":";
-        jsonName(to, t.name);
-        to += ",\"score\":" + decimal(t.points) + ",\"max_score\":" + decimal(t.max) + ",\"status\":\"" +
-              (t.passed ? "passed" : "failed") + "\",\"output\":";
-        jsonName(to, t.output);
-        to += ",\"visibility\":";
-        jsonName(to, visibility);
-        to += '}';
-        between = ",";
-    }
-    return to + "]}";
+    to += ",\"stdout_visibility\":\"hidden\",\"tests\":";
+    appendJsonTests(to, res.tests, [&](std::string& test, const ResultsTest& t) {
+        test += ",\"score\":" + decimal(t.points) + ",\"max_score\":" + decimal(t.max) + ",\"status\":\"" +
+                (t.passed ? "passed" : "failed") + "\",\"visibility\":";
+        jsonName(test, visibility);
+    });
+    return to + '}';
 }

@@ -17,16 +17,10 @@ std::string prairieLearnResults(const Marked& k, int level) {
     jsonName(to, res.message);
     to += ",\"output\":";
     jsonName(to, res.feedback);
-    to += ",\"tests\":[";
-    const char* between = "";
-    for (const ResultsTest& t : res.tests) {
-        (to += between) += "{\"name\":";
-        jsonName(to, t.name);
-        to += ",\"points\":" + decimal(t.points) + ",\"max_points\":" + decimal(t.max) + ",\"message\":\"" +
-              (t.passed ? "passed" : "failed") + "\",\"output\":";
-        jsonName(to, t.output);
-        to += '}';
-        between = ",";
-    }
-    return to + "]}";
+    to += ",\"tests\":";
+    appendJsonTests(to, res.tests, [](std::string& test, const ResultsTest& t) {
+        test += ",\"points\":" + decimal(t.points) + ",\"max_points\":" + decimal(t.max) + ",\"message\":\"" +
+                (t.passed ? "passed" : "failed") + '"';
+    });
+    return to + '}';
 }

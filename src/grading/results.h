@@ -23,6 +23,7 @@
 #ifndef KMP_DFA_RESULTS_H
 #define KMP_DFA_RESULTS_H
 
+#include "json.h"
 #include "marked.h"
 
 #include <cstdint>
@@ -53,5 +54,22 @@ struct Results {
 
 // resultsOf: the results of k at feedback level 0 to 3.
 Results resultsOf(const Marked& k, int level);
+
+// appendJsonTests appends tests as a JSON array of objects, each its name
+// and output, then the members fields(to, test) appends, each led by a
+// comma: the format's own words for its points.
+template <class Fields>
+void appendJsonTests(std::string& to, const std::vector<ResultsTest>& tests, Fields fields) {
+    to += '[';
+    for (const ResultsTest& t : tests) {
+        to += &t == tests.data() ? "{\"name\":" : ",{\"name\":";
+        jsonName(to, t.name);
+        to += ",\"output\":";
+        jsonName(to, t.output);
+        fields(to, t);
+        to += '}';
+    }
+    to += ']';
+}
 
 #endif
