@@ -154,12 +154,14 @@ Entered enter(const std::string& pat, const std::string& text, const std::vector
         KMP kmp(pat, input, out);
         got.entry = kmp.entry();
         got.automaton = kmp.isAutomaton();
-        const TableView t = kmp.table();
-        got.cells.assign(t.cells, t.cells + t.entries());
+        // The searches first: reading the table makes its cells, where a
+        // large one known to be the automaton is searched without them.
         for (const std::string& txt : texts) {
             got.found.push_back(kmp.search(txt, out));
             got.found.push_back(kmp.getCompares());
         }
+        const TableView t = kmp.table();
+        got.cells.assign(t.cells, t.cells + t.entries());
         out.flush();
     }
     got.out = os.str();
@@ -236,7 +238,12 @@ TEST(Echo, LargeTablesAreThePlainOnes) {
     for (std::size_t e = 0; e < large.size(); e += 3) large[e] = static_cast<std::int32_t>(1000 + rng() % 100000);
     std::string text;
     for (std::size_t i = 0; i < 50000; ++i) text += static_cast<char>('a' + rng() % 2);
-    const std::vector<std::string> texts = {text + pat, "ab", text, pat.substr(0, 300) + "c" + pat};
+    // Near-occurrences of the periodic pattern, each costing the scan by
+    // its first bytes a long compare, until it gives up and walks.
+    std::string near;
+    for (int k = 0; k < 4; ++k) near += std::string(m / 2, 'a') + std::string(m / 2 - 1, 'b') + "c";
+    const std::vector<std::string> texts = {text + pat,      "ab", text, pat.substr(0, 300) + "c" + pat,
+                                            near + periodic, near};
     struct Case {
         const char* name;
         std::string pat;

@@ -236,24 +236,25 @@ struct Batch {
     }
 };
 
-// echoed writes the cells " v " of b's values from i on at p, and returns
-// their end; each may take 16 bytes. A token's bytes are its value as
-// writeDecimal writes it when they begin with a digit, and that digit is not
-// a leading zero.
-char* echoed(char* p, const Batch& b, std::size_t i) {
-    for (; i < b.count; ++i) {
-        const char* t = b.token[i];
-        const std::int32_t n = b.length[i];
-        const unsigned first = t == nullptr ? 10 : static_cast<unsigned char>(t[0]) - unsigned{'0'};
-        if (first <= 9 && (first != 0 || n == 1)) {
-            p[0] = ' ';
-            std::memcpy(p + 1, t, 8);
-            p[n + 1] = ' ';
-            p += n + 2;
-        } else {
-            p = formatted(p, b.v[i]);
-        }
+// echoedCell writes the cell " v " at p and returns its end; it may write
+// 16 bytes. t's bytes, length of them with 8 readable, are v as
+// writeDecimal writes it when they begin with a digit, and that digit is
+// not a leading zero; t is null for a value read any other way.
+inline char* echoedCell(char* p, std::int32_t v, const char* t, std::int32_t length) {
+    const unsigned first = t == nullptr ? 10 : static_cast<unsigned char>(t[0]) - unsigned{'0'};
+    if (first <= 9 && (first != 0 || length == 1)) {
+        p[0] = ' ';
+        std::memcpy(p + 1, t, 8);
+        p[length + 1] = ' ';
+        return p + length + 2;
     }
+    return formatted(p, v);
+}
+
+// echoed writes the cells of b's values from i on at p, and returns their
+// end.
+char* echoed(char* p, const Batch& b, std::size_t i) {
+    for (; i < b.count; ++i) p = echoedCell(p, b.v[i], b.token[i], b.length[i]);
     return p;
 }
 
@@ -280,6 +281,40 @@ public:
     std::size_t state() const { return j; }
     void endRow() {
         if (labelled) out << eol;
+    }
+
+    // fused: whether take's work can be done in one pass over the input's
+    // run (run): a row already shown, held in the compact table.
+    bool fused() const { return labelled && rows != nullptr; }
+
+    // run takes up to n values of row k straight from the input's run,
+    // each one's code stored and its cell echoed as it is parsed, with no
+    // array between (the Batch of take cost a store and a load of each
+    // value, its token and its length); the columns are checked after.
+    // Returns how many the input handed over; a value that needs the side
+    // table is left (declined, value) for take.
+    std::size_t run(Input& in, std::size_t n, bool& declined, std::int32_t& value) {
+        std::uint8_t* codes = rows->codesOf(k);
+        char* p = out.claim(echoRoom);
+        std::size_t at = j;
+        auto each = [&](std::int32_t v, const char* t, int length) {
+            const std::uint8_t c = CompactTable::codeOf(v, at);
+            if (c == CompactTable::inSide) {
+                declined = true;
+                value = v;
+                return false;
+            }
+            codes[at++] = c;
+            p = echoedCell(p, v, t, length);
+            return true;
+        };
+        const std::size_t got = in.runEach(n, each);
+        out.commit(p);
+        // Checked after the run: inside it, as each value came, the check
+        // took more instructions and no less time (bench/README.md#w2).
+        if (k + 1 == dfa.letters().size() && checking) checking = rows->columns(j, at - j);
+        j = at;
+        return got;
     }
 
     // take: the batch's values, the next of row k: put, checked and echoed.
@@ -373,12 +408,16 @@ bool KMP::enterEchoed(Input& in, Output& out) {
     for (std::size_t k = 0; k < letterCount; ++k) {
         e.startRow(k);
         while (e.state() < m) {
+            const std::size_t n = std::min<std::size_t>(m - e.state(), batch);
+            bool declined = false;
+            std::int32_t v = 0;
             b->count = 0;
-            if (in.runEach(std::min<std::size_t>(m - e.state(), batch), *b) == 0) {
+            const std::size_t got = e.fused() ? e.run(in, n, declined, v) : in.runEach(n, *b);
+            if (declined) (*b)(v, nullptr, 0);
+            if (got == 0) {
                 // The value is not a common one in the buffer: read on its
                 // own, after the cells before it are committed, as a read
                 // may flush them.
-                std::int32_t v = 0;
                 const Read r = in.readValue(v);
                 if (r != Read::taken) {
                     entered.read = static_cast<std::int64_t>(k * m + e.state());
@@ -388,7 +427,7 @@ bool KMP::enterEchoed(Input& in, Output& out) {
                 }
                 (*b)(v, nullptr, 0);
             }
-            e.take(*b);
+            if (b->count > 0) e.take(*b);
         }
         e.endRow();
     }

@@ -15,16 +15,16 @@ std::size_t sideRoom(std::size_t entries) { return entries / 32 + 64; }
 }  // namespace
 
 CompactTable::CompactTable(std::string_view p, std::string_view letters)
-    : pat(p), m(p.size()), letterCount(letters.size()), rowOf(letterRows(letters)) {
-    byteRow.fill(letterCount);
-    for (std::size_t k = 0; k < letterCount; ++k) byteRow[static_cast<unsigned char>(letters[k])] = k;
-}
+    : pat(p), m(p.size()), letterCount(letters.size()), rowOf(letterRows(letters)), byteCodes{} {}
 
 std::unique_ptr<CompactTable> CompactTable::make(std::string_view pat, std::string_view letters) {
     try {
         std::unique_ptr<CompactTable> t(new CompactTable(pat, letters));
         const std::size_t entries = pat.size() * letters.size();
         t->codes.reset(entries + pat.size());
+        t->byteCodes.fill(t->codes.data() + entries);
+        for (std::size_t k = 0; k < letters.size(); ++k)
+            t->byteCodes[static_cast<unsigned char>(letters[k])] = t->codes.data() + k * pat.size();
         t->side.reserve(sideRoom(entries));
         return t;
     } catch (const std::bad_alloc&) {

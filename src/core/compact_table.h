@@ -48,12 +48,7 @@ public:
     std::size_t put(std::size_t k, std::size_t j, const std::int32_t* v, std::size_t n) {
         std::uint8_t* row = codes.data() + k * m + j;
         for (std::size_t i = 0; i < n; ++i) {
-            const auto u = static_cast<std::uint32_t>(v[i]);
-            // Made without a branch: over two letters, whether an entry is
-            // the advance is a coin toss. All ones when it is, the value
-            // below 254, else 254.
-            const auto c = static_cast<std::uint8_t>(std::min<std::uint32_t>(u, inSide) |
-                                                     (0u - static_cast<std::uint32_t>(u == j + i + 1)));
+            const std::uint8_t c = codeOf(v[i], j + i);
             if (c == inSide) {
                 if (side.size() == side.capacity()) return i;
                 side.emplace_back(k * m + j + i, v[i]);
@@ -63,6 +58,21 @@ public:
         return n;
     }
 
+    // codeOf: the byte that holds value v at state j, inSide for one that
+    // the side table must hold. Made without a branch: over two letters,
+    // whether an entry is the advance is a coin toss. All ones when it is,
+    // the value below 254, else 254.
+    static constexpr std::uint8_t inSide = 254;
+    static std::uint8_t codeOf(std::int32_t v, std::size_t j) {
+        const auto u = static_cast<std::uint32_t>(v);
+        return static_cast<std::uint8_t>(std::min<std::uint32_t>(u, inSide) |
+                                         (0U - static_cast<std::uint32_t>(u == j + 1)));
+    }
+    // codesOf: row k's bytes, where a caller that does put's work itself
+    // (a value at a time, in a loop of its own) stores codeOf's code of
+    // each entry but those inSide, which only put stores.
+    std::uint8_t* codesOf(std::size_t k) { return codes.data() + k * m; }
+
     // at: the value put at row k, state j; row letters().size() is all
     // zeros, the row of every byte outside the pattern.
     std::int32_t at(std::size_t k, std::size_t j) const {
@@ -71,7 +81,12 @@ public:
         return pick(c == advance, static_cast<std::int32_t>(j + 1), c);
     }
     // step: the entry of byte c at state j, for a walk.
-    std::int32_t step(unsigned char c, std::uint32_t j) const { return at(byteRow[c], j); }
+    std::int32_t step(unsigned char c, std::uint32_t j) const {
+        const std::uint8_t* row = byteCodes[c];
+        const std::uint8_t code = row[j];
+        if (code == inSide) return sideValue(static_cast<std::size_t>(row - codes.data()) + j);
+        return pick(code == advance, static_cast<std::int32_t>(j + 1), code);
+    }
 
     // columns says whether columns j to j + n - 1 are the automaton's, with
     // every row's entries at those states put, and columns 0 to j - 1 found
@@ -83,7 +98,7 @@ public:
     void copyTo(std::int32_t* cells, std::size_t count) const;
 
 private:
-    static constexpr std::uint8_t inSide = 254, advance = 255;
+    static constexpr std::uint8_t advance = 255;
     // pick: a when which, else b, by a mask: the compiler made a branch of
     // ?:, and which is a coin toss over two letters.
     static std::int32_t pick(bool which, std::int32_t a, std::int32_t b) {
@@ -106,7 +121,7 @@ private:
     std::string_view pat;
     std::size_t m, letterCount;
     std::array<std::size_t, 256> rowOf;                      // a letter's row
-    std::array<std::size_t, 256> byteRow;                    // the same, and the zero row for any other byte
+    std::array<const std::uint8_t*, 256> byteCodes;          // a byte's row, the zero row for one outside the pattern
     Zeroed<std::uint8_t> codes;                              // the letters' rows, then a zero row never written
     std::vector<std::pair<std::size_t, std::int32_t>> side;  // (entry, value), by entry
     std::size_t X = 0;                                       // the restart state of the next column

@@ -84,6 +84,38 @@ std::int64_t shuffleBlocks(const std::uint8_t* maps, const unsigned char* t, std
 }
 #endif
 
+// prefixScan: firstOccurrence's answer (first_occurrence.h) for a long
+// pattern, found by memmem for its first bytes, each place they occur then
+// compared whole a piece at a time. The rarest-byte scan charges every
+// candidate the whole pattern and so gives up on a long one at once, where
+// over a random text the first bytes occur once in a while and a compare
+// fails within a few bytes. Each piece compared is charged; once the
+// charges outrun twice the text passed, plus a slack, it gives up, as the
+// other scan does, so that a text of near-occurrences costs at most about
+// three passes (and memmem's own, which for a needle of at most 32 bytes
+// is linear).
+Scan prefixScan(std::string_view txt, std::string_view pat) {
+    const std::size_t n = txt.size(), m = pat.size(), head = std::min<std::size_t>(m, 32);
+    constexpr std::size_t piece = 4096, slack = 1 << 16;
+    if (m > n) return {true, std::string_view::npos, 0};
+    std::size_t charged = 0;
+    for (std::size_t from = 0; from + m <= n;) {
+        const void* hit = memmem(txt.data() + from, n - from - (m - head), pat.data(), head);
+        if (hit == nullptr) break;
+        const auto start = static_cast<std::size_t>(static_cast<const char*>(hit) - txt.data());
+        bool whole = true;
+        for (std::size_t at = head; at < m && whole; at += piece) {
+            const std::size_t len = std::min(piece, m - at);
+            charged += len;
+            whole = std::memcmp(txt.data() + start + at, pat.data() + at, len) == 0;
+        }
+        if (whole) return {true, start, charged};
+        from = start + 1;
+        if (charged > 2 * from + slack) return {false, from, charged};
+    }
+    return {true, std::string_view::npos, charged};
+}
+
 // Below this many characters a text is walked plainly: making the shuffle
 // maps (4 KiB), or setting up a scan, costs more than it saves.
 constexpr std::int64_t shortText = 256;
@@ -179,14 +211,21 @@ Found Matcher::search(std::string_view txt, Path path) {
     std::uint32_t j = 0;
     std::int64_t i = 0;
     if (path == Path::textbook && !held) {
-        // The automaton a byte an entry: walked, without the scan, whose
-        // bytes to look for would cost a pass over a long pattern, and
-        // which gives up on one at its first candidate.
+        // The automaton a byte an entry: its first occurrence looked for by
+        // its first bytes (prefixScan), and where that gives up, walked
+        // from there.
+        const Scan scan = prefixScan(txt, pat);
+        if (scan.settled) {
+            if (scan.at == std::string_view::npos) return {n, n};
+            const auto start = static_cast<std::int64_t>(scan.at);
+            return {start, start + m};
+        }
         const auto um = static_cast<std::uint32_t>(m);
         const auto* t = reinterpret_cast<const unsigned char*>(txt.data());
         const CompactTable& rows = *compact;
         const auto next = [&rows, t](std::int64_t at, std::uint32_t s) { return rows.step(t[at], s); };
-        i = n >= shortText ? lanesFrom(0, n, j, um, next) : walkFrom(0, n, j, um, next);
+        const auto from = static_cast<std::int64_t>(scan.at);
+        i = n - from >= shortText ? lanesFrom(from, n, j, um, next) : walkFrom(from, n, j, um, next);
     } else if (path == Path::textbook && isTextbook()) {
         // The automaton reaches m first at the end of the first occurrence,
         // and stays below m through a text without one. Where the scan gives
