@@ -317,3 +317,43 @@ TEST(FairClass, OneCommandGradesEveryKindAsAFairGraderDoes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every feedback level of a table that differs gives a text or says why it
+// has none, never an empty text: a table without its last column, one
+// whose state m's column alone is wrong, one graded as mended.
+TEST(FairClass, EveryDifferingTableHasItsTextOrItsReasonAtEveryLevel) {
+    Scratch s;
+    const struct {
+        const char *file, *bytes, *level2;
+    } cases[] = {
+        {"short.txt", "1 1 3 1 5\n0 2 0 4 0\n0 0 0 0 0\n",
+         "No text is searched wrongly: the column of state 5 is missing.\n"},
+        {"match.txt", "a: 1 1 3 1 5 1 1\nb: 0 2 0 4 0 4 0\nc: 0 0 0 0 0 6 6\n",
+         "A shortest text it searches wrongly: ababacc, searched for every occurrence\n"},
+        {"mended.txt", "1 1 3 1 5 1 0 2 0 4 0 4 0 0 0 0 0\n", nullptr},
+    };
+    for (const auto& c : cases) {
+        const std::string path = s.put(c.file, c.bytes);
+        for (const char* level : {"0", "1", "2", "3"}) {
+            const std::string dir = s.dir + "/fb" + level;
+            run({"--check", "--feedback", dir, "--feedback-level", level, "ababac", path});
+            const std::string name = std::string(c.file).substr(0, std::string(c.file).find('.'));
+            const std::string feedback = slurp(dir + "/" + name + ".feedback.txt");
+            SCOPED_TRACE(std::string(c.file) + " level " + level + ":\n" + feedback);
+            EXPECT_EQ(feedback.find("wrongly: \n"), std::string::npos);
+            EXPECT_EQ(feedback.find("differently: \n"), std::string::npos);
+            if (c.level2 && std::string(level) == "2") {
+                EXPECT_NE(feedback.find(c.level2), std::string::npos);
+            }
+            if (std::string(c.file) == "short.txt" && std::string(level) == "3") {
+                EXPECT_NE(feedback.find("No text is searched differently: the column of state 5 is missing.\n"),
+                          std::string::npos);
+                EXPECT_NE(feedback.find("c at state 5: missing, should be 6"), std::string::npos);
+            }
+        }
+    }
+}
+
+}  // namespace

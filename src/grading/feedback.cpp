@@ -231,7 +231,9 @@ void appendVerdict(std::string& to, const Marked& k, int level) {
     }
     appendEntries(to, k, level);
     if (level == 2 && r.result == TableResult::differs)
-        to += "A shortest text it searches wrongly: " + r.shortest + "\n";
+        to += r.shortest.empty() ? "No text is searched wrongly: " + r.noShortest + ".\n"
+                                 : "A shortest text it searches wrongly: " + r.shortest +
+                                       (r.everyMatch ? ", searched for every occurrence\n" : "\n");
 }
 
 }  // namespace
