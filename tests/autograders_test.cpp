@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -339,6 +340,21 @@ void holdEveryOutcome(std::size_t first, std::size_t last) {
                         if (right) {
                             EXPECT_EQ(number(member(tests[k], "score", where)), 6u) << where << k;
                         }
+                        // At level 1 the row names exactly its entries typed
+                        // wrong, by letter and state, and nothing of their
+                        // values.
+                        if (level != 1) continue;
+                        std::set<std::string> named, typedWrong;
+                        std::istringstream lines(utf8(member(tests[k], "output", where)));
+                        std::string line;
+                        std::getline(lines, line);  // what the row is
+                        while (std::getline(lines, line))
+                            if (line.rfind("This row carries ", 0) != 0) named.insert(line.substr(0, line.find(" (")));
+                        for (std::ptrdiff_t j = 0; j < width; ++j)
+                            if (c.cells[static_cast<std::size_t>(from + j)] !=
+                                c.key[static_cast<std::size_t>(from + j)])
+                                typedWrong.insert(std::string(1, "abc"[k]) + " at state " + std::to_string(j));
+                        EXPECT_EQ(named, typedWrong) << where << k;
                     }
                     // Below level 3 no value an entry should hold is said.
                     const std::string output = utf8(member(gs, "output", where));
