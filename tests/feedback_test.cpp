@@ -303,6 +303,35 @@ TEST(Feedback, AnInputIsNeverReplaced) {
     EXPECT_NE(fromStdin.out.find("\n" + piped + said), std::string::npos) << fromStdin.out;
 }
 
+// A row whose file is not there yet is never handed a feedback file this
+// run writes under that name before the row is graded: the name is
+// refused in one line, and the row is graded as it was found, missing,
+// whether the folder is the roster's own or one the run makes, reached
+// by another path.
+TEST(Feedback, NoRowReadsAFeedbackFileOfTheRun) {
+    const struct {
+        std::string feedback, row, written;  // --feedback, the second row's file, the feedback file's path
+    } cases[] = {
+        {"", "a.feedback.txt", "a.feedback.txt"},
+        {"fb", "fb/../fb/a.feedback.txt", "fb/a.feedback.txt"},
+        {"made/fb", "made/./fb/a.feedback.txt", "made/fb/a.feedback.txt"},
+    };
+    for (const auto& k : cases) {
+        Scratch s;
+        fs::create_directory(s.dir + "/made");
+        s.put("x.txt", values(kmpAutomaton("ababac", "abc"), 6));
+        const std::string roster = s.put("roster.csv", "id,file\na,x.txt\nb," + k.row + "\n");
+        const std::string folder = k.feedback.empty() ? s.dir : s.dir + "/" + k.feedback;
+        const ChildResult r = run({"--check", "--roster", roster, "--feedback", folder, "ababac"});
+        EXPECT_EQ(r.status, 2) << k.row;
+        EXPECT_EQ(r.out, "[a] x.txt: the KMP automaton\n[b] " + k.row + ": missing\n" + folder +
+                             "/a.feedback.txt: ** not written: a submission of this run is a file of that name\n")
+            << k.row;
+        EXPECT_FALSE(fs::exists(s.dir + "/" + k.written)) << k.row;
+        EXPECT_EQ(filesIn(folder)["b.feedback.txt"], "Feedback on " + k.row + ", handed in by b") << k.row;
+    }
+}
+
 // One file that cannot be written is said, and leaves nothing of itself;
 // the files after it are still written whole. A name too long for the file
 // system is cut, and stays unique by a hash.

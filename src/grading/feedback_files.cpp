@@ -161,6 +161,38 @@ void addInput(std::set<std::pair<dev_t, ino_t>>& inputs, const struct stat& st) 
     inputs.insert({st.st_dev, st.st_ino});
 }
 
+// namesInFolder: the names in the folder open at fd that a row's file has,
+// whether or not it is there yet: a feedback file of such a name, written
+// before the row is graded, would be read as its submission.
+std::set<std::string> namesInFolder(const std::vector<Submission>& rows, int fd) {
+    std::set<std::string> found;
+    struct stat self, st;
+    if (fstat(fd, &self) != 0) return found;
+    std::map<std::string, bool> isFolder;  // each row's folder, by the path it is reached by
+    for (const Submission& s : rows) {
+        const std::size_t slash = s.path.rfind('/');
+        if (s.path.empty() || s.path == "-" || slash + 1 == s.path.size()) continue;
+        const std::string parent = slash == std::string::npos ? "." : s.path.substr(0, slash + 1);
+        const auto [at, added] = isFolder.try_emplace(parent, false);
+        if (added) at->second = stat(parent.c_str(), &st) == 0 && st.st_dev == self.st_dev && st.st_ino == self.st_ino;
+        if (at->second) found.insert(s.path.substr(slash + 1));
+    }
+    return found;
+}
+
+// writeWhole writes text to fd: 0, or the errno value of the write that
+// failed (ENOSPC for one that wrote nothing).
+int writeWhole(int fd, const std::string& text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t put = ::write(fd, text.data() + done, text.size() - done);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return put < 0 ? errno : ENOSPC;
+        done += static_cast<std::size_t>(put);
+    }
+    return 0;
+}
+
 }  // namespace
 
 FeedbackFolder::FeedbackFolder(const std::string& d, int lvl, const std::vector<Submission>& rows,
@@ -179,6 +211,7 @@ FeedbackFolder::FeedbackFolder(const std::string& d, int lvl, const std::vector<
     struct stat st;
     for (const Submission& s : rows)
         if (!s.path.empty() && s.path != "-" && stat(s.path.c_str(), &st) == 0) addInput(inputs, st);
+    rowNames = namesInFolder(rows, folder);
     if (!roster.empty() && roster != "-" && stat(roster.c_str(), &st) == 0) addInput(inputs, st);
     if (fstat(STDIN_FILENO, &st) == 0 && S_ISREG(st.st_mode)) addInput(inputs, st);
 }
@@ -198,6 +231,10 @@ void FeedbackFolder::write(const Marked& k, std::size_t row) {
         fail(shown, "not written: the file is one of this run's inputs");
         return;
     }
+    if (rowNames.count(name)) {
+        fail(shown, "not written: a submission of this run is a file of that name");
+        return;
+    }
     // A temporary name of the run's own, hidden, never one of the files.
     std::string temporary;
     int fd = -1;
@@ -210,18 +247,7 @@ void FeedbackFolder::write(const Marked& k, std::size_t row) {
         fail(shown, std::string("cannot write the feedback: ") + std::strerror(errno));
         return;
     }
-    const std::string text = feedbackOf(k, level);
-    std::size_t done = 0;
-    int error = 0;
-    while (done < text.size()) {
-        const ssize_t put = ::write(fd, text.data() + done, text.size() - done);
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) {
-            error = put < 0 ? errno : ENOSPC;
-            break;
-        }
-        done += static_cast<std::size_t>(put);
-    }
+    int error = writeWhole(fd, feedbackOf(k, level));
     if (close(fd) != 0 && error == 0) error = errno;
     // A file of the name from an earlier run goes first: renamed over, ext4
     // writes the new one to disk at once (auto_da_alloc), and a class's run

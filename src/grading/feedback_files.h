@@ -18,7 +18,10 @@
 // never leaves part of one; a file that cannot be written is said,
 // and the rest are still written. A name that is one of the run's inputs
 // (the same device and inode: a submission, the roster, standard input)
-// is never replaced. Files of an earlier run that this one does not write
+// is never replaced, nor is a file written under a name that a row's file
+// has in the folder (found by the folder's device and inode), whether or
+// not that file is there yet: it is read as that row's submission, never
+// as feedback this run wrote. Files of an earlier run that this one does not write
 // are left as they are.
 #ifndef KMP_DFA_FEEDBACK_FILES_H
 #define KMP_DFA_FEEDBACK_FILES_H
@@ -68,6 +71,7 @@ private:
     int folder = -1;  // the folder's descriptor; the files are made in it
     std::vector<std::string> names;
     std::set<std::pair<dev_t, ino_t>> inputs;
+    std::set<std::string> rowNames;  // the names in the folder of the rows' files, there or not
     std::vector<Failure> failed;
     unsigned long temporaries = 0;  // the temporary names tried so far
     void fail(const std::string& name, const std::string& why);
