@@ -569,6 +569,7 @@ TEST(Autograders, CodeRunnersTemplateGrades) {
         EXPECT_EQ(member(j, "testresults", c.answer).items.size(), c.rows + 1) << c.answer;
         const std::string prologue = utf8(member(j, "prologuehtml", c.answer));
         EXPECT_EQ(prologue.find("<script>"), std::string::npos) << prologue;
+        EXPECT_EQ(prologue.rfind("<pre>Feedback on ./table.txt\n", 0), 0u) << prologue;
     }
 }
 

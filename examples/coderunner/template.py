@@ -19,9 +19,11 @@ with tempfile.TemporaryDirectory() as folder:
     with open(table, "w", encoding="utf-8") as f:
         f.write(answer)
     try:
+        # Run in the folder, so that the feedback names ./table.txt, not
+        # the temporary folder's path.
         run = subprocess.run(
-            ["kmp-dfa", "--check", "--coderunner", "--feedback-level", level, "--", pattern, table],
-            capture_output=True, text=True, timeout=20)
+            ["kmp-dfa", "--check", "--coderunner", "--feedback-level", level, "--", pattern, "./table.txt"],
+            cwd=folder, capture_output=True, text=True, timeout=20)
         graded = run.stdout if run.returncode <= 1 else ""
     except (OSError, subprocess.TimeoutExpired):
         graded = ""
