@@ -6,6 +6,7 @@
 // cut file is never graded as another table.
 #include "automaton.h"
 #include "check.h"
+#include "checked.h"
 #include "jff.h"
 #include "jflap.h"
 #include "output.h"
@@ -564,6 +565,12 @@ TEST(ReaderFamilies, EachFamilysTroubleAndEachKindOfFileGetsItsLine) {
          "** looks like a JFLAP file, but its XML cannot be read: the element <state> has no end (line 1)"},
     };
     for (const auto& c : cases) EXPECT_EQ(lineOf(pat, c.bytes), c.line) << c.form << ":\n" << c.bytes;
+    // However the reads cut a file, the same line: a signature that holds a
+    // line end (a PNG's) is read whole before it is named.
+    for (const auto& c : cases)
+        for (const std::size_t piece : {1, 2, 5, 6, 7, 13})
+            EXPECT_EQ(checkBytes(pat, c.bytes, false, piece), checkBytes(pat, c.bytes))
+                << c.form << " in pieces of " << piece;
 }
 
 // The program's own --dot and --jff of random tables read back as those

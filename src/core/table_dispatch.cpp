@@ -116,7 +116,9 @@ Family familyOf(std::string_view line, std::string_view letters) {
 // that is no text needs, and names the kind; false when it is one, or
 // the file is UTF-16 (readTextTable's).
 bool signature(TableSource& source, Head& h) {
-    while (h.bytes.size() < 12 && h.bytes.find('\n') == std::string::npos && more(source, h)) {}
+    // Every signature's bytes, whatever line ends they hold (a PNG's has two),
+    // however the reads cut them.
+    while (h.bytes.size() < 12 && more(source, h)) {}
     if (h.bytes.compare(0, 2, "PK") == 0)
         while (h.bytes.size() < fileKindBytes && more(source, h)) {}
     h.kind = fileKind(h.bytes);
