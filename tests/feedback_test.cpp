@@ -13,6 +13,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <filesystem>
 #include <map>
@@ -330,6 +331,51 @@ TEST(Feedback, NoRowReadsAFeedbackFileOfTheRun) {
         EXPECT_FALSE(fs::exists(s.dir + "/" + k.written)) << k.row;
         EXPECT_EQ(filesIn(folder)["b.feedback.txt"], "Feedback on " + k.row + ", handed in by b") << k.row;
     }
+}
+
+// The temporary files an interrupted run left in the folder are removed
+// by the next: only those named as this program names them, of a process
+// no longer running, that are plain files and none of the run's inputs; a
+// link is never followed, and nothing else is touched.
+TEST(Feedback, AnInterruptedRunsLeftoversAreRemoved) {
+    Scratch s;
+    const std::string fb = s.dir + "/fb", outside = s.put("outside.txt", "kept\n");
+    fs::create_directory(fb);
+    const std::string running = std::to_string(getpid());  // this test's own process, which runs
+    enum Kind { file, link, folder };
+    const struct {
+        std::string name;
+        Kind kind;
+        bool removed;
+    } cases[] = {
+        {".kmp-dfa-99999999-0.tmp", file, true},  // no process has a number so high
+        {".kmp-dfa-99999998-17.tmp", file, true},
+        {".kmp-dfa-99999997-0.tmp", link, false},
+        {".kmp-dfa-99999996-0.tmp", folder, false},
+        {".kmp-dfa-" + running + "-0.tmp", file, false},
+        {".kmp-dfa-99999995-0.tmp.keep", file, false},
+        {".kmp-dfa-99999994.tmp", file, false},
+        {".kmp-dfa--0.tmp", file, false},
+        {".kmp-dfa-9x-0.tmp", file, false},
+        {".kmp-dfa-0-0.tmp", file, false},
+        {"kmp-dfa-99999993-0.tmp", file, false},
+        {".kmp-dfa-99999992-0.TMP", file, false},
+    };
+    for (const auto& k : cases) {
+        const std::string path = fb + "/" + k.name;
+        if (k.kind == file) s.put("fb/" + k.name, "left\n");
+        if (k.kind == link) fs::create_symlink(outside, path);
+        if (k.kind == folder) fs::create_directory(path);
+    }
+    // A submission of the run named as a leftover is an input, and stays.
+    const std::string table = values(kmpAutomaton("ab", "ab"), 2);
+    const std::string handedIn = s.put("fb/.kmp-dfa-99999991-0.tmp", table);
+    const ChildResult r = run({"--check", "--feedback", fb, "ab", handedIn});
+    EXPECT_EQ(r.status, 0) << r.out;
+    for (const auto& k : cases) EXPECT_EQ(fs::exists(fs::symlink_status(fb + "/" + k.name)), !k.removed) << k.name;
+    EXPECT_EQ(slurp(outside), "kept\n");
+    EXPECT_EQ(slurp(handedIn), table);
+    EXPECT_EQ(filesIn(fb)["%2Ekmp-dfa-99999991-0.feedback.txt"], "Feedback on " + handedIn);
 }
 
 // One file that cannot be written is said, and leaves nothing of itself;

@@ -6,7 +6,9 @@
 #include "shown.h"
 #include "utf8.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
@@ -180,6 +182,55 @@ std::set<std::string> namesInFolder(const std::vector<Submission>& rows, int fd)
     return found;
 }
 
+// temporaryName: the n-th temporary name of the process pid,
+// ".kmp-dfa-PID-N.tmp": hidden, and never a feedback file's name.
+std::string temporaryName(pid_t pid, unsigned long n) {
+    return ".kmp-dfa-" + std::to_string(pid) + "-" + std::to_string(n) + ".tmp";
+}
+
+// leftoverOf: the process whose temporary name name is (temporaryName's
+// form exactly, its numbers plain digits), or 0 when it is none.
+pid_t leftoverOf(std::string_view name) {
+    constexpr std::string_view head = ".kmp-dfa-", tail = ".tmp";
+    if (name.size() <= head.size() + tail.size() || name.substr(0, head.size()) != head ||
+        name.substr(name.size() - tail.size()) != tail)
+        return 0;
+    const std::string_view numbers = name.substr(head.size(), name.size() - head.size() - tail.size());
+    const std::size_t dash = numbers.find('-');
+    const auto digits = [](std::string_view d) {
+        return !d.empty() && d.size() <= 9 &&
+               std::all_of(d.begin(), d.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (dash == std::string_view::npos || !digits(numbers.substr(0, dash)) || !digits(numbers.substr(dash + 1)))
+        return 0;
+    return static_cast<pid_t>(std::stol(std::string(numbers.substr(0, dash))));
+}
+
+// removeLeftovers unlinks, in the folder open at fd, the temporary files
+// that a run interrupted before its rename left: only names of
+// temporaryName's form, only regular files (never a link, nor a folder),
+// none of the run's inputs, and none of a process still running (another
+// run writing into the folder now). A name is unlinked in the folder
+// itself, never followed.
+void removeLeftovers(int fd, const std::set<std::pair<dev_t, ino_t>>& inputs) {
+    const int listed = dup(fd);
+    DIR* const list = listed < 0 ? nullptr : fdopendir(listed);
+    if (!list) {
+        if (listed >= 0) close(listed);
+        return;
+    }
+    while (const dirent* e = readdir(list)) {
+        const pid_t pid = leftoverOf(e->d_name);
+        struct stat st;
+        if (pid <= 0 || (pid != getpid() && (kill(pid, 0) == 0 || errno == EPERM))) continue;  // none, or running
+        if (fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+            inputs.count({st.st_dev, st.st_ino}))
+            continue;
+        unlinkat(fd, e->d_name, 0);
+    }
+    closedir(list);
+}
+
 // writeWhole writes text to fd: 0, or the errno value of the write that
 // failed (ENOSPC for one that wrote nothing).
 int writeWhole(int fd, const std::string& text) {
@@ -214,6 +265,7 @@ FeedbackFolder::FeedbackFolder(const std::string& d, int lvl, const std::vector<
     rowNames = namesInFolder(rows, folder);
     if (!roster.empty() && roster != "-" && stat(roster.c_str(), &st) == 0) addInput(inputs, st);
     if (fstat(STDIN_FILENO, &st) == 0 && S_ISREG(st.st_mode)) addInput(inputs, st);
+    removeLeftovers(folder, inputs);
 }
 
 FeedbackFolder::~FeedbackFolder() {
@@ -239,7 +291,7 @@ void FeedbackFolder::write(const Marked& k, std::size_t row) {
     std::string temporary;
     int fd = -1;
     for (int tries = 0; fd < 0 && tries < 100; ++tries) {
-        temporary = ".kmp-dfa-" + std::to_string(getpid()) + "-" + std::to_string(temporaries++) + ".tmp";
+        temporary = temporaryName(getpid(), temporaries++);
         fd = openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) break;
     }

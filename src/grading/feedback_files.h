@@ -12,7 +12,8 @@
 // byte %HH, and a "." first (which would hide the file) is %2E. A name too
 // long for the file system is cut and ended with a hash of the whole.
 //
-// Each file is written under a temporary name in the folder and renamed
+// Each file is written under a temporary name in the folder (hidden,
+// ".kmp-dfa-PID-N.tmp") and renamed
 // into place only when it is whole (a file of that name from an earlier
 // run unlinked just before), so that a full disk or a file-size limit
 // never leaves part of one; a file that cannot be written is said,
@@ -21,7 +22,10 @@
 // is never replaced, nor is a file written under a name that a row's file
 // has in the folder (found by the folder's device and inode), whether or
 // not that file is there yet: it is read as that row's submission, never
-// as feedback this run wrote. Files of an earlier run that this one does not write
+// as feedback this run wrote. The temporary files a run interrupted before
+// its rename left are removed by the next (names of that form alone, of a
+// process no longer running, regular files, none an input, unlinked in the
+// folder and never followed). Files of an earlier run that this one does not write
 // are left as they are.
 #ifndef KMP_DFA_FEEDBACK_FILES_H
 #define KMP_DFA_FEEDBACK_FILES_H
