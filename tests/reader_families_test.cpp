@@ -349,7 +349,35 @@ std::string session(const Table& t, const std::string& prompt) {
     return prompt + converse(t.pat + "\n" + bareRows(t) + "x\n").out;
 }
 
+std::string statesAsRows(const Table& t) {
+    std::string s = "state";
+    for (const char c : t.letters) s += std::string(" ") + c;
+    s += "\n";
+    for (std::size_t j = 0; j < t.m; ++j) {
+        s += "q" + num(static_cast<std::int64_t>(j));
+        for (std::size_t k = 0; k < t.letters.size(); ++k) s += " " + num(t.at(k, j));
+        s += "\n";
+    }
+    return s;
+}
+
+std::string twice(const Table& t) {
+    Table first = t;
+    for (auto& v : first.cells) v = v + 1;
+    return rowsOf(first, "", ": ", " ", "\n") + "Corrected:\n" + rowsOf(t, "", ": ", " ", "\n");
+}
+
+// States as rows read a header of the letters: not one of digits that are
+// also the states' numbers in order, which is a header of states.
+bool letterHeader(const Table& t) {
+    bool states = t.letters.size() == t.m;
+    for (std::size_t j = 0; j < t.letters.size() && states; ++j) states = t.letters[j] == static_cast<char>('0' + j);
+    return plainLetters(t) && !states;
+}
+
 const Form textForms[] = {
+    {"states as rows", [](const Table& t, std::mt19937&) { return statesAsRows(t); }, false, letterHeader},
+    {"the table twice", [](const Table& t, std::mt19937&) { return twice(t); }, false, plainLetters},
     {"CSV with state",
      [](const Table& t, std::mt19937&) {
          return statesLine(t, "state,", ",", "\r\n") + rowsOf(t, "", ",", ",", "\r\n", csvCell);
@@ -423,7 +451,8 @@ Table randomTable(std::mt19937& rng) {
 std::string withoutReading(std::string line) {
     static const std::regex said(
         "; (edges to state 0 left out|its states numbered along the pattern: [^;]*|the edge "
-        "from [^;]* given twice|rows? [^;]* absent from the echo, all 0)");
+        "from [^;]* given twice|rows? [^;]* absent from the echo, all 0|a row for each state|the second of two "
+        "tables)");
     return std::regex_replace(line, said, "");
 }
 
@@ -691,6 +720,144 @@ TEST(ReaderFamilies, JffIsWellFormedAndReadsBackAsItsTable) {
         const Read r = readBytes(t.pat, jff, 1 + rng() % 64);
         ASSERT_EQ(r.read.trouble.kind, TableTrouble::Kind::none) << troubleText(r.read.trouble, t.letters, t.m);
         EXPECT_EQ(r.cells, table);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The faults of the reader a class showed, each with its line now.
+TEST(ReaderFamilies, TheReadersFaultsEachHaveTheirLine) {
+    const std::string automaton = "the KMP automaton";
+    const struct {
+        std::string form, pat, bytes, line;
+    } cases[] = {
+        // A letter column of digits is letters, under a header or its corner.
+        {"CSV of a digit pattern", "0110", "state,0,1,2,3\n0,1,1,1,4\n1,0,2,3,0\n", automaton},
+        {"CSV, its corner empty", "0110", ",0,1,2,3\n0,1,1,1,4\n1,0,2,3,0\n", automaton},
+        {"TSV", "0110", "\t0\t1\t2\t3\n0\t1\t1\t1\t4\n1\t0\t2\t3\t0\n", automaton},
+        {"Markdown", "0110",
+         "| | 0 | 1 | 2 | 3 |\n|---|---|---|---|---|\n| 0 | 1 | 1 | 1 | 4 |\n| 1 | 0 | 2 | 3 | 0 |\n", automaton},
+        {"LaTeX", "0110", " & 0 & 1 & 2 & 3 \\\\\n0 & 1 & 1 & 1 & 4 \\\\\n1 & 0 & 2 & 3 & 0 \\\\\n", automaton},
+        {"digits labelled apart", "0110", "0 : 1 1 1 4\n1 : 0 2 3 0\n", automaton},
+        // A header over a table cut short is named, the cut as without it.
+        {"a header over a table a row short", "ababac", "0 1 2 3 4 5\n1 1 3 1 5 1\n0 2 0 4 0 4\n",
+         "** 12 values under a header of the states 0 to 5, the table has 18: the first 12 are right"},
+        {"the same without the header", "ababac", "1 1 3 1 5 1\n0 2 0 4 0 4\n",
+         "** 12 values, the table has 18: the first 12 are right"},
+        {"a header over a table a value short", "ababac", "0 1 2 3 4 5\n1 1 3 1 5 1\n0 2 0 4 0 4\n0 0 0 0 0\n",
+         "differs: 17 values under a header of the states 0 to 5, the table has 18: a value is missing at value 18 (c "
+         "at state 5); graded as mended"},
+        {"a first row 0 to 5 that is the table's", "ababac", "0 1 2 3 4 5\n0 2 0 4 0 4\n0 0 0 0 0 6\n",
+         "differs in 5 of 18 entries: a at 0 is 0, should be 1; a at 2 is 2, should be 3; a at 3 is 3, should be 1; "
+         "a at 4 is 4, should be 5; a at 5 is 5, should be 1; shortest text ababac"},
+        // Marks that are letters: read, or refused in words.
+        {"# and | in CSV", "#|#", "state,0,1,2\n#,1,1,3\n|,0,2,0\n", automaton},
+        {"a comma quoted in CSV", "a,a", "state,0,1,2\na,1,1,3\n\",\",0,2,0\n", automaton},
+        {"& glued", "a&a", "a=1 1 3\n&=0 2 0\n", automaton},
+        {"| in Markdown is refused", "a|a",
+         "| | 0 | 1 | 2 |\n|---|---|---|---|\n| a | 1 | 1 | 3 |\n| | | 0 | 2 | 0 |\n",
+         "** looks like a Markdown table, but labelled and bare rows mixed: a bare value after row a"},
+        // Nothing but the echo's scaffolding, or nothing at all, is empty.
+        {"state: alone", "ababac", "state:\n", "** empty"},
+        {"the title alone", "ababac", "Here is your DFA matrix:\n", "** empty"},
+        {"the echo of a table of zeros", "ab", "Here is your DFA matrix:\nstate: 0  1\n------------\n",
+         "differs in 3 of 4 entries: a at 0 is 0, should be 1; a at 1 is 0, should be 1; b at 1 is 0, should be 2; "
+         "shortest text ab; a table of zeros; rows a, b absent from the echo, all 0; root mistakes a at 0, b at 1 (the "
+         "other follows from them)"},
+        // Markdown's rule cells of one colon, and a label glued to its =.
+        {"Markdown's -:", "ab", "| | 0 | 1 |\n|-:|-:|:-|\n| a | 1 | 1 |\n| b | 0 | 2 |\n", automaton},
+        {"glued a=1", "ababac", "a=1 1 3 1 5 1\nb=0 2 0 4 0 4\nc=0 0 0 0 0 6\n", automaton},
+        {"glued a=1, a value wrong", "ababac", "a=1 1 3 1 5 1\nb=0 2 0 4 0 4\nc=0 0 0 0 0 5\n",
+         "differs in 1 of 18 entries: c at 5 is 5, should be 6; shortest text ababac"},
+        // The failure function with its label or an index line, named by form.
+        {"pi:", "ababac", "pi: 0 0 1 2 3 0\n",
+         "** 6 values, the table has 18; these 6 values are this pattern's failure function, \xCF\x80"},
+        {"an index line and next:", "ababac", "j: 0 1 2 3 4 5\nnext: -1 0 0 1 2 3\n",
+         "** 6 values, the table has 18; these 6 values are this pattern's next, 0-based"},
+        // Upper-case labels, states as rows, the table twice.
+        {"upper case", "ababac", "A: 1 1 3 1 5 1\nB: 0 2 0 4 0 4\nC: 0 0 0 0 0 6\n", automaton},
+        {"upper case, both cases in the pattern", "abA", "a: 1 1 1\nB: 0 2 0\nA: 0 0 3\n",
+         "** the label \"B:\" is not a letter of the pattern"},
+        {"states as rows", "ababac", "state,a,b,c\n0,1,0,0\n1,1,2,0\n2,3,0,0\n3,1,4,0\n4,5,0,0\n5,1,4,6\n",
+         automaton + "; a row for each state"},
+        {"states as rows, one missing", "ababac", "state a b c\nq0 1 0 0\nq1 1 2 0\n",
+         "** the row of state 2 is missing"},
+        {"the table twice", "ababac",
+         "a: 1 1 3 1 5 1\nb: 0 2 0 0 0 4\nc: 0 0 0 0 0 6\nCorrected:\na: 1 1 3 1 5 1\nb: 0 2 0 4 0 4\nc: 0 0 0 0 0 "
+         "6\n",
+         automaton + "; the second of two tables"},
+        {"a row twice in one table", "ababac", "a: 1 1 3 1 5 1\na: 1 1 3 1 5 1\n", "** row a is given twice"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(lineOf(c.pat, c.bytes), c.line) << c.form << ":\n" << c.bytes;
+}
+
+// A read is one of: trouble, the table itself, or (where the file's form
+// says so: edges left out, an echo's rows absent) a table whose entries
+// that differ from it are 0 and said so.
+bool isTheTableOrSaysWhy(const Read& r, const Table& t, std::string& why) {
+    if (r.read.trouble.kind != TableTrouble::Kind::none || r.cells == t.cells) return true;
+    const bool said = r.read.said.find("edges to state 0 left out") != std::string::npos || !r.read.absent.empty();
+    for (std::size_t k = 0; k < t.cells.size(); ++k)
+        if (r.cells[k] != t.cells[k] && (r.cells[k] != 0 || !said)) {
+            why = "entry " + std::to_string(k) + " is " + std::to_string(r.cells[k]) + ", not " +
+                  std::to_string(t.cells[k]);
+            return false;
+        }
+    return true;
+}
+
+// Every form of random tables cut at every line's end (a file handed in
+// short), and cut at random bytes of the forms that close (JSON, XML, a
+// graph): never graded as another table. Mutated at random bytes: every
+// read is the same however the file is cut into takes.
+TEST(ReaderFamilies, ACutFileIsNeverGradedAsAnotherTable) {
+    std::mt19937 rng(5);
+    std::vector<const Form*> all;
+    for (const Form& f : forms) all.push_back(&f);
+    for (const Form& f : textForms) all.push_back(&f);
+    for (int round = 0; round < 120; ++round) {
+        const Table t = randomTable(rng);
+        for (const Form* f : all) {
+            // The table twice holds a whole table before its second: cut
+            // there, it is that table.
+            if (!f->fits(t) || std::string(f->name) == "the table twice") continue;
+            const std::string bytes = f->write(t, rng);
+            const bool closes =
+                bytes.find_first_of("[{<") != std::string::npos &&
+                (bytes.back() == '}' || bytes.find("}\n") != std::string::npos ||
+                 bytes.find("</structure>") != std::string::npos || bytes.rfind("]\n") != std::string::npos);
+            std::vector<std::size_t> cuts;
+            for (std::size_t at = bytes.find('\n'); at != std::string::npos; at = bytes.find('\n', at + 1))
+                cuts.push_back(at + 1);
+            for (int n = 0; closes && n < 20; ++n) cuts.push_back(rng() % bytes.size());
+            for (const std::size_t cut : cuts) {
+                if (cut >= bytes.size()) continue;
+                const std::string file = bytes.substr(0, cut);
+                const Read r = readBytes(t.pat, file);
+                std::string why;
+                EXPECT_TRUE(isTheTableOrSaysWhy(r, t, why))
+                    << f->name << " of " << t.pat << " cut at " << cut << ": " << why << "\n"
+                    << file;
+            }
+            // Mutated: a byte replaced, dropped or doubled.
+            for (int n = 0; n < 6; ++n) {
+                std::string file = bytes;
+                const std::size_t at = rng() % file.size();
+                const int how = static_cast<int>(rng() % 3);
+                if (how == 0) file[at] = static_cast<char>(rng() % 256);
+                if (how == 1) file.erase(at, 1);
+                if (how == 2) file.insert(at, 1, file[at]);
+                const Read whole = readBytes(t.pat, file), cut = readBytes(t.pat, file, 1 + rng() % 9);
+                EXPECT_EQ(whole.read.trouble.kind, cut.read.trouble.kind) << f->name << "\n" << file;
+                EXPECT_EQ(troubleText(whole.read.trouble, t.letters, t.m),
+                          troubleText(cut.read.trouble, t.letters, t.m));
+                if (whole.read.trouble.kind == TableTrouble::Kind::none) {
+                    EXPECT_EQ(whole.cells, cut.cells) << file;
+                }
+            }
+        }
     }
 }
 

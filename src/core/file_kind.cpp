@@ -21,7 +21,21 @@ std::string_view zipKind(std::string_view head) {
     return "a zip file";
 }
 
+// The signatures, as their first bytes stand (those at an offset, WebP's
+// and HEIC's, start with bytes that vary or that text has).
+constexpr std::string_view signatures[] = {"\xFF\xD8\xFF", "\x89PNG\r\n\x1A\n",
+                                           "GIF87a",       "GIF89a",
+                                           "RIFF",         "%PDF",
+                                           "{\\rtf",       "PK\x03\x04",
+                                           "PK\x05\x06",   "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"};
+
 }  // namespace
+
+bool mayBeKind(std::string_view head) {
+    for (const std::string_view s : signatures)
+        if (s.size() > head.size() && startsWith(s, head)) return true;
+    return false;
+}
 
 std::string_view fileKind(std::string_view head) {
     if (startsWith(head, "\xFF\xD8\xFF")) return "a JPEG image";

@@ -22,4 +22,8 @@ constexpr std::size_t fileKindBytes = 512;
 // PDF", "a Word document"), or empty when head is no such kind.
 std::string_view fileKind(std::string_view head);
 
+// mayBeKind: whether head is the start of a signature that more bytes
+// would finish, so that they are worth reading first.
+bool mayBeKind(std::string_view head);
+
 #endif

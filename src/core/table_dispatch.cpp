@@ -117,8 +117,8 @@ Family familyOf(std::string_view line, std::string_view letters) {
 // the file is UTF-16 (readTextTable's).
 bool signature(TableSource& source, Head& h) {
     // Every signature's bytes, whatever line ends they hold (a PNG's has two),
-    // however the reads cut them.
-    while (h.bytes.size() < 12 && more(source, h)) {}
+    // however the reads cut them; a line of text shorter is not waited on.
+    while (h.bytes.size() < 12 && (h.bytes.find('\n') == std::string::npos || mayBeKind(h.bytes)) && more(source, h)) {}
     if (h.bytes.compare(0, 2, "PK") == 0)
         while (h.bytes.size() < fileKindBytes && more(source, h)) {}
     h.kind = fileKind(h.bytes);

@@ -263,6 +263,9 @@ private:
     bool beginLabelled();
     void finishRow();
     void endLine();
+    // noteHeader takes the line just read for a header, when it is the
+    // first of values and they are 0 to m - 1 (or m).
+    void noteHeader();
     // countLine counts a line of bare values for wideRows.
     void countLine() {
         if (const std::uint64_t n = bare - lineFrom; n > 0) {
@@ -277,6 +280,19 @@ private:
     // the count saying they were the table's; absentRows ends labelled rows:
     // a row absent is missing, but in an echo all 0.
     void headerWasValues();
+    // States as rows, under a header `state a b c`: stateHeader reads the
+    // header's letters (a header of states is skipped), stateLabel takes a
+    // row's state named (q0, 0:), stateValue a row's value (its first, the
+    // state), finishState ends a row, endOfStateRows the table.
+    bool stateHeader();
+    bool stateLabel(const Word& w);
+    // rowLabel: whether w, the first word of a line before any table, is a
+    // failure function's label (pi:, next:), skipped, or makes a line to
+    // skip: an index line (j:) or a heading (Corrected:, First try).
+    bool rowLabel(const Word& w);
+    void stateValue(std::int32_t v);
+    void finishState();
+    void endOfStateRows();
     // cutUnderHeader: whether the bare values after a header read better
     // as the first ones of the pattern's automaton (with pat) than with the
     // header as their first row.
@@ -317,15 +333,22 @@ private:
     bool header = false;                        // the first line's values 0 to m - 1 were taken for a header
     std::size_t headerWidth = 0;                // m, or m + 1 over rows with a column for state m
     bool letterColumn = false;                  // a header with a corner cell: each row starts with its letter
-    bool afterHeader = false;                   // a byte other than a blank came after the header
-    bool leadMark = false;                      // the line so far is a mark: its first cell is empty
-    std::size_t lastRow = 0;                    // the row labelled last (letters.size() for other)
-    bool otherRead = false;                     // the row other was read whole
-    std::int16_t wideRow = noRow;               // the first labelled row of m + 1 values
-    std::int32_t wideExtra = 0;                 // its value past m
-    std::size_t wideRows_ = 0;                  // the labelled rows of m + 1 values
-    std::uint64_t valueLines = 0;               // the lines that held bare values
-    bool wideRows = true;                       // each of them m + 1 values
+    bool afterHeader = false;
+    bool stateRows = false;  // states as rows, the letters' columns in columnRows
+    std::vector<std::int16_t> columnRows;
+    std::vector<bool> stateSeen;  // the states' rows read
+    std::int64_t stateNow = -1;   // the state of the row being read
+    std::size_t inState = 0;      // its values so far
+    std::size_t tables = 1;  // the labelled tables read, the last graded                   // a byte other than a blank
+                             // came after the header
+    bool leadMark = false;   // the line so far is a mark: its first cell is empty
+    std::size_t lastRow = 0;       // the row labelled last (letters.size() for other)
+    bool otherRead = false;        // the row other was read whole
+    std::int16_t wideRow = noRow;  // the first labelled row of m + 1 values
+    std::int32_t wideExtra = 0;    // its value past m
+    std::size_t wideRows_ = 0;     // the labelled rows of m + 1 values
+    std::uint64_t valueLines = 0;  // the lines that held bare values
+    bool wideRows = true;          // each of them m + 1 values
     TableRead read_;
 };
 
@@ -510,6 +533,7 @@ bool Reader::startRaw() {
 }
 
 void Reader::value(std::int32_t v) {
+    if (stateRows) return stateValue(v);
     if (row == otherRow) {
         ++inRow;
         if (v == 0) return;
@@ -528,6 +552,95 @@ void Reader::value(std::int32_t v) {
         if (ordered == bare && v == static_cast<std::int64_t>(bare)) ++ordered;
         ++bare;
     }
+}
+
+void Reader::stateValue(std::int32_t v) {
+    if (stateNow >= 0) {
+        if (inState < columnRows.size())
+            cells[static_cast<std::size_t>(columnRows[inState]) * m + static_cast<std::size_t>(stateNow)] = v;
+        ++inState;
+        return;
+    }
+    // The row's first value: its state.
+    if (v < 0 || static_cast<std::size_t>(v) >= m) {
+        read_.trouble.words = "a row's state is " + decimal(v) + ", not one of 0 to " + decimal(m - 1);
+        return troubleWith(Kind::family);
+    }
+    if (stateSeen[static_cast<std::size_t>(v)]) {
+        read_.trouble.words = "the row of state " + decimal(v) + " is given twice";
+        return troubleWith(Kind::family);
+    }
+    stateNow = v;
+    inState = 0;
+}
+
+void Reader::finishState() {
+    if (stateNow < 0) return;
+    if (inState != columnRows.size()) {
+        read_.trouble.words = "the row of state " + decimal(stateNow) + " has " + decimal(inState) +
+                              (inState == 1 ? " value" : " values") + ", the header names " +
+                              decimal(columnRows.size()) + " letters";
+        return troubleWith(Kind::family);
+    }
+    stateSeen[static_cast<std::size_t>(stateNow)] = true;
+    stateNow = -1;
+}
+
+bool Reader::stateHeader() {
+    // The rest of the line: the pattern's letters, each once, as columns.
+    std::vector<std::int16_t> columns;
+    for (;;) {
+        while (ahead(1) && *pos != '\n' && kind[static_cast<unsigned char>(*pos)] != word) ++pos;
+        if (!ahead(1) || *pos == '\n') break;
+        Word w;
+        readWord(w);
+        const std::int16_t r = w.length == 1 ? rowOf[static_cast<unsigned char>(w.bytes[0])] : noRow;
+        if (r == noRow || std::find(columns.begin(), columns.end(), r) != columns.end()) {
+            skipLine();
+            return true;  // a header of states, skipped
+        }
+        columns.push_back(r);
+    }
+    // The states 0 to m - 1 as digits that are letters are the states.
+    bool states = columns.size() == m;
+    for (std::size_t j = 0; j < columns.size() && states; ++j)
+        states = letters[static_cast<std::size_t>(columns[j])] == static_cast<char>('0' + j);
+    if (columns.size() != letters.size() || m == 0 || states) return true;
+    stateRows = true;
+    columnRows = std::move(columns);
+    stateSeen.assign(m, false);
+    return true;
+}
+
+bool Reader::rowLabel(const Word& w) {
+    if (!w.whole()) return false;
+    std::string lower(w.shown());
+    for (char& b : lower) b = b >= 'A' && b <= 'Z' ? static_cast<char>(b | 0x20) : b;
+    const std::string_view s = lower;
+    // A failure function's label, before any table: the row's values follow.
+    const bool before = bare == 0 && !read_.labelled;
+    for (const std::string_view f : {"pi:", "\xCF\x80:", "next:", "f:", "fail:", "nextval:", "next1:", "nextval1:"})
+        if (s == f && before) return true;
+    if ((s == "j:" || s == "i:" || s == "index:") && !before) return false;
+    // An index line above it, or a heading above a table (a second try).
+    static constexpr std::string_view skipped[] = {"j:",      "i:",        "index:",     "first",   "second", "third",
+                                                   "final",   "corrected", "correction", "attempt", "answer", "fixed",
+                                                   "revised", "try",       "old",        "new"};
+    const std::string_view heading =
+        s.size() > 1 && s.back() == ':' && s != "j:" && s != "i:" ? s.substr(0, s.size() - 1) : s;
+    if (std::find(std::begin(skipped), std::end(skipped), heading) == std::end(skipped)) return false;
+    skipLine();
+    return true;
+}
+
+bool Reader::stateLabel(const Word& w) {
+    std::string_view s = w.shown();
+    if (s.size() > 1 && s.back() == ':') s.remove_suffix(1);
+    char prefix = '\0';
+    const std::optional<std::int32_t> n = stateNumber(s, prefix);
+    if (!n || !w.whole()) return false;
+    stateValue(*n);
+    return true;
 }
 
 void Reader::finishRow() {
@@ -586,18 +699,23 @@ void Reader::labelOther() {
 
 void Reader::endLine() {
     finishRow();
+    if (stateRows) finishState();
     countLine();
     // The first line of values, 0 to m - 1: a header, unless the count
     // says otherwise at the end.
+    noteHeader();
+    lineStart = true;
+    leadMark = false;
+    lineFrom = bare;
+}
+
+void Reader::noteHeader() {
     if (!header && !read_.labelled && lineFrom == 0 && (bare == m || bare == m + 1) && ordered >= bare && m > 0) {
         header = true;
         headerWidth = bare;
         letterColumn = letterColumn || leadMark;  // an empty corner cell: a letter starts each row
         bare = ordered = 0;
     }
-    lineStart = true;
-    leadMark = false;
-    lineFrom = bare;
 }
 
 void Reader::label(unsigned char c, std::string_view token) {
@@ -609,7 +727,14 @@ void Reader::label(unsigned char c, std::string_view token) {
     }
     t.row = static_cast<std::size_t>(r);
     if (!beginLabelled()) return;
-    if (read_.rows[t.row]) return troubleWith(Kind::rowTwice);
+    if (read_.rows[t.row]) {
+        // A row again after a whole table: a second table, which is graded.
+        const bool whole = std::all_of(read_.rows.begin(), read_.rows.end(), [](bool b) { return b; });
+        if (!whole || echo || wideRow != noRow) return troubleWith(Kind::rowTwice);
+        ++tables;
+        read_.rows.assign(letters.size(), false);
+        otherRead = false;
+    }
     row = r;
     lastRow = t.row;
     inRow = 0;
@@ -622,7 +747,9 @@ void Reader::endOfInput() {
         return troubleWith(Kind::unreadable);
     }
     finishRow();
+    if (stateRows) finishState();
     if (stopped()) return;
+    if (stateRows) return endOfStateRows();
     if (session && !titleSeen) return troubleWith(Kind::noEcho);
     // A file of no value: empty, but for the echo's header and rule, which
     // an echo of a table of zeros shows alone.
@@ -641,13 +768,15 @@ void Reader::endOfInput() {
         return troubleWith(Kind::rowLength);
     }
     if (read_.labelled) return absentRows();
-    countLine();  // the last line, when no line end closed it
+    noteHeader();  // the last line, when no line end closed it
+    countLine();
     // A first line 0 to m - 1 is the table's when nothing follows it, or
     // when the count says so, but when the values after it are more right
     // as the first ones of the automaton, and mostly right so: a header
     // over a table cut short (0 to m - 1 is no row of a KMP automaton). A
     // header over a count not the table's is named.
-    if (header && ((bare == 0 && !afterHeader) || headerWidth != m || (bare > 0 && bare + m == L && !cutUnderHeader())))
+    if (header && ((bare == 0 && !afterHeader && !letterColumn) || (headerWidth != m && !letterColumn) ||
+                   (bare > 0 && bare + m == L && !cutUnderHeader())))
         headerWasValues();
     if (bare == L) return;
     t.count = bare;
@@ -668,6 +797,16 @@ bool Reader::cutUnderHeader() const {
         cut += k < bare && cells[k] == key[k];
     }
     return cut > whole && 4 * cut >= 3 * bare;
+}
+
+void Reader::endOfStateRows() {
+    const auto missing = std::find(stateSeen.begin(), stateSeen.end(), false);
+    if (missing != stateSeen.end()) {
+        read_.trouble.words = "the row of state " + decimal(missing - stateSeen.begin()) + " is missing";
+        return troubleWith(Kind::family);
+    }
+    read_.labelled = true;
+    read_.rows.assign(letters.size(), true);
 }
 
 void Reader::headerWasValues() {
@@ -741,6 +880,16 @@ void Reader::takeWord(unsigned char c, bool first) {
         if (!label) return wordRead(w, first);
         return this->label('-', "-:");
     }
+    // f:, i: and j: glued are labels of the failure function and of its
+    // indices, when f, i and j are no letters.
+    const bool indexLabel = (c == 'f' || c == 'i' || c == 'j') && rowOf[c] == noRow;
+    if (first && !echo && (stateRows || indexLabel || !gluedLabel())) {
+        Word w;
+        readWord(w);
+        if (stateRows && stateLabel(w)) return;
+        if (!stateRows && rowLabel(w)) return;
+        return wordRead(w, first);
+    }
     // A letter glued to its label's mark.
     if (const std::size_t n = gluedLabel()) {
         const std::string token(pos, n);
@@ -791,6 +940,10 @@ bool Reader::lineWord(const Word& w) {
     }
     if (s == "state" || s == "State" || s == "states" || s == "States" || s == "State:" ||
         (bare == 0 && !read_.labelled && isCorner(s))) {
+        if (bare == 0 && !read_.labelled && !stateRows) {
+            stateHeader();
+            if (stateRows) return true;
+        }
         letterColumn = true;
         skipLine();
         return true;
@@ -984,6 +1137,12 @@ TableRead Reader::read() {
         while (!stopped() && !done && (pos < end || refill())) step();
     if (!stopped()) endOfInput();
     if (!stopped()) noteConvention();
+    if (!stopped() && tables > 1) {
+        static constexpr std::string_view ordinal[] = {"second of two", "third of three", "fourth of four"};
+        read_.said +=
+            "; the " + (tables <= 4 ? std::string(ordinal[tables - 2]) : "last of " + decimal(tables)) + " tables";
+    }
+    if (!stopped() && stateRows) read_.said += "; a row for each state";
     read_.placed = read_.labelled ? 0 : std::min<std::uint64_t>(bare, L);
     read_.atEnd = ended && !done;
     if (session) read_.layout = TableLayout::session;
