@@ -498,3 +498,96 @@ TEST(Report, EachColumnsRuleIsTheDefinitions) {
 }
 
 }  // namespace
+
+namespace {
+
+// The renumbering's words, written here from what they must say: swaps
+// as "states a and b" pairs, the first three and how many more; any other
+// renumbering as the automaton's states and their numbers, the first four
+// and how many more.
+std::string renumberingModel(const std::vector<std::int32_t>& pi) {
+    std::vector<std::pair<std::int32_t, std::int32_t>> moved;
+    for (std::size_t a = 1; a < pi.size(); ++a)
+        if (pi[a] != static_cast<std::int32_t>(a)) moved.emplace_back(static_cast<std::int32_t>(a), pi[a]);
+    bool swaps = true;
+    for (const auto& [a, t] : moved) swaps = swaps && pi[static_cast<std::size_t>(t)] == a;
+    const auto list = [](const std::vector<std::string>& items, const char* last) {
+        std::string s;
+        for (std::size_t k = 0; k < items.size(); ++k)
+            s += (k == 0 ? "" : k + 1 == items.size() ? last : ", ") + items[k];
+        return s;
+    };
+    if (swaps) {
+        std::vector<std::string> pairs;
+        for (const auto& [a, t] : moved)
+            if (a < t) pairs.push_back(std::to_string(a) + " and " + std::to_string(t));
+        const std::size_t shown = std::min<std::size_t>(pairs.size(), 3);
+        std::vector<std::string> first(pairs.begin(), pairs.begin() + static_cast<std::ptrdiff_t>(shown));
+        if (shown < pairs.size())
+            return "states " + list(first, ", ") + " are swapped, and " + std::to_string(pairs.size() - shown) +
+                   " more pairs";
+        return "states " + list(first, ", and ") + (shown > 1 ? ", are swapped" : " are swapped");
+    }
+    const std::size_t shown = std::min<std::size_t>(moved.size(), 4);
+    std::vector<std::string> from, to;
+    for (std::size_t k = 0; k < shown; ++k) {
+        from.push_back(std::to_string(moved[k].first));
+        to.push_back(std::to_string(moved[k].second));
+    }
+    const char* last = shown < moved.size() ? ", " : " and ";
+    std::string s = "the automaton's states " + list(from, last) + " are numbered " + list(to, last);
+    if (shown < moved.size()) s += ", and " + std::to_string(moved.size() - shown) + " more states are renumbered";
+    return s;
+}
+
+TEST(Report, ARenumberingIsNamedInAFewWordsAndNoEntryIsARoot) {
+    // The automaton of a pattern whose states are all met, renumbered by
+    // every kind of permutation: one swap, several, cycles, many states.
+    std::mt19937 rng(39);
+    int swapsOnly = 0, cycles = 0, long_ = 0;
+    for (int round = 0; round < 400; ++round) {
+        const std::size_t m = 3 + rng() % 10;
+        std::string pat(m - 1, 'a');
+        pat += 'b';
+        const std::string letters = "ab";
+        const Cells A = flat(pat);
+        std::vector<std::int32_t> pi(m + 1);
+        std::iota(pi.begin(), pi.end(), 0);
+        if (round % 2) {
+            std::shuffle(pi.begin() + 1, pi.begin() + static_cast<std::ptrdiff_t>(m), rng);
+        } else {
+            for (std::size_t n = 1 + rng() % 4; n > 0; --n) {
+                const std::size_t a = 1 + rng() % (m - 1), b = 1 + rng() % (m - 1);
+                if (pi[a] == static_cast<std::int32_t>(a) && pi[b] == static_cast<std::int32_t>(b))
+                    std::swap(pi[a], pi[b]);
+            }
+        }
+        if (std::is_sorted(pi.begin(), pi.end())) continue;
+        Cells T(A.size());
+        for (std::size_t k = 0; k < 2; ++k)
+            for (std::size_t s = 0; s < m; ++s)
+                T[k * m + static_cast<std::size_t>(pi[s])] = pi[static_cast<std::size_t>(A[k * m + s])];
+        const TableView t{pat, letters, T.data()};
+        const Report r = reportOf(t, compare(t));
+        const std::string where = pat + " " + ::testing::PrintToString(pi);
+        ASSERT_EQ(r.result, TableResult::renumbered) << where;
+        const std::vector<std::int32_t> named(pi.begin(), pi.end() - 1);
+        EXPECT_EQ(renumberingSaid(r), renumberingModel(named)) << where;
+        for (const auto& [a, to] : r.renumbering) EXPECT_EQ(pi[static_cast<std::size_t>(a)], to) << where;
+        if (r.slip.kind == Slip::Kind::none) {
+            EXPECT_EQ(r.explainedBy, Report::Cause::renumbering) << where;
+        }
+        EXPECT_EQ(r.rootMistakes, 0u) << where;
+        for (const ReportEntry& d : r.wrong) EXPECT_FALSE(d.root) << where;
+        EXPECT_EQ(reportScore(r, ScoreRule::followThrough).points, A.size() - 1) << where;
+        const std::string said = renumberingSaid(r);
+        swapsOnly += said.rfind("states ", 0) == 0;
+        cycles += said.rfind("the automaton's", 0) == 0;
+        long_ += said.find(" more ") != std::string::npos;
+    }
+    EXPECT_GT(swapsOnly, 50);
+    EXPECT_GT(cycles, 50);
+    EXPECT_GT(long_, 20);
+}
+
+}  // namespace
