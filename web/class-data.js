@@ -162,6 +162,9 @@ export function legendOf(tables) {
 // - apart: the rows of kind 'apart' by cause and kind: a Map of cause
 //   ('slip', 'renumbering', 'convention') to a Map of kind (the slip's
 //   kind, the convention's name, or '') to how many;
+// - conventions: the rows of kind 'table' read by a convention (the JSON's
+//   convention: from_one, match_column), their other mistakes in the
+//   grid: a Map of its name to how many;
 // - histogram: bars (bins counts of the rows with a score), unread (the
 //   rows not read: trouble and missing files, a bar of their own, where
 //   --summary's tenths count them at 0), scored (the rows in bars);
@@ -172,7 +175,7 @@ export function aggregate(submissions, table) {
   const cells = Array.from(automaton, (should) => ({ wrong: 0, roots: 0, values: new Map(), commonest: null, should }));
   const rows = [];
   const histogram = { bars: new Array(bins).fill(0), unread: 0, scored: 0 };
-  const sum = { tables: 0, rootsKnown: false, apart: new Map() };
+  const sum = { tables: 0, rootsKnown: false, apart: new Map(), conventions: new Map() };
   for (const s of submissions) {
     if (typeof s.pattern === 'string' && s.pattern !== pattern) continue;
     const r = rowOf(s, at, m, automaton);
@@ -186,7 +189,7 @@ export function aggregate(submissions, table) {
     else if (r.kind === 'apart') setApart(r, at, m, cells, sum.apart);
   }
   for (const cell of cells) cell.commonest = commonestOf(cell.values);
-  return { rows, cells, tables: sum.tables, apart: sum.apart, histogram, rootsKnown: sum.rootsKnown };
+  return { rows, cells, tables: sum.tables, apart: sum.apart, conventions: sum.conventions, histogram, rootsKnown: sum.rootsKnown };
 }
 
 // The causes that explain a whole table (the JSON's explained_by).
@@ -227,6 +230,8 @@ function setApart(r, at, m, cells, apart) {
 // wrong cells, their values and root marks; its table's texts for the link.
 function tally(r, at, m, cells, sum) {
   ++sum.tables;
+  const convention = r.s.convention;
+  if (typeof convention === 'string') sum.conventions.set(convention, (sum.conventions.get(convention) ?? 0) + 1);
   fill(r, at, m, cells);
   for (const d of r.s.differing) {
     const cell = cells[at.get(d.letter) * m + d.state];

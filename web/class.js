@@ -190,6 +190,13 @@ function notesOfRows() {
   if (forms.length) notes.push(`Tables in the ${forms.join(', ')} form are listed, but the grid is the DFA's.`);
   const apart = apartNote(state.counts.apart);
   if (apart) notes.push(apart);
+  const conventions = [...state.counts.conventions].map(([name, n]) => `${causeWords.convention[1][name] ?? name.replace(/_/g, ' ')}: ${n}`);
+  const read = [...state.counts.conventions.values()].reduce((a, b) => a + b, 0);
+  if (read)
+    notes.push(
+      `${plural(read, 'table')} in the grid ${read === 1 ? 'was' : 'were'} read by a convention, and only ${read === 1 ? 'its' : 'their'} ` +
+        `other differences are counted: ${conventions.join(', ')}.`
+    );
   return notes;
 }
 

@@ -634,6 +634,7 @@ describe('tables one cause explains are counted apart from the shading', () => {
       line('slip3', { explained_by: 'slip', slip: { kind: 'one_missing', at: 3 } }),
       line('one', { explained_by: 'convention', convention: 'from_one' }),
       line('renumbered', { result: 'renumbered', explained_by: 'renumbering' }),
+      line('one-and-a-mistake', { explained_by: null, convention: 'from_one' }),
     ];
     assert.deepEqual(t.cells, [1, 1, 3, 1, 0, 2, 0, 4]);
     const { page, check } = await openClass();
@@ -642,14 +643,15 @@ describe('tables one cause explains are counted apart from the shading', () => {
     assert.equal(
       await page.locator('#class-notes').textContent(),
       "5 tables whose every difference one cause explains are left out of the grid's counts: " +
-        '3 by a slip (rows typed in another order: 2, a value missing: 1); 1 by a renumbering of the states; 1 by a convention (states numbered from 1: 1).'
+        '3 by a slip (rows typed in another order: 2, a value missing: 1); 1 by a renumbering of the states; 1 by a convention (states numbered from 1: 1).' +
+        '1 table in the grid was read by a convention, and only its other differences are counted: states numbered from 1: 1.'
     );
-    assert.equal(await page.locator('#class-message').textContent(), 'apart.jsonl: 6 submissions of abab: 1 table read whole, 5 explained by one cause.');
-    assert.deepEqual((await gridShown(page)).map((c) => c.wrong), [0, 0, 0, 0, 1, 0, 0, 0]);
-    assert.equal(await page.locator('#class-list tbody a').count(), 6);
-    // The entry chosen lists the one table the grid counts there.
+    assert.equal(await page.locator('#class-message').textContent(), 'apart.jsonl: 7 submissions of abab: 2 tables read whole, 5 explained by one cause.');
+    assert.deepEqual((await gridShown(page)).map((c) => c.wrong), [0, 0, 0, 0, 2, 0, 0, 0]);
+    assert.equal(await page.locator('#class-list tbody a').count(), 7);
+    // The entry chosen lists the tables the grid counts there.
     await page.locator('#class-grid td[data-e="4"]').click();
-    assert.deepEqual(await page.$$eval('#class-list tbody th', (ths) => ths.map((th) => th.textContent)), ['mistake']);
+    assert.deepEqual(await page.$$eval('#class-list tbody th', (ths) => ths.map((th) => th.textContent)), ['mistake', 'one-and-a-mistake']);
     await check();
   });
 });

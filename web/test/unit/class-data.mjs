@@ -350,7 +350,7 @@ describe('tables one cause explains', () => {
       lineOf('one', t.automaton.map((v) => v + 1), t, { explained_by: 'convention', convention: 'from_one' }),
       lineOf('renumbered', mistake, t, { result: 'renumbered', explained_by: 'renumbering' }),
       lineOf('mistake', mistake, t, { explained_by: null }),
-      lineOf('unknown', mistake, t, { explained_by: 'something_new' }),
+      lineOf('unknown', mistake, t, { explained_by: 'something_new', convention: 'match_column' }),
     ];
     const c = aggregate(lines, t);
     assert.deepEqual(c.rows.map((r) => r.kind), ['apart', 'apart', 'apart', 'apart', 'table', 'table']);
@@ -361,6 +361,7 @@ describe('tables one cause explains', () => {
       ['convention', [['from_one', 1]]],
       ['renumbering', [['', 1]]],
     ]);
+    assert.deepEqual([...c.conventions], [['match_column', 1]], 'a convention among the tables the grid counts');
     assert.deepEqual(c.rows[0].texts, swapped.map(String), 'the link holds the table as typed');
     assert.deepEqual(c.rows[0].wrong, swapped.flatMap((v, e) => (v === t.automaton[e] ? [] : [e])));
   });
