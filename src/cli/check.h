@@ -15,7 +15,6 @@
 #define KMP_DFA_CHECK_H
 
 #include "forms.h"
-#include "output.h"
 #include "report.h"
 #include "score.h"
 #include "table_reader.h"
@@ -30,6 +29,11 @@
 // reason for want of a shortest text, nor zeros.
 inline constexpr std::string_view noFacts =
     ",\"convention\":null,\"explained_by\":null,\"renumbering\":null,\"no_shortest\":null,\"zeros\":false";
+
+// The console's writer (output.h), which the lines go to: only named
+// here, so that what includes this header, a class's pure text among it,
+// does not reach the console.
+class Output;
 
 // FileCheck: one file graded as --check grades it: its Report, the line
 // (or JSON object) --check writes on it without its line end, that line's
