@@ -240,15 +240,19 @@ struct Batch {
 // 16 bytes. t's bytes, length of them with 8 readable, are v as
 // writeDecimal writes it when they begin with a digit, and that digit is
 // not a leading zero; t is null for a value read any other way.
-inline char* echoedCell(char* p, std::int32_t v, const char* t, std::int32_t length) {
+inline bool canonical(const char* t, std::int32_t length) {
     const unsigned first = t == nullptr ? 10 : static_cast<unsigned char>(t[0]) - unsigned{'0'};
-    if (first <= 9 && (first != 0 || length == 1)) {
-        p[0] = ' ';
-        std::memcpy(p + 1, t, 8);
-        p[length + 1] = ' ';
-        return p + length + 2;
-    }
-    return formatted(p, v);
+    return first <= 9 && (first != 0 || length == 1);
+}
+// tokenCell writes the cell of a canonical token t, as echoedCell does.
+inline char* tokenCell(char* p, const char* t, std::int32_t length) {
+    p[0] = ' ';
+    std::memcpy(p + 1, t, 8);
+    p[length + 1] = ' ';
+    return p + length + 2;
+}
+inline char* echoedCell(char* p, std::int32_t v, const char* t, std::int32_t length) {
+    return canonical(t, length) ? tokenCell(p, t, length) : formatted(p, v);
 }
 
 // echoed writes the cells of b's values from i on at p, and returns their
@@ -292,20 +296,25 @@ public:
     // array between (the Batch of take cost a store and a load of each
     // value, its token and its length); the columns are checked after.
     // Returns how many the input handed over; a value that needs the side
-    // table is left (declined, value) for take.
+    // table, or whose token is not canonical, is left (declined, value) for
+    // take.
     std::size_t run(Input& in, std::size_t n, bool& declined, std::int32_t& value) {
         std::uint8_t* codes = rows->codesOf(k);
         char* p = out.claim(echoRoom);
         std::size_t at = j;
+        // No call in the loop, not even on a path seldom taken: the
+        // registers a call keeps were too few for the loop's state, and
+        // the position in the output and in the row, kept on the stack,
+        // made each value wait for the last one's store.
         auto each = [&](std::int32_t v, const char* t, int length) {
             const std::uint8_t c = CompactTable::codeOf(v, at);
-            if (c == CompactTable::inSide) {
+            if (c == CompactTable::inSide || !canonical(t, length)) {
                 declined = true;
                 value = v;
                 return false;
             }
             codes[at++] = c;
-            p = echoedCell(p, v, t, length);
+            p = tokenCell(p, t, length);
             return true;
         };
         const std::size_t got = in.runEach(n, each);

@@ -22,6 +22,8 @@ std::unique_ptr<CompactTable> CompactTable::make(std::string_view pat, std::stri
         std::unique_ptr<CompactTable> t(new CompactTable(pat, letters));
         const std::size_t entries = pat.size() * letters.size();
         t->codes.reset(entries + pat.size());
+        // The rows' pages asked for at once (pages.h), the zero row's never.
+        if (entries >= prepareFrom) prepareBlock(t->codes.data(), entries);
         t->byteCodes.fill(t->codes.data() + entries);
         for (std::size_t k = 0; k < letters.size(); ++k)
             t->byteCodes[static_cast<unsigned char>(letters[k])] = t->codes.data() + k * pat.size();
@@ -40,11 +42,11 @@ std::int32_t CompactTable::sideValue(std::size_t e) const {
 }
 
 // Column j is column x but for the advance in pat[j]'s row, and its
-// entries are compared as codes: the code at j of the value an entry at x
-// holds is that entry's own code, but for the advance of x, x + 1, which at
-// j is a plain value (254 for one in the side table). Two in the side table
-// are compared by value. Each loop keeps the table's members in locals:
-// as far as the compiler knows, they may change with any store.
+// entries are compared as codes: a value below 254 is its own code at any
+// state, and one above, 254 at any state but the one it is the advance of
+// (255 there), is compared by value when both codes say 254. Each loop keeps
+// the table's members in locals: as far as the compiler knows, they may
+// change with any store.
 bool CompactTable::columns(std::size_t j, std::size_t n) {
     bool same = true;
     if (j == 0 && n > 0) {
@@ -56,6 +58,12 @@ bool CompactTable::columns(std::size_t j, std::size_t n) {
     return same && (letterCount == 2 ? twoRows(j, j + n) : anyRows(j, j + n));
 }
 
+namespace {
+// laterCode: the code at a later state of the value whose code at x is
+// was: 254 for x's own large advance.
+std::uint8_t laterCode(std::uint8_t was) { return was == 255 ? CompactTable::inSide : was; }
+}  // namespace
+
 bool CompactTable::twoRows(std::size_t j, std::size_t stop) {
     // Two letters, the common case, without the loop over the rows: pat[j]'s
     // row p holds the advance, the other row q column x's entry.
@@ -64,11 +72,13 @@ bool CompactTable::twoRows(std::size_t j, std::size_t stop) {
     bool same = true;
     for (; j < stop && same; ++j) {
         const std::size_t p = rowOf[static_cast<unsigned char>(pat[j])], q = 1 - p;
-        const std::uint8_t was = row[q][x], is = row[q][j];
-        const std::uint8_t should = was == advance ? backCode(x) : was;
-        same &= (row[p][j] == advance) & (is == should);
+        const std::uint8_t is = row[q][j], should = laterCode(row[q][x]);
+        same &= (row[p][j] == advanceCode(j)) & (is == should);
         if (is == inSide && should == inSide) same &= sidesAgree(q, j, x);
-        if (same) x = static_cast<std::size_t>(at(p, x));
+        // The next restart, mostly a small state, read straight from its
+        // byte: the chain of these loads is what the check waits on.
+        const std::uint8_t next = row[p][x];
+        x = next < inSide ? next : static_cast<std::size_t>(at(p, x));
     }
     X = x;
     return same;
@@ -81,16 +91,14 @@ bool CompactTable::anyRows(std::size_t j, std::size_t stop) {
     bool same = true;
     for (; j < stop && same; ++j) {
         const std::size_t p = rowOf[static_cast<unsigned char>(pat[j])];
-        same &= c[p * width + j] == advance;
-        const std::uint8_t back = backCode(x);
+        same &= c[p * width + j] == advanceCode(j);
         for (std::size_t k = 0; k < rows; ++k) {
-            const std::uint8_t was = c[k * width + x], is = c[k * width + j];
-            const auto should =
-                static_cast<std::uint8_t>(was ^ ((was ^ back) & (0U - static_cast<unsigned>(was == advance))));
+            const std::uint8_t is = c[k * width + j], should = laterCode(c[k * width + x]);
             same &= (is == should) | (k == p);
             if (is == inSide && should == inSide && k != p) same &= sidesAgree(k, j, x);
         }
-        if (same) x = static_cast<std::size_t>(at(p, x));
+        const std::uint8_t next = c[p * width + x];
+        x = next < inSide ? next : static_cast<std::size_t>(at(p, x));
     }
     X = x;
     return same;

@@ -3,10 +3,12 @@
 // row comes in.
 //
 // A typed table is mostly small states and advances (j + 1 at state j). A
-// byte an entry holds such a value itself (below 254), or says "the
-// advance" (255) or "in the side table" (254): the rare other entries,
+// byte an entry holds a value below 254 itself, or says "the advance" (255)
+// of a larger one, or "in the side table" (254): the rare other entries,
 // (index, value) in the order they are put, so that a lookup is a binary
-// search. A million states over two letters take 2 MB where their values
+// search. A small value is held as itself even where it is the advance, so
+// that the restart's chain of loads (below) reads a state straight from its
+// byte. A million states over two letters take 2 MB where their values
 // take 8, and a table that turns out to be the automaton need never be held
 // at full width at all: its every entry follows from the pattern. The side
 // table's room is had with the rows and never grows; a table whose large
@@ -60,13 +62,14 @@ public:
 
     // codeOf: the byte that holds value v at state j, inSide for one that
     // the side table must hold. Made without a branch: over two letters,
-    // whether an entry is the advance is a coin toss. All ones when it is,
-    // the value below 254, else 254.
+    // whether an entry is the advance is a coin toss. The value below 254,
+    // all ones for a larger advance, else 254.
     static constexpr std::uint8_t inSide = 254;
     static std::uint8_t codeOf(std::int32_t v, std::size_t j) {
         const auto u = static_cast<std::uint32_t>(v);
+        const bool largeAdvance = (u == j + 1) & (u >= inSide);
         return static_cast<std::uint8_t>(std::min<std::uint32_t>(u, inSide) |
-                                         (0U - static_cast<std::uint32_t>(u == j + 1)));
+                                         (0U - static_cast<std::uint32_t>(largeAdvance)));
     }
     // codesOf: row k's bytes, where a caller that does put's work itself
     // (a value at a time, in a loop of its own) stores codeOf's code of
@@ -75,17 +78,11 @@ public:
 
     // at: the value put at row k, state j; row letters().size() is all
     // zeros, the row of every byte outside the pattern.
-    std::int32_t at(std::size_t k, std::size_t j) const {
-        const std::uint8_t c = codes[k * m + j];
-        if (c == inSide) return sideValue(k * m + j);
-        return pick(c == advance, static_cast<std::int32_t>(j + 1), c);
-    }
+    std::int32_t at(std::size_t k, std::size_t j) const { return valueOf(codes[k * m + j], k * m + j, j); }
     // step: the entry of byte c at state j, for a walk.
     std::int32_t step(unsigned char c, std::uint32_t j) const {
         const std::uint8_t* row = byteCodes[c];
-        const std::uint8_t code = row[j];
-        if (code == inSide) return sideValue(static_cast<std::size_t>(row - codes.data()) + j);
-        return pick(code == advance, static_cast<std::int32_t>(j + 1), code);
+        return valueOf(row[j], static_cast<std::size_t>(row - codes.data()) + j, j);
     }
 
     // columns says whether columns j to j + n - 1 are the automaton's, with
@@ -99,20 +96,20 @@ public:
 
 private:
     static constexpr std::uint8_t advance = 255;
-    // pick: a when which, else b, by a mask: the compiler made a branch of
-    // ?:, and which is a coin toss over two letters.
-    static std::int32_t pick(bool which, std::int32_t a, std::int32_t b) {
-        const std::int32_t mask = -static_cast<std::int32_t>(which);
-        return (a & mask) | (b & ~mask);
+    // valueOf: the value that code c holds for entry e at state j: a large
+    // one is rare, so the branch to it is taken seldom.
+    std::int32_t valueOf(std::uint8_t c, std::size_t e, std::size_t j) const {
+        if (c < inSide) return c;
+        return c == advance ? static_cast<std::int32_t>(j + 1) : sideValue(e);
     }
     CompactTable(std::string_view p, std::string_view letters);
     std::int32_t sideValue(std::size_t e) const;
     // columns' loops: over two rows, and over any number.
     bool twoRows(std::size_t j, std::size_t stop);
     bool anyRows(std::size_t j, std::size_t stop);
-    // backCode: the code at a later state of x + 1, the advance of x.
-    static std::uint8_t backCode(std::size_t x) {
-        return static_cast<std::uint8_t>(std::min<std::size_t>(x + 1, inSide));
+    // advanceCode: the code of the advance of state j, j + 1.
+    static std::uint8_t advanceCode(std::size_t j) {
+        return j + 1 < inSide ? static_cast<std::uint8_t>(j + 1) : advance;
     }
     // sidesAgree: whether row k's entries at j and x, both in the side
     // table or the advance of x beside one there, are the same value.
