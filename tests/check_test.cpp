@@ -507,28 +507,6 @@ Json jsonOf(const std::string& out) {
     return v;
 }
 
-// The bytes of a name as the JSON has it: UTF-8, its lone surrogates
-// U+DC80 to U+DCFF each the byte they escape.
-std::string nameBytes(const std::u32string& s) {
-    std::string b;
-    for (const char32_t c : s) {
-        if (c >= 0xDC80 && c <= 0xDCFF) {
-            b += static_cast<char>(c - 0xDC00);
-        } else if (c < 0x80) {
-            b += static_cast<char>(c);
-        } else if (c < 0x800) {
-            b += {static_cast<char>(0xC0 | c >> 6), static_cast<char>(0x80 | (c & 0x3F))};
-        } else if (c < 0x10000) {
-            b += {static_cast<char>(0xE0 | c >> 12), static_cast<char>(0x80 | (c >> 6 & 0x3F)),
-                  static_cast<char>(0x80 | (c & 0x3F))};
-        } else {
-            b += {static_cast<char>(0xF0 | c >> 18), static_cast<char>(0x80 | (c >> 12 & 0x3F)),
-                  static_cast<char>(0x80 | (c >> 6 & 0x3F)), static_cast<char>(0x80 | (c & 0x3F))};
-        }
-    }
-    return b;
-}
-
 const std::vector<std::string> fields = {
     "file",     "result",  "entries", "right",   "score",      "points",       "max",         "differing",   "slip",
     "shortest", "trouble", "form",    "same_as", "convention", "explained_by", "renumbering", "no_shortest", "zeros"};
@@ -551,7 +529,7 @@ TEST(Check, NamesInUtf8StandAsTheyAre) {
                          "b.txt")
                   .out,
               "a\\xE2\\x80\\x8Eb.txt: the KMP automaton\n");
-    EXPECT_EQ(nameBytes(jsonOf(checkBytes("ab", "1 1 0 2", true, SIZE_MAX, zoe).out)["file"]->text), zoe);
+    EXPECT_EQ(jsonOf(checkBytes("ab", "1 1 0 2", true, SIZE_MAX, zoe).out)["file"]->nameBytes(), zoe);
 }
 
 TEST(Check, JsonOfEveryByteReadsBack) {
@@ -562,7 +540,7 @@ TEST(Check, JsonOfEveryByteReadsBack) {
             const Json v = jsonOf(checkBytes("ab", "1 1 0 2", true, SIZE_MAX, name).out);
             EXPECT_EQ(namesOf(v), fields);
             ASSERT_TRUE(v["file"] && v["file"]->type == Json::Type::string);
-            EXPECT_EQ(nameBytes(v["file"]->text), name) << b;
+            EXPECT_EQ(v["file"]->nameBytes(), name) << b;
         }
         // In a refused word: the trouble is the line's, read back.
         const std::string table = "1 x" + byte + "y 0 2";
@@ -732,7 +710,7 @@ TEST(Check, JsonIsAnOptionOfCheckBeforeItsPattern) {
             std::size_t k = 0;
             for (std::string line; std::getline(lines, line); ++k) {
                 ASSERT_LT(k, set.files.size());
-                EXPECT_EQ(nameBytes((*jsonOf(line + "\n")["file"]).text), set.files[k]);
+                EXPECT_EQ((*jsonOf(line + "\n")["file"]).nameBytes(), set.files[k]);
             }
             EXPECT_EQ(k, set.files.size());
         }

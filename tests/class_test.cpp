@@ -83,18 +83,7 @@ std::string unescape(const std::string& s) {
         }
         const unsigned c = static_cast<unsigned>(std::stoul(s.substr(i + 2, 4), nullptr, 16));
         i += 5;
-        if (c >= 0xdc80 && c <= 0xdcff) {
-            bytes += static_cast<char>(c - 0xdc00);
-        } else if (c < 0x80) {
-            bytes += static_cast<char>(c);
-        } else if (c < 0x800) {
-            bytes += static_cast<char>(0xc0 | (c >> 6));
-            bytes += static_cast<char>(0x80 | (c & 63));
-        } else {
-            bytes += static_cast<char>(0xe0 | (c >> 12));
-            bytes += static_cast<char>(0x80 | ((c >> 6) & 63));
-            bytes += static_cast<char>(0x80 | (c & 63));
-        }
+        appendNameByte(bytes, c);
     }
     return bytes;
 }

@@ -9,11 +9,23 @@
 #ifndef KMP_DFA_TESTS_JSON_PARSE_H
 #define KMP_DFA_TESTS_JSON_PARSE_H
 
+#include "utf8.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+// appendNameByte appends what code point c of a name's JSON string stands
+// for, as the program writes a name: U+DC80 to U+DCFF the byte that was not
+// valid UTF-8, any other its UTF-8 (utf8.h's one encoder).
+inline void appendNameByte(std::string& to, char32_t c) {
+    if (c >= 0xDC80 && c <= 0xDCFF)
+        to += static_cast<char>(c - 0xDC00);
+    else
+        appendUtf8(to, c);
+}
 
 struct Json {
     enum class Type { null, boolean, number, string, array, object } type = Type::null;
@@ -31,6 +43,12 @@ struct Json {
     }
     bool isNull() const { return type == Type::null; }
     std::int64_t integer() const { return std::stoll(number); }
+    // nameBytes: text as the bytes of the name it writes (appendNameByte).
+    std::string nameBytes() const {
+        std::string s;
+        for (const char32_t c : text) appendNameByte(s, c);
+        return s;
+    }
     // text as bytes when every code point is below 256, else "?" for each above.
     std::string latin1() const {
         std::string s;
