@@ -598,7 +598,7 @@ describe('the class view names every entry tied with the last one it names', () 
 });
 
 describe('the class view refuses what is past a sane size, in one line, and keeps working', () => {
-  test('a 1 MB line of a 300,000-letter pattern, and the same pattern typed', async () => {
+  test('a 1 MB line of a 300,000-letter pattern, the same pattern typed, and a file past 64 MB', async () => {
     const long = 'ab'.repeat(150000);
     const big = JSON.stringify({ id: 'x', pattern: long, file: 'x.txt', result: 'differs', entries: 600000, right: 0, differing: [] });
     assert.ok(big.length > 300000);
@@ -619,6 +619,15 @@ describe('the class view refuses what is past a sane size, in one line, and keep
     // The view still works: the pattern typed again shows the class.
     await page.fill('#class-pattern', 'abab');
     assert.match(await page.locator('#class-message').textContent(), /^big\.jsonl: 1 submission of abab: 1 table read whole\.$/);
+    // A file past 64 MB, dropped, is refused unread, in one line.
+    await page.evaluate(() => {
+      const dt = new window.DataTransfer();
+      dt.items.add(new window.File([new Uint8Array((64 << 20) + 1)], 'huge.jsonl', { type: 'application/json' }));
+      document.querySelector('h1').dispatchEvent(new window.DragEvent('drop', { dataTransfer: dt, bubbles: true, cancelable: true }));
+    });
+    await page.waitForFunction(() => document.getElementById('class-message').textContent.startsWith('huge.jsonl'));
+    assert.equal(await page.locator('#class-message').textContent(), 'huge.jsonl could not be read: it has 67,108,865 bytes, past the 67,108,864 this view opens.');
+    assert.equal(await page.locator('#grid-section').isHidden(), true);
     await check();
   });
 });
