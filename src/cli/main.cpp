@@ -284,17 +284,21 @@ std::string operandsError(const Command& c) {
     return "";
 }
 
+// keepJsonsAbbreviation: --j was --json's before --jff came, and stays so.
+void keepJsonsAbbreviation(char*& arg) {
+    static char json[] = "--json";
+    if (std::string_view(arg) == "--j") arg = json;
+}
+
 // parse: the command argv asks for: its mode, options and operands, or the
 // usage error that refuses it.
 Command parse(int argc, char** argv) {
     Command c;
     opterr = 0;  // the errors are said here, in the program's words
     static const Options options;
-    static char json[] = "--json";
     for (;;) {
         const int at = optind;  // the argument getopt_long is looking at
-        // --j was --json's before --jff came, and stays so.
-        if (at < argc && std::string_view(argv[at]) == "--j") argv[at] = json;
+        if (at < argc) keepJsonsAbbreviation(argv[at]);
         int got = getopt_long(argc, argv, "+:h", options.list, nullptr);
         if (got == -1) break;
         if (got == 'h') got = static_cast<int>(Option::help);  // -h is --help

@@ -1,6 +1,9 @@
 // file_kind: a file that is no text, named by its signature; see file_kind.h.
 #include "file_kind.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 bool startsWith(std::string_view s, std::string_view lead) { return s.substr(0, lead.size()) == lead; }
@@ -32,9 +35,8 @@ constexpr std::string_view signatures[] = {"\xFF\xD8\xFF", "\x89PNG\r\n\x1A\n",
 }  // namespace
 
 bool mayBeKind(std::string_view head) {
-    for (const std::string_view s : signatures)
-        if (s.size() > head.size() && startsWith(s, head)) return true;
-    return false;
+    return std::any_of(std::begin(signatures), std::end(signatures),
+                       [&](std::string_view s) { return s.size() > head.size() && startsWith(s, head); });
 }
 
 std::string_view fileKind(std::string_view head) {

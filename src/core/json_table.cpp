@@ -396,7 +396,10 @@ std::size_t valueStart(std::string_view text) {
     if (text[at] == '[' || text[at] == '{') return at;
     // const dfa = ..., dfa = ..., let dfa = ...
     for (const std::string_view lead : {"const ", "let ", "var "})
-        if (text.substr(at, lead.size()) == lead) at = text.find_first_not_of(' ', at + lead.size());
+        if (text.substr(at, lead.size()) == lead) {
+            at = text.find_first_not_of(' ', at + lead.size());
+            break;
+        }
     if (at == std::string_view::npos) return at;
     const std::size_t from = at;
     while (at < text.size() && (std::isalnum(static_cast<unsigned char>(text[at])) || text[at] == '_')) ++at;

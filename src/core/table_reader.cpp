@@ -237,6 +237,13 @@ private:
     bool fastValue();
     void beforeTitle();
     void markByte(unsigned char c);
+    // markLabel takes the label that the mark c at pos is, or starts;
+    // false when it is none.
+    bool markLabel(unsigned char c);
+    // digitLetter takes a digit that is a letter, alone first on its line:
+    // its row's label under a header's corner or before a label's mark
+    // (2 : 1 1), else its value.
+    void digitLetter(unsigned char c);
     // quotedCell takes a cell in quotes at pos, a spreadsheet's: its quotes
     // made blanks, or a mark that is a letter, quoted at a line's start, its
     // row's label; false when the quote is no cell's.
@@ -244,6 +251,11 @@ private:
     // noteConvention notes the convention of a table read whole.
     void noteConvention();
     void takeWord(unsigned char c, bool first);
+    // Parts of takeWord: comment skips a comment (# or //) at pos, but a
+    // label of the letter #, true when it took either; ruleCell takes a
+    // word of dashes and colons in a Markdown table.
+    bool comment(unsigned char c, bool first);
+    void ruleCell(bool first);
     void wordRead(const Word& w, bool first);
     // Parts of wordRead, each true when it took the word: a word of one
     // letter (a label, the pattern, a letter column), a word that makes a
@@ -859,27 +871,9 @@ void Reader::latexCommand(const Word& w) {
 // whether it is the first on its line.
 void Reader::takeWord(unsigned char c, bool first) {
     if (first) ++lines;
-    // Comments.
-    const bool hashLabel =
-        rowOf[c] != noRow && ahead(2) && (gluedLabel() > 0 || (first && (pos[1] == ',' || pos[1] == '\t')));
-    if ((c == '#' && !hashLabel) || (c == '/' && ahead(2) && pos[1] == '/')) {
-        if (c == '#' && first && rowOf[c] != noRow && (++pos, labelMarkFollows())) {
-            any = true;
-            return label(c, "# :");  // the letter #, its label's mark after a blank
-        }
-        if (first) --lines;
-        return skipLine();
-    }
+    if (comment(c, first)) return;
     any = true;
-    // A Markdown rule's cell, -: or :-: glued.
-    if (markdown && (c == '-' || c == ':')) {
-        Word w;
-        readWord(w);
-        const bool label = first && w.is("-:") && rowOf['-'] != noRow;  // the letter -
-        if (w.whole() && w.length > 1 && !label && w.shown().find_first_not_of("-:") == std::string_view::npos) return;
-        if (!label) return wordRead(w, first);
-        return this->label('-', "-:");
-    }
+    if (markdown && (c == '-' || c == ':')) return ruleCell(first);
     // f:, i: and j: glued are labels of the failure function and of its
     // indices, when f, i and j are no letters.
     const bool indexLabel = (c == 'f' || c == 'i' || c == 'j') && rowOf[c] == noRow;
@@ -898,6 +892,31 @@ void Reader::takeWord(unsigned char c, bool first) {
     }
     Word w;
     readWord(w);
+    wordRead(w, first);
+}
+
+bool Reader::comment(unsigned char c, bool first) {
+    const bool hashLabel =
+        rowOf[c] != noRow && ahead(2) && (gluedLabel() > 0 || (first && (pos[1] == ',' || pos[1] == '\t')));
+    if (!(c == '#' && !hashLabel) && !(c == '/' && ahead(2) && pos[1] == '/')) return false;
+    if (c == '#' && first && rowOf[c] != noRow && (++pos, labelMarkFollows())) {
+        any = true;
+        label(c, "# :");  // the letter #, its label's mark after a blank
+        return true;
+    }
+    if (first) --lines;
+    skipLine();
+    return true;
+}
+
+void Reader::ruleCell(bool first) {
+    // A Markdown rule's cell, -: or :-: glued, but for the letter - glued
+    // to its colon first on its line.
+    Word w;
+    readWord(w);
+    const bool dash = first && w.is("-:") && rowOf['-'] != noRow;
+    if (dash) return label('-', "-:");
+    if (w.whole() && w.length > 1 && w.shown().find_first_not_of("-:") == std::string_view::npos) return;
     wordRead(w, first);
 }
 
@@ -1014,37 +1033,30 @@ void Reader::beforeTitle() {
     skipLine();
 }
 
-void Reader::markByte(unsigned char c) {
-    if (const std::size_t n = rowOf[c] != noRow ? gluedLabel() : 0) {
-        // A mark that is a letter, glued to its label's mark (&=1, &->1).
-        if (lineStart) ++lines;
-        lineStart = false;
-        any = true;
-        const std::string token(pos, n);
-        pos += static_cast<std::ptrdiff_t>(n);
-        return label(c, token);
-    }
-    if (ahead(2) && pos[1] == ':' && (!ahead(3) || !isWordByte(pos[2]))) {
-        // The label of a mark, a letter or not.
-        if (lineStart) ++lines;
-        lineStart = false;
-        any = true;
-        const char token[] = {static_cast<char>(c), ':'};
-        pos += 2;
-        return label(c, {token, 2});
-    }
+bool Reader::markLabel(unsigned char c) {
+    const std::size_t glued = rowOf[c] != noRow ? gluedLabel() : 0;
+    const bool colon = ahead(2) && pos[1] == ':' && (!ahead(3) || !isWordByte(pos[2]));
     const bool ownMark = (c == '|' && markdown) || (c == '&' && read_.layout == TableLayout::latex);
-    const bool before =
-        ahead(2) && ((pos[1] == ',' || pos[1] == '\t') || (letterColumn && !ownMark && !isWordByte(pos[1])));
-    if (lineStart && rowOf[c] != noRow && before && pos[1] != c) {
-        // A mark that is a letter, first in its row before another mark.
-        ++pos;
-        ++lines;
-        lineStart = false;
-        any = true;
-        if (*pos == ',' || *pos == '\t') seen(*pos == ',' ? TableLayout::csv : TableLayout::tsv);
-        return label(c, std::string(1, static_cast<char>(c)));
-    }
+    const bool before = lineStart && rowOf[c] != noRow && ahead(2) && pos[1] != static_cast<char>(c) &&
+                        (pos[1] == ',' || pos[1] == '\t' || (letterColumn && !ownMark && !isWordByte(pos[1])));
+    if (!glued && !colon && !before) return false;
+    // A mark that is a letter glued to its label's mark (&=1, &->1), any
+    // mark and a colon (a label, of a letter or not), or a letter first in
+    // its row before another mark.
+    const std::size_t n = glued ? glued : colon ? 2 : 1;
+    if (lineStart) ++lines;
+    lineStart = false;
+    any = true;
+    const std::string token(pos, n);
+    pos += static_cast<std::ptrdiff_t>(n);
+    if (before && !glued && !colon && (*pos == ',' || *pos == '\t'))
+        seen(*pos == ',' ? TableLayout::csv : TableLayout::tsv);
+    label(c, token);
+    return true;
+}
+
+void Reader::markByte(unsigned char c) {
+    if (markLabel(c)) return;
     ++pos;
     if (lineStart && rowOf[c] != noRow && labelMarkFollows()) {
         // A mark that is a letter, its label's mark after a blank (& : 1).
@@ -1090,21 +1102,22 @@ bool Reader::quotedCell() {
     return true;
 }
 
+void Reader::digitLetter(unsigned char c) {
+    ++pos;
+    ++lines;
+    lineStart = false;
+    any = true;
+    if (letterColumn) seen(commas ? TableLayout::csv : tabs ? TableLayout::tsv : TableLayout::none);
+    if (letterColumn || labelMarkFollows()) return label(c, std::string(1, static_cast<char>(c)));
+    value(c - '0');
+}
+
 void Reader::step() {
     const auto c = static_cast<unsigned char>(*pos);
     afterHeader = afterHeader || (header && kind[c] != blank && c != '\n');
     if (c == '"' && rowOf[c] == noRow && quotedCell()) return;
-    // A digit that is a letter, first in its row: its label under a
-    // header's corner, or before a label's mark (2 : 1 1).
-    if (lineStart && isDigit(c) && rowOf[c] != noRow && ahead(1) && (!ahead(2) || !isWordByte(pos[1]))) {
-        ++pos;
-        ++lines;
-        lineStart = false;
-        any = true;
-        if (letterColumn) seen(commas ? TableLayout::csv : tabs ? TableLayout::tsv : TableLayout::none);
-        if (letterColumn || labelMarkFollows()) return label(c, std::string(1, static_cast<char>(c)));
-        return value(c - '0');
-    }
+    if (lineStart && isDigit(c) && rowOf[c] != noRow && !(session && !titleSeen) && (!ahead(2) || !isWordByte(pos[1])))
+        return digitLetter(c);
     // Most of a bare table: a number of up to nine digits and the blank
     // after it, whole in the buffer.
     if (isDigit(c) && end - pos > 10 && !(session && !titleSeen) && fastValue()) return;
