@@ -85,8 +85,9 @@ struct ReportEntry {
 ReportEntry::Rule columnRule(std::string_view pat, unsigned char letter, std::size_t state);
 
 // Report: the facts, in groups. Result trouble (a table not read whole)
-// fills only the table, right, fit and trouble; automaton only the table
-// and right.
+// fills only the table, right, fit and trouble, and so does a table mended
+// (result differs: its slip places it), with its cause; automaton only the
+// table and right.
 struct Report {
     using Result = TableResult;
     Result result = Result::trouble;
@@ -139,8 +140,10 @@ struct Report {
         return result == Result::automaton ? cells : A.empty() ? nullptr : A.data();
     }
 
-    // right: the entries read that are the automaton's; differing: those of
-    // a table read whole that are not (entries() - right).
+    // right: the entries read that are the automaton's, the table read as
+    // its convention says (the same under either rule); differing: those of
+    // a table read whole that are not (entries() - right); none of a table
+    // mended, whose right are the values placed right where they stand.
     std::uint64_t right = 0, differing = 0;
 
     using Entry = ReportEntry;
@@ -220,8 +223,9 @@ struct Report {
     bool everyMatch = false;
     std::vector<std::int64_t> thisEvery, theAutomatonEvery;
 
-    // When result is trouble: what went wrong, the words of its line after
-    // "** ", tokens already quoted (ASCII); and when the reader found it,
+    // When result is trouble, or the table is mended: what went wrong in
+    // reading it, the words of its line after "** " (or after "differs: "),
+    // tokens already quoted (ASCII); and when the reader found it,
     // its kind (none for a file that could not be opened, or memory), so
     // that a class's refusals can be counted by kind.
     std::string trouble;
