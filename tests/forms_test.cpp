@@ -343,6 +343,12 @@ TEST(FormCheck, RandomValuesAgainstTheDefinitions) {
         bool back = link[0] == -1;
         for (std::size_t j = 1; j < m; ++j) back &= link[j] >= -1 && link[j] < static_cast<std::int32_t>(j);
         ASSERT_EQ(c.givesAutomaton, back && dfaBySearch(pat, link) == correctCells(pat)) << pat;
+        // The DFA they give, built once in the check, is the one a search
+        // by them walks, or none when they do not all go back.
+        ASSERT_EQ(c.linked.has_value(), back) << pat;
+        if (back) {
+            ASSERT_EQ(*c.linked, dfaBySearch(pat, link)) << pat;
+        }
         // Shifted: two or more differ, each the neighbour's right value.
         if (!c.right() && !(c.sameAs && *c.sameAs != form)) {
             bool later = want.size() >= 2, earlier = want.size() >= 2;

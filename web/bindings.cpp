@@ -605,7 +605,7 @@ val checkForm(const val& pattern, const std::string& name, const val& valueArray
         }
         line = formLineSaid(r);
         const std::vector<std::int32_t> links = failureLinks(values, *form);
-        const std::optional<std::vector<std::int32_t>> linked = linkedAutomaton(pat, uniqs, links);
+        const std::optional<std::vector<std::int32_t>>& linked = r.formCheck.linked;
         out.set("mistake", bytesFor(formMistakeSaid(r.formCheck)));
         out.set("hints", bytesFor(hints));
         out.set("hintEnds", cellsFor(hintEnds));

@@ -54,8 +54,7 @@ Report rowReport(std::string_view pat, std::string_view letters, const std::vect
     r.differing = r.formCheck.differing.size();
     r.right = pat.size() - r.differing;
     if (r.formCheck.sameAs != form) r.sameAs = r.formCheck.sameAs;
-    if (const std::optional<std::vector<std::int32_t>> dfa =
-            linkedAutomaton(pat, letters, failureLinks(values, form))) {
+    if (const std::optional<std::vector<std::int32_t>>& dfa = r.formCheck.linked) {
         r.linksGiveDfa = true;
         const TableView linked{pat, letters, dfa->data()};
         if (!r.formCheck.givesAutomaton)

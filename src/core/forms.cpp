@@ -184,14 +184,14 @@ FormCheck checkFailureForm(std::string_view pat, std::string_view letters, Table
         const auto own = static_cast<std::int64_t>(lettersOfEntry(form, e) + base);
         c.differing.push_back({e, values[e], c.key[e], values[e] == own && lettersOfEntry(form, e) > 0});
     }
+    c.linked = linkedAutomaton(pat, letters, failureLinks(values, form));
     if (c.right()) {
         c.givesAutomaton = true;
         return c;
     }
     c.shift = shiftOf(c.key, values, c.differing);
     c.sameAs = formOfValues(pat, letters, values.data(), values.size());
-    const auto dfa = linkedAutomaton(pat, letters, failureLinks(values, form));
-    c.givesAutomaton = dfa && *dfa == kmpAutomaton(pat, letters);
+    c.givesAutomaton = c.linked && *c.linked == kmpAutomaton(pat, letters);
     return c;
 }
 

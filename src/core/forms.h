@@ -141,8 +141,12 @@ struct FormCheck {
     // sameAs: the form whose right values these are, when they are another
     // form's (formOfValues).
     std::optional<TableForm> sameAs;
-    // givesAutomaton: the values' failure links give the KMP automaton
-    // (linkedAutomaton), as every right form's do, and some wrong ones'.
+    // linked: the DFA the values' failure links give (linkedAutomaton,
+    // built here once for every reader of the check), or none when they
+    // give none.
+    std::optional<std::vector<std::int32_t>> linked;
+    // givesAutomaton: linked is the KMP automaton, as every right form's
+    // is, and some wrong ones'.
     bool givesAutomaton = false;
     bool right() const { return differing.empty(); }
 };
