@@ -7,6 +7,7 @@
 #include "rules.h"
 #include "shown.h"
 #include "transitions.h"
+#include "utf8.h"
 
 #include <algorithm>
 #include <array>
@@ -68,27 +69,6 @@ struct Word {
     bool is(std::string_view s) const { return shown() == s; }
     bool startsWith(std::string_view s) const { return shown().substr(0, s.size()) == s; }
 };
-
-// utf8Into writes code point c as UTF-8 at out and gives the byte after it.
-char* utf8Into(char* out, char32_t c) {
-    const auto b = [](char32_t x) { return static_cast<char>(x); };
-    if (c < 0x80) {
-        *out++ = b(c);
-    } else if (c < 0x800) {
-        *out++ = b(0xC0 | c >> 6);
-        *out++ = b(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        *out++ = b(0xE0 | c >> 12);
-        *out++ = b(0x80 | (c >> 6 & 0x3F));
-        *out++ = b(0x80 | (c & 0x3F));
-    } else {
-        *out++ = b(0xF0 | c >> 18);
-        *out++ = b(0x80 | (c >> 12 & 0x3F));
-        *out++ = b(0x80 | (c >> 6 & 0x3F));
-        *out++ = b(0x80 | (c & 0x3F));
-    }
-    return out;
-}
 
 // The state of a word's scan: what its bytes so far are.
 struct Scan {

@@ -43,21 +43,27 @@ std::size_t validUtf8At(std::string_view s, char32_t& c) {
     return n;
 }
 
-void appendUtf8(std::string& to, char32_t c) {
-    const auto byte = [&to](char32_t b) { to += static_cast<char>(b); };
+char* utf8Into(char* out, char32_t c) {
+    const auto b = [](char32_t x) { return static_cast<char>(x); };
     if (c < 0x80) {
-        byte(c);
+        *out++ = b(c);
     } else if (c < 0x800) {
-        byte(0xC0 | c >> 6);
-        byte(0x80 | (c & 0x3F));
+        *out++ = b(0xC0 | c >> 6);
+        *out++ = b(0x80 | (c & 0x3F));
     } else if (c < 0x10000) {
-        byte(0xE0 | c >> 12);
-        byte(0x80 | (c >> 6 & 0x3F));
-        byte(0x80 | (c & 0x3F));
+        *out++ = b(0xE0 | c >> 12);
+        *out++ = b(0x80 | (c >> 6 & 0x3F));
+        *out++ = b(0x80 | (c & 0x3F));
     } else {
-        byte(0xF0 | (c >> 18 & 0x07));
-        byte(0x80 | (c >> 12 & 0x3F));
-        byte(0x80 | (c >> 6 & 0x3F));
-        byte(0x80 | (c & 0x3F));
+        *out++ = b(0xF0 | (c >> 18 & 0x07));
+        *out++ = b(0x80 | (c >> 12 & 0x3F));
+        *out++ = b(0x80 | (c >> 6 & 0x3F));
+        *out++ = b(0x80 | (c & 0x3F));
     }
+    return out;
+}
+
+void appendUtf8(std::string& to, char32_t c) {
+    char bytes[4];
+    to.append(bytes, utf8Into(bytes, c));
 }

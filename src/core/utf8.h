@@ -13,10 +13,13 @@
 // its code point in c.
 std::size_t validUtf8At(std::string_view s, char32_t& c);
 
-// appendUtf8 appends the UTF-8 bytes of code point c (at most U+10FFFF) to
-// to: one byte below U+0080, then two, three, and four from U+10000. A
-// surrogate is written as the three bytes of its value, which no valid
-// sequence holds.
+// utf8Into writes the UTF-8 bytes of code point c (at most U+10FFFF) at out
+// and gives the byte after them: one byte below U+0080, then two, three,
+// and four from U+10000; out has room for 4. A surrogate is written as the
+// three bytes of its value, which no valid sequence holds. The one encoder.
+char* utf8Into(char* out, char32_t c);
+
+// appendUtf8 appends the bytes utf8Into writes of c to to.
 void appendUtf8(std::string& to, char32_t c);
 
 #endif

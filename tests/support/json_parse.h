@@ -55,27 +55,11 @@ struct Json {
         for (const char32_t c : text) s += c < 256 ? static_cast<char>(c) : '?';
         return s;
     }
-    // text as UTF-8, a lone surrogate as its three bytes (as the JSON of a
-    // name's stray byte gives it).
+    // text as UTF-8 (utf8.h's one encoder), a lone surrogate as its three
+    // bytes (as the JSON of a name's stray byte gives it).
     std::string utf8() const {
         std::string s;
-        for (const char32_t c : text) {
-            if (c < 0x80) {
-                s += static_cast<char>(c);
-            } else if (c < 0x800) {
-                s += static_cast<char>(0xc0 | (c >> 6));
-                s += static_cast<char>(0x80 | (c & 63));
-            } else if (c < 0x10000) {
-                s += static_cast<char>(0xe0 | (c >> 12));
-                s += static_cast<char>(0x80 | ((c >> 6) & 63));
-                s += static_cast<char>(0x80 | (c & 63));
-            } else {
-                s += static_cast<char>(0xf0 | (c >> 18));
-                s += static_cast<char>(0x80 | ((c >> 12) & 63));
-                s += static_cast<char>(0x80 | ((c >> 6) & 63));
-                s += static_cast<char>(0x80 | (c & 63));
-            }
-        }
+        for (const char32_t c : text) appendUtf8(s, c);
         return s;
     }
 };
