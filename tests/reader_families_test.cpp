@@ -533,6 +533,9 @@ TEST(ReaderFamilies, EachFamilysTroubleAndEachKindOfFileGetsItsLine) {
         {"spreadsheet", std::string("PK\x03\x04\x14\0\x06\0", 8) + "xl/workbook.xml",
          "** this is a spreadsheet, not a text table"},
         {"zip", std::string("PK\x03\x04\x14\0\x06\0", 8) + "table.txt", "** this is a zip file, not a text table"},
+        {"zip naming a part past the bytes that tell the kind",
+         std::string("PK\x03\x04\x14\0\x06\0", 8) + std::string(600, '.') + "opendocument.text",
+         "** this is a zip file, not a text table"},
         {"old Word", "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1rest",
          "** this is a Word or Excel file of the old binary format, not a text table"},
         // A title line, a prompt line.

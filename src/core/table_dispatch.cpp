@@ -121,7 +121,7 @@ bool signature(TableSource& source, Head& h) {
     while (h.bytes.size() < 12 && (h.bytes.find('\n') == std::string::npos || mayBeKind(h.bytes)) && more(source, h)) {}
     if (h.bytes.compare(0, 2, "PK") == 0)
         while (h.bytes.size() < fileKindBytes && more(source, h)) {}
-    h.kind = fileKind(h.bytes);
+    h.kind = fileKind(std::string_view(h.bytes).substr(0, fileKindBytes));  // however many were read
     if (!h.kind.empty()) return false;
     return h.bytes.compare(0, 2, "\xFF\xFE") != 0 && h.bytes.compare(0, 2, "\xFE\xFF") != 0 &&
            h.bytes.substr(0, 8).find('\0') == std::string::npos;
