@@ -190,6 +190,18 @@ void appendEntries(std::string& to, const Marked& k, int level) {
     for (const ReportEntry& d : k.report()->wrong) to += "  " + entrySaid(k, d, level) + "\n";
 }
 
+// The dialogue's verdict on r, then every entry that differs where it lists
+// only the first: the dialogue lists the first entries; a student gets them
+// all.
+void appendWholeVerdict(std::string& to, const Report& r) {
+    std::string lines;
+    verdict(r, lines);
+    to += lines;
+    if (r.wrong.size() <= shownEntries) return;
+    to += "Every entry that differs:\n";
+    for (const ReportEntry& d : r.wrong) to += "  " + entryLine(d) + "\n";
+}
+
 // The lines of a table read whole, at level.
 void appendVerdict(std::string& to, const Marked& k, int level) {
     const Report& r = *k.report();
@@ -217,16 +229,7 @@ void appendVerdict(std::string& to, const Marked& k, int level) {
     if (follow && level < 3) to += rootsLine(k);
     if (level < 3) appendSlip(to, r);
     if (level == 3) {
-        std::string lines;
-        verdict(r, lines);
-        to += lines;
-        // The dialogue lists the first entries; a student gets them all.
-        if (r.wrong.size() > shownEntries) {
-            to += "Every entry that differs:\n";
-            for (const ReportEntry& d : r.wrong)
-                to += "  " + entryNamed(d.letter, d.state) + ": " + decimal(d.value) + ", should be " +
-                      decimal(d.should) + " (" + reasonSaid(d) + ")\n";
-        }
+        appendWholeVerdict(to, r);
         return;
     }
     appendEntries(to, k, level);
