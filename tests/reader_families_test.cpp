@@ -10,6 +10,7 @@
 #include "jff.h"
 #include "jflap.h"
 #include "output.h"
+#include "read_bytes.h"
 #include "scratch.h"
 #include "session.h"
 #include "table_reader.h"
@@ -28,37 +29,6 @@
 #include <vector>
 
 namespace {
-
-struct Read {
-    TableRead read;
-    std::vector<std::int32_t> cells;  // the table's entries, without the one past it
-};
-
-Read readBytes(const std::string& pat, const std::string& bytes, std::size_t piece = SIZE_MAX) {
-    const std::string letters = distinctLetters(pat);
-    Read r;
-    std::vector<std::int32_t> cells(letters.size() * pat.size() + 1, -7);
-    std::vector<char> buffer;
-    TableSource source(bytes, buffer, piece);
-    r.read = readTable(source, letters, pat.size(), cells, pat);
-    cells.pop_back();
-    r.cells = std::move(cells);
-    return r;
-}
-
-// The line after "f: " of --check on bytes, without its line end.
-std::string lineOf(const std::string& pat, const std::string& bytes) {
-    std::ostringstream written;
-    {
-        Output out(*written.rdbuf());
-        std::vector<char> buffer;
-        TableSource source(bytes, buffer);
-        checkInput(pat, "f", source, out);
-        out.flush();
-    }
-    const std::string s = written.str();
-    return s.rfind("f: ", 0) == 0 ? s.substr(3, s.size() - 4) : s;
-}
 
 // A table to write: its pattern, letters, m and entries.
 struct Table {
@@ -466,7 +436,7 @@ TEST(ReaderFamilies, EveryFormOfOneTableGradesAsThatTable) {
             const std::string bytes = f.write(t, rng);
             SCOPED_TRACE(std::string(f.name) + " of " + t.pat + ":\n" + bytes);
             for (const std::size_t piece : {SIZE_MAX, std::size_t{1}, std::size_t{7}}) {
-                const Read r = readBytes(t.pat, bytes, piece);
+                const ReadBack r = readBytes(t.pat, bytes, piece);
                 ASSERT_EQ(r.read.trouble.kind, TableTrouble::Kind::none) << troubleText(r.read.trouble, t.letters, t.m);
                 EXPECT_EQ(r.cells, t.cells);
             }
@@ -494,7 +464,7 @@ TEST(ReaderFamilies, EveryTextLayoutOfOneTableGradesAsThatTableOrIsRefused) {
             const std::string bytes = f.write(t, rng);
             SCOPED_TRACE(std::string(f.name) + " of " + t.pat + ":\n" + bytes);
             for (const std::size_t piece : {SIZE_MAX, std::size_t{1}, std::size_t{7}}) {
-                const Read r = readBytes(t.pat, bytes, piece);
+                const ReadBack r = readBytes(t.pat, bytes, piece);
                 if (f.fits(t)) {
                     ASSERT_EQ(r.read.trouble.kind, TableTrouble::Kind::none)
                         << troubleText(r.read.trouble, t.letters, t.m);
@@ -614,7 +584,7 @@ TEST(ReaderFamilies, TheProgramsOwnJffReadsBack) {
         if (!printableLetters(t)) continue;
         const std::vector<std::int32_t> key = kmpAutomaton(t.pat, t.letters);
         const std::string jff = jflapOf(t.pat, t.letters, t.cells.data(), key.data());
-        const Read r = readBytes(t.pat, jff, 1 + rng() % 9);
+        const ReadBack r = readBytes(t.pat, jff, 1 + rng() % 9);
         ASSERT_EQ(r.read.trouble.kind, TableTrouble::Kind::none) << troubleText(r.read.trouble, t.letters, t.m) << jff;
         EXPECT_EQ(r.cells, t.cells) << jff;
     }
@@ -720,7 +690,7 @@ TEST(ReaderFamilies, JffIsWellFormedAndReadsBackAsItsTable) {
         std::size_t named = 0;
         for (std::size_t at = 0; (at = jff.find("(should be ", at)) != std::string::npos; ++at) ++named;
         EXPECT_EQ(named, wrong);
-        const Read r = readBytes(t.pat, jff, 1 + rng() % 64);
+        const ReadBack r = readBytes(t.pat, jff, 1 + rng() % 64);
         ASSERT_EQ(r.read.trouble.kind, TableTrouble::Kind::none) << troubleText(r.read.trouble, t.letters, t.m);
         EXPECT_EQ(r.cells, table);
     }
@@ -799,7 +769,7 @@ TEST(ReaderFamilies, TheReadersFaultsEachHaveTheirLine) {
 // A read is one of: trouble, the table itself, or (where the file's form
 // says so: edges left out, an echo's rows absent) a table whose entries
 // that differ from it are 0 and said so.
-bool isTheTableOrSaysWhy(const Read& r, const Table& t, std::string& why) {
+bool isTheTableOrSaysWhy(const ReadBack& r, const Table& t, std::string& why) {
     if (r.read.trouble.kind != TableTrouble::Kind::none || r.cells == t.cells) return true;
     const bool said = r.read.said.find("edges to state 0 left out") != std::string::npos || !r.read.absent.empty();
     for (std::size_t k = 0; k < t.cells.size(); ++k)
@@ -838,7 +808,7 @@ TEST(ReaderFamilies, ACutFileIsNeverGradedAsAnotherTable) {
             for (const std::size_t cut : cuts) {
                 if (cut >= bytes.size()) continue;
                 const std::string file = bytes.substr(0, cut);
-                const Read r = readBytes(t.pat, file);
+                const ReadBack r = readBytes(t.pat, file);
                 std::string why;
                 EXPECT_TRUE(isTheTableOrSaysWhy(r, t, why))
                     << f->name << " of " << t.pat << " cut at " << cut << ": " << why << "\n"
@@ -852,7 +822,7 @@ TEST(ReaderFamilies, ACutFileIsNeverGradedAsAnotherTable) {
                 if (how == 0) file[at] = static_cast<char>(rng() % 256);
                 if (how == 1) file.erase(at, 1);
                 if (how == 2) file.insert(at, 1, file[at]);
-                const Read whole = readBytes(t.pat, file), cut = readBytes(t.pat, file, 1 + rng() % 9);
+                const ReadBack whole = readBytes(t.pat, file), cut = readBytes(t.pat, file, 1 + rng() % 9);
                 EXPECT_EQ(whole.read.trouble.kind, cut.read.trouble.kind) << f->name << "\n" << file;
                 EXPECT_EQ(troubleText(whole.read.trouble, t.letters, t.m),
                           troubleText(cut.read.trouble, t.letters, t.m));

@@ -6,6 +6,7 @@
 #include "fair_grade.h"
 #include "modes.h"
 #include "output.h"
+#include "read_bytes.h"
 #include "session.h"
 #include "table_reader.h"
 
@@ -19,39 +20,6 @@
 #include <vector>
 
 namespace {
-
-// What readTable gives for bytes, handed over piece bytes a take.
-struct Read {
-    TableRead read;
-    std::vector<std::int32_t> cells;  // the table's entries, without the one past it
-};
-
-Read readBytes(const std::string& pat, const std::string& bytes, std::size_t piece = SIZE_MAX) {
-    const std::string letters = distinctLetters(pat);
-    Read r;
-    std::vector<std::int32_t> cells(letters.size() * pat.size() + 1, -7);
-    std::vector<char> buffer;
-    TableSource source(bytes, buffer, piece);
-    r.read = readTable(source, letters, pat.size(), cells, pat);
-    cells.pop_back();
-    r.cells = std::move(cells);
-    return r;
-}
-
-// The line after "f: " of --check on bytes, without its line end.
-std::string lineOf(const std::string& pat, const std::string& bytes) {
-    std::ostringstream written;
-    {
-        Output out(*written.rdbuf());
-        std::vector<char> buffer;
-        TableSource source(bytes, buffer);
-        checkInput(pat, "f", source, out);
-        out.flush();
-    }
-    const std::string s = written.str();
-    EXPECT_EQ(s.rfind("f: ", 0), 0u) << s;
-    return s.substr(3, s.size() - 4);
-}
 
 // The forms, each a writing of the table cells of m states over letters,
 // as a student or a program writes it. The model of each is its own text.
@@ -150,7 +118,7 @@ TEST(ReaderForms, EveryFormReadsBackItsTableCellForCell) {
             for (const Form& f : forms) {
                 const std::string bytes = f.write(letters, m, cells);
                 for (const std::size_t piece : {SIZE_MAX, std::size_t{1}, std::size_t{5}}) {
-                    const Read r = readBytes(pat, bytes, piece);
+                    const ReadBack r = readBytes(pat, bytes, piece);
                     ASSERT_EQ(r.read.trouble.kind, TableTrouble::Kind::none)
                         << f.name << " " << pat << ": " << troubleText(r.read.trouble, letters, m) << "\n"
                         << bytes;
@@ -160,7 +128,7 @@ TEST(ReaderForms, EveryFormReadsBackItsTableCellForCell) {
             // A pattern's line before, and the whole session pasted.
             const std::string values = forms[0].write(letters, m, cells);
             for (const std::string& bytes : {pat + "\n" + values, converse(pat + "\n" + values + "abab\n").out}) {
-                const Read r = readBytes(pat, bytes);
+                const ReadBack r = readBytes(pat, bytes);
                 EXPECT_EQ(r.read.trouble.kind, TableTrouble::Kind::none) << bytes;
                 EXPECT_EQ(r.cells, cells) << bytes;
             }
@@ -370,7 +338,7 @@ TEST(ReaderForms, StatesNumberedFromOneAreGradedOneLess) {
 
 TEST(ReaderForms, ACountOfRowsWithAColumnForStateMIsNamed) {
     const std::string pat = "ababac";
-    // Read whole, such a table is graded (AColumnForStateMIsGradedAsTheMatchState);
+    // ReadBack whole, such a table is graded (AColumnForStateMIsGradedAsTheMatchState);
     // a count that only looks so is named.
     EXPECT_EQ(lineOf(pat, "1 1 3 1 5 1 1\n0 2 0 4 0 4 0\n0 0 0 0 0 6 0"),
               "the KMP automaton; read with a column for state 6, the state of the full match");

@@ -241,6 +241,9 @@ struct Cursor {
         at += word.size();
         return true;
     }
+    void takeAll(std::string_view word) {
+        while (take(word)) {}
+    }
     // A state's name: letters, digits and _ (q0, s12, 4), or -1.
     std::string name() {
         const std::size_t from = at;
@@ -268,6 +271,16 @@ bool isStateName(const std::string& name) {
     return stateNumber(name, prefix).has_value();
 }
 
+// withTarget: e with its target, the state that ends the line at c, or
+// nothing when the line does not end so or a state is named otherwise.
+std::optional<GivenEdge> withTarget(Cursor& c, GivenEdge& e) {
+    c.blanks();
+    e.to = c.name();
+    c.blanks();
+    if (!c.end() || !isStateName(e.from) || !isStateName(e.to)) return std::nullopt;
+    return std::move(e);
+}
+
 // One edge in a notation, read from c, or nothing.
 std::optional<GivenEdge> tupleEdge(Cursor c) {
     // δ(0, a) = 1, d(0,a)=1, delta(0, a) -> 1, (0, a) -> 1
@@ -288,11 +301,7 @@ std::optional<GivenEdge> tupleEdge(Cursor c) {
     if (!c.take(")")) return std::nullopt;
     c.blanks();
     if (!c.take("->") && !c.take("=") && !c.take("\xE2\x86\x92") && !c.take(":")) return std::nullopt;
-    c.blanks();
-    e.to = c.name();
-    c.blanks();
-    if (!c.end() || !isStateName(e.from) || !isStateName(e.to)) return std::nullopt;
-    return e;
+    return withTarget(c, e);
 }
 
 std::optional<GivenEdge> arrowEdge(Cursor c) {
@@ -307,24 +316,17 @@ std::optional<GivenEdge> arrowEdge(Cursor c) {
     } else if (!c.take("-")) {
         return std::nullopt;
     }
-    while (c.take("-")) {}
+    c.takeAll("-");
     c.blanks();
     const std::optional<char> letter = c.letter(" \t-");
     if (!letter) return std::nullopt;
     e.letters = std::string(1, *letter);
     c.blanks();
-    if (colon && c.take(">")) {
-    } else if (c.take("-")) {
-        while (c.take("-")) {}
-        if (!c.take(">")) return std::nullopt;
-    } else if (!c.take("\xE2\x86\x92")) {
-        return std::nullopt;
-    }
-    c.blanks();
-    e.to = c.name();
-    c.blanks();
-    if (!c.end() || !isStateName(e.from) || !isStateName(e.to)) return std::nullopt;
-    return e;
+    // Its arrow's head: > after a colon, dashes and >, or →.
+    const bool head =
+        (colon && c.take(">")) || (c.take("-") && (c.takeAll("-"), c.take(">"))) || c.take("\xE2\x86\x92");
+    if (!head) return std::nullopt;
+    return withTarget(c, e);
 }
 
 std::optional<GivenEdge> wordsEdge(Cursor c) {
@@ -341,11 +343,7 @@ std::optional<GivenEdge> wordsEdge(Cursor c) {
     if (!c.end() && c.s[c.at] != ' ' && c.s[c.at] != '\t' && c.s[c.at] != ',') return std::nullopt;
     c.blanks();
     c.take(",");
-    c.blanks();
-    e.to = c.name();
-    c.blanks();
-    if (!c.end() || !isStateName(e.from) || !isStateName(e.to)) return std::nullopt;
-    return e;
+    return withTarget(c, e);
 }
 
 std::optional<GivenEdge> edgeOfLine(std::string_view line) {

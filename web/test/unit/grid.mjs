@@ -72,6 +72,11 @@ describe('a paste is read as --check reads a table file', () => {
       ['1 x 0', 0, { fill: [[0, '1'], [1, 'x']], over: 0, one: false, trouble: 'value 2 is not a 32-bit integer: "x"' }],
       ['1 1 x: 0 2', 0, { fill: [[0, '1'], [1, '1']], over: 0, one: false, trouble: 'the label "x:" is not a letter of the pattern' }],
       ['b: 0 2', 0, { fill: [[2, '0'], [3, '2']], over: 0, one: false, trouble: 'row a is missing' }],
+      // The reader's other families fill every row, an entry no edge gives with 0.
+      ['0 --a--> 1\n1 --a--> 1\n1 --b--> 2', 0, { fill: [[0, '1'], [1, '1'], [2, '0'], [3, '2']], over: 0, one: false, trouble: '' }],
+      ['{"a": [1, 1], "b": [0, 2]}', 2, { fill: [[0, '1'], [1, '1'], [2, '0'], [3, '2']], over: 0, one: false, trouble: '' }],
+      ['digraph { 0 -> 1 [label="a"]; 1 -> 1 [label="a"]; 1 -> 2 [label="b"]; }', 0, { fill: [[0, '1'], [1, '1'], [2, '0'], [3, '2']], over: 0, one: false, trouble: '' }],
+      ['%PDF-1.4\n', 0, { fill: [], over: 0, one: false, trouble: 'this is a PDF, not a text table' }],
     ]) {
       assert.deepEqual(values.pastedTexts(ab, 2, 2, text, at), want, JSON.stringify(text));
     }
