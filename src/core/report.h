@@ -1,8 +1,10 @@
 // report: every fact a check of a table found, decided once, for the front
 // ends to word: the console's verdict block (verdict.h), --check's line and
 // JSON object (check.cpp), a class's lines, JSON and CSV (class_modes.cpp),
-// its feedback files (feedback.cpp), summary (summary.cpp) and Gradescope
-// results (gradescope.cpp), and the page's object (web/bindings.cpp).
+// its gradebooks (gradebook.cpp), feedback files (feedback.cpp), summary
+// (summary.cpp) and autograders' results (results.cpp, worded by
+// gradescope.cpp, prairielearn.cpp and coderunner.cpp), and the page's
+// objects (web/bindings.cpp).
 //
 // A Report is made here, in the core, from a Comparison (reportOf, of
 // compare in comparison.h) or from what was read of a table that did not
@@ -22,8 +24,8 @@
 //    such as a form the values were typed in);
 // 3. its words in each printer that says it: verdict (verdict.cpp),
 //    appendLine and appendJson (check.cpp, and the JSON's fields in
-//    doc/kmp-dfa.1), the class's outputs (class_modes.cpp, feedback.cpp,
-//    summary.cpp, gradescope.cpp), check in web/bindings.cpp;
+//    doc/kmp-dfa.1), the class's outputs (class_modes.cpp, gradebook.cpp,
+//    feedback.cpp, summary.cpp, results.cpp), check in web/bindings.cpp;
 // 4. its test in tests/report_test.cpp, against the model written there.
 #ifndef KMP_DFA_REPORT_H
 #define KMP_DFA_REPORT_H
