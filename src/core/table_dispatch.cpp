@@ -105,6 +105,7 @@ bool isQuietLine(std::string_view line) {
 }
 
 Family familyOf(std::string_view line, std::string_view letters) {
+    if (line.find('\0') != std::string_view::npos) return Family::text;  // UTF-16 without its mark, say
     if (looksLikeJflap(line)) return Family::jflap;
     if (looksLikeDot(line)) return Family::dot;
     if (looksLikeJson(line)) return Family::json;
@@ -114,7 +115,8 @@ Family familyOf(std::string_view line, std::string_view letters) {
 
 // signature reads the first bytes of source into h, as many as a kind
 // that is no text needs, and names the kind; false when it is one, or
-// the file is UTF-16 (readTextTable's).
+// the file is UTF-16 by its mark (readTextTable's, which also tells UTF-16
+// without one).
 bool signature(TableSource& source, Head& h) {
     // Every signature's bytes, whatever line ends they hold (a PNG's has two),
     // however the reads cut them; a line of text shorter is not waited on.
@@ -123,8 +125,7 @@ bool signature(TableSource& source, Head& h) {
         while (h.bytes.size() < fileKindBytes && more(source, h)) {}
     h.kind = fileKind(std::string_view(h.bytes).substr(0, fileKindBytes));  // however many were read
     if (!h.kind.empty()) return false;
-    return h.bytes.compare(0, 2, "\xFF\xFE") != 0 && h.bytes.compare(0, 2, "\xFE\xFF") != 0 &&
-           h.bytes.substr(0, 8).find('\0') == std::string::npos;
+    return h.bytes.compare(0, 2, "\xFF\xFE") != 0 && h.bytes.compare(0, 2, "\xFE\xFF") != 0;
 }
 
 // headOf reads the head of source and decides it: the lines up to the
