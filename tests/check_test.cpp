@@ -267,7 +267,9 @@ TEST(Check, EveryTroubleOfTheReaderHasItsLine) {
          "** the label \"x:\" is not a letter of the pattern"},
         {"ababac", "a: 1 1 3 1 5 1\n\x1B: 0\n", "** the label \"\\x1B:\" is not a letter of the pattern"},
         {"ababac", "a: 1 1 3 1 5 1\nb: 0 2 0 4 0 4\na: 1 1 3 1 5 1\n", "** row a is given twice"},
-        {"ababac", "a: 1 1 3 1 5\nb: 0 2 0 4 0 4\nc: 0 0 0 0 0 6\n", "** row a: a value is missing at state 5"},
+        // A row one short with another row wrong: no slip places the table (with
+        // the others right it is graded as mended: ReaderForms).
+        {"ababac", "a: 1 1 3 1 5\nb: 0 2 0 4 0 4\nc: 0 0 0 0 0 7\n", "** row a: a value is missing at state 5"},
         {"ababac", "a: 1 1 3 1 9\nb: 0 2 0 4 0 4\nc: 0 0 0 0 0 6\n", "** row a has 5 values, the table's rows have 6"},
         {"ababac", "a: 1 1 3 1 5 1 0\nb: 0 2 0 4 0 4\n", "** row a: one value too many at state 6"},
         {"ababac", "a: 1 1 3 1 5 9 0\nb: 0 2 0 4 0 4\n", "** row a has 7 values, the table's rows have 6"},

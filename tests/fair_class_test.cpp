@@ -1,6 +1,6 @@
 // A class graded in one command, as an instructor would: a generator here
 // writes every kind of hand-in (right, wrong, each typing slip at the right
-// count and one short or over, renumbered, numbered from 1, zeros, a spine
+// count and one short or over (bare values or a labelled row), renumbered, numbered from 1, zeros, a spine
 // never begun, a column for state m, the last state's column left out),
 // each with the grade a fair grader
 // gives it (fair_grade.h, which shares nothing with the program), and the
@@ -91,7 +91,7 @@ std::vector<HandIn> makeClass() {
     int n = 0;
     for (int round = 0; round < 3; ++round)
         for (const std::string& pat : patterns)
-            for (int kind = 0; kind < 16; ++kind) {
+            for (int kind = 0; kind < 17; ++kind) {
                 const std::string letters = fair::lettersOf(pat);
                 const std::size_t m = pat.size(), L = letters.size() * m;
                 const Cells A = correctCells(pat);
@@ -157,6 +157,32 @@ std::vector<HandIn> makeClass() {
                     h.right = h.strict;
                     // A value typed twice is one too many only where it
                     // differs from the next: else the fit is of the last.
+                    all.push_back(h);
+                    continue;
+                }
+                if (kind == 16) {
+                    // Labelled rows, the first one value short or over
+                    // (the reading went on past it): graded as mended;
+                    // strictly the other rows and the values of it placed
+                    // right where they stand.
+                    Cells first(A.begin(), A.begin() + static_cast<std::ptrdiff_t>(m));
+                    const std::size_t p = rng() % m;
+                    const bool over = round % 2 == 1;
+                    if (over)
+                        first.insert(first.begin() + static_cast<std::ptrdiff_t>(p), first[p]);
+                    else
+                        first.erase(first.begin() + static_cast<std::ptrdiff_t>(p));
+                    std::string text = std::string(1, letters[0]) + ":";
+                    for (const std::int32_t v : first) text += " " + std::to_string(v);
+                    text += "\n";
+                    Cells rest(A.begin() + static_cast<std::ptrdiff_t>(m), A.end());
+                    h.bytes = text + labelled(letters.substr(1), rest, m);
+                    h.max = L;
+                    h.follow = L - 1;
+                    h.strict = L - m;
+                    for (std::size_t j = 0; j < std::min(first.size(), m); ++j) h.strict += first[j] == A[j];
+                    h.right = h.strict;
+                    h.cause = "slip";
                     all.push_back(h);
                     continue;
                 }

@@ -188,7 +188,7 @@ TEST(ReaderForms, EachFormOfTheClassGetsItsLine) {
         // Slips in labelled rows placed, by the fit of bare values, and
         // graded as mended when every other row was read and is right.
         {"a row, a value missing", "a: 1 1 3 1 5 1\nb: 0 2 0 4 4\nc: 0 0 0 0 0 6\n",
-         "** row b: a value is missing at state 4"},  // the reader stops at c's label: c is not read
+         "differs: row b: a value is missing at state 4; graded as mended"},
         {"a row, one too many", "a: 1 1 3 1 5 1\nb: 0 2 9 0 4 0 4\nc: 0 0 0 0 0 6\n",
          "differs: row b: one value too many at state 2; graded as mended"},
         {"a row, two too many", "a: 1 1 3 1 5 1\nb: 0 2 9 9 0 4 0 4\n",
@@ -231,13 +231,11 @@ TEST(ReaderForms, ARowSlipIsPlacedAtEveryState) {
                     bytes += "\n";
                 }
                 const std::string line = lineOf(pat, bytes);
-                // Every other row read and right: graded as mended. A row
-                // one short is found at the next label, where reading
-                // stops, so only the last is mended.
-                const bool mended = add || k + 1 == letters.size();
-                const std::string placed = (mended ? "differs: row " : "** row ") + std::string(1, letters[k]) +
+                // Every other row read and right: graded as mended, the
+                // rows after one short read too (it stopped the reading).
+                const std::string placed = "differs: row " + std::string(1, letters[k]) +
                                            (add ? ": one value too many at state " : ": a value is missing at state ") +
-                                           std::to_string(at) + (mended ? "; graded as mended" : "");
+                                           std::to_string(at) + "; graded as mended";
                 // A value dropped at the end of a row is placed where the
                 // row stops, which is the end; the same state either way.
                 EXPECT_EQ(line, placed) << bytes;

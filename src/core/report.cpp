@@ -237,7 +237,8 @@ bool rowSlipOf(const TableView& table, const TableTrouble& t) {
            (t.count + 1 == m || t.count == m + 1);
 }
 
-// rightOf: the entries that read placed and that are A's.
+// rightOf: the entries that read placed and that are A's, the values of a
+// labelled row one short or over among them.
 std::uint64_t rightOf(const TableView& table, const TableRead& read, const std::int32_t* A) {
     const std::size_t m = table.m();
     std::uint64_t right = 0;
@@ -245,6 +246,11 @@ std::uint64_t rightOf(const TableView& table, const TableRead& read, const std::
         for (std::size_t k = 0; k < read.rows.size(); ++k)
             if (read.rows[k])
                 for (std::size_t e = k * m; e < (k + 1) * m; ++e) right += table.cells[e] == A[e];
+        // A row one value short or over: the values of it placed.
+        if (rowSlipOf(table, read.trouble) && !read.rows[read.trouble.row]) {
+            const std::size_t from = read.trouble.row * m, placed = std::min<std::size_t>(read.trouble.count, m);
+            for (std::size_t e = from; e < from + placed; ++e) right += table.cells[e] == A[e];
+        }
     } else {
         for (std::size_t e = 0; e < read.placed; ++e) right += table.cells[e] == A[e];
     }

@@ -290,6 +290,10 @@ private:
     // header as their first row.
     bool cutUnderHeader() const;
     void absentRows();
+    // endOfLabelledRows: the end of a table of labelled rows: the trouble
+    // of its first row one value short, else of one over (a column for
+    // state m when every row is so), else its rows absent or missing.
+    void endOfLabelledRows();
     void seen(TableLayout layout) {
         if (read_.layout == TableLayout::none || read_.layout == TableLayout::echo) read_.layout = layout;
     }
@@ -334,13 +338,14 @@ private:
     std::size_t tables = 1;  // the labelled tables read, the last graded                   // a byte other than a blank
                              // came after the header
     bool leadMark = false;   // the line so far is a mark: its first cell is empty
-    std::size_t lastRow = 0;       // the row labelled last (letters.size() for other)
-    bool otherRead = false;        // the row other was read whole
-    std::int16_t wideRow = noRow;  // the first labelled row of m + 1 values
-    std::int32_t wideExtra = 0;    // its value past m
-    std::size_t wideRows_ = 0;     // the labelled rows of m + 1 values
-    std::uint64_t valueLines = 0;  // the lines that held bare values
-    bool wideRows = true;          // each of them m + 1 values
+    std::size_t lastRow = 0;        // the row labelled last (letters.size() for other)
+    bool otherRead = false;         // the row other was read whole
+    std::int16_t wideRow = noRow;   // the first labelled row of m + 1 values
+    std::int16_t shortRow = noRow;  // the first labelled row of m - 1 values, before any of m + 1
+    std::int32_t wideExtra = 0;     // its value past m
+    std::size_t wideRows_ = 0;      // the labelled rows of m + 1 values
+    std::uint64_t valueLines = 0;   // the lines that held bare values
+    bool wideRows = true;           // each of them m + 1 values
     TableRead read_;
 };
 
@@ -646,6 +651,14 @@ void Reader::finishRow() {
         row = noRow;
         return;
     }
+    if (inRow + 1 == m && m >= 2 && row != otherRow && shortRow == noRow && wideRow == noRow) {
+        // One value short: the table's trouble at its end too, unless
+        // another row's comes first, so that the rows after it are read
+        // and the value missing can be placed.
+        shortRow = row;
+        row = noRow;
+        return;
+    }
     if (inRow != m) {
         read_.trouble.row = row == otherRow ? letters.size() : static_cast<std::size_t>(row);
         read_.trouble.count = inRow;
@@ -722,7 +735,7 @@ void Reader::label(unsigned char c, std::string_view token) {
     if (read_.rows[t.row]) {
         // A row again after a whole table: a second table, which is graded.
         const bool whole = std::all_of(read_.rows.begin(), read_.rows.end(), [](bool b) { return b; });
-        if (!whole || echo || wideRow != noRow) return troubleWith(Kind::rowTwice);
+        if (!whole || echo || wideRow != noRow || shortRow != noRow) return troubleWith(Kind::rowTwice);
         ++tables;
         read_.rows.assign(letters.size(), false);
         otherRead = false;
@@ -730,6 +743,23 @@ void Reader::label(unsigned char c, std::string_view token) {
     row = r;
     lastRow = t.row;
     inRow = 0;
+}
+
+void Reader::endOfLabelledRows() {
+    TableTrouble& t = read_.trouble;
+    if (shortRow != noRow) {
+        t.row = static_cast<std::size_t>(shortRow);
+        t.count = m - 1;
+        return troubleWith(Kind::rowLength);
+    }
+    if (wideRow != noRow) {
+        t.row = static_cast<std::size_t>(wideRow);
+        t.count = m + 1;
+        t.extra = wideExtra;
+        t.wideRows = wideRows_ == letters.size();
+        return troubleWith(Kind::rowLength);
+    }
+    absentRows();
 }
 
 void Reader::endOfInput() {
@@ -752,14 +782,7 @@ void Reader::endOfInput() {
         read_.labelled = true;
         read_.rows.assign(letters.size(), false);
     }
-    if (read_.labelled && wideRow != noRow) {
-        t.row = static_cast<std::size_t>(wideRow);
-        t.count = m + 1;
-        t.extra = wideExtra;
-        t.wideRows = wideRows_ == letters.size();
-        return troubleWith(Kind::rowLength);
-    }
-    if (read_.labelled) return absentRows();
+    if (read_.labelled) return endOfLabelledRows();
     noteHeader();  // the last line, when no line end closed it
     countLine();
     // A first line 0 to m - 1 is the table's when nothing follows it, or
