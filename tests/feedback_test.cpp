@@ -4,6 +4,7 @@
 // unique; bytes that are not text escaped and UTF-8 kept.
 #include "automaton.h"
 #include "child.h"
+#include "fair_grade.h"
 #include "scratch.h"
 #include "session.h"
 #include "shown.h"
@@ -698,6 +699,186 @@ TEST(Feedback, FailureFormsAtEveryLevel) {
     EXPECT_GT(shortestSeen, 0);
     EXPECT_GT(noDfa, 0);
     EXPECT_GT(alike, 0);
+}
+
+// The score line of a feedback file: "Score: P of M entries (...), by the
+// rule that ..." without its score's decimal.
+std::string scoreLineOf(const std::string& text) {
+    const std::size_t at = text.rfind("\nScore: ");
+    if (at == std::string::npos) return "";
+    std::string line = text.substr(at + 1, text.find('\n', at + 1) - at - 1);
+    const std::size_t open = line.find(" ("), close = line.find("), by the rule that ");
+    if (open != std::string::npos && close != std::string::npos) line.erase(open, close + 1 - open);
+    return line;
+}
+
+// Expected: a hand-in's score and the words of the rule that gave it, as
+// the test's model grades it.
+struct Expected {
+    std::uint64_t points = 0, max = 0;
+    std::string rule;
+    std::string line() const {
+        return "Score: " + std::to_string(points) + " of " + std::to_string(max) + " entries, by the rule that " + rule;
+    }
+};
+
+// The failure forms' rule, modelled: each value scores when it is right;
+// by follow-through, values that are another failure form's, or that are
+// shifted by one place (two or more wrong, each its neighbour's right
+// value, on the same side), are graded as mended, less one entry.
+Expected modelFormScore(const std::string& pat, const std::string& form, const std::vector<std::int32_t>& v,
+                        bool strict) {
+    const std::vector<std::int32_t> key = modelForm(pat, form);
+    const std::size_t m = pat.size();
+    std::vector<std::size_t> wrong;
+    for (std::size_t j = 0; j < m; ++j)
+        if (v[j] != key[j]) wrong.push_back(j);
+    bool another = false;
+    for (const std::string other : {"pi", "next", "next1", "nextval", "nextval1"})
+        another |= other != form && modelForm(pat, other) == v;
+    bool later = wrong.size() >= 2, earlier = wrong.size() >= 2;
+    for (const std::size_t j : wrong) {
+        later &= j + 1 == m || v[j] == key[j + 1];
+        earlier &= j == 0 || v[j] == key[j - 1];
+    }
+    const std::uint64_t max = m, w = wrong.size();
+    if (w == 0) return {max, max, "values all right score every entry."};
+    if (strict) return {max - w, max, "each entry scores when it is right as typed (the strict rule)."};
+    if (later || earlier)
+        return {max - 1, max, "one slip explains every difference, so the table is graded as mended, less one entry."};
+    if (another)
+        return {max - 1, max, "values that are another form's are graded as that mistake mended, less one entry."};
+    return {max - w, max,
+            "each value scores when it is right, and each wrong one costs an entry (" + std::to_string(w) +
+                " here): no value of a failure form follows from a mistake in another."};
+}
+
+// The DFA's rule, by the fair grader's model (fair_grade.h): its points,
+// and the words of the part of the rule that gave them.
+Expected modelDfaScore(const std::string& pat, const std::vector<std::int32_t>& T, bool strict) {
+    const fair::Grade g = fair::grade(pat, T, strict);
+    const std::vector<std::int32_t> A = correctCells(pat);
+    const std::uint64_t w = fair::wrong(T, A), roots = fair::roots(pat, T, A);
+    Expected e{g.points, g.max, ""};
+    if (g.cause == "zeros")
+        e.rule = "a table of zeros is no work begun, and scores 0.";
+    else if (w == 0)
+        e.rule = "the automaton scores every entry.";
+    else if (strict)
+        e.rule = "each entry scores when it is right as typed (the strict rule).";
+    else if (g.cause == "slip")
+        e.rule = "one slip explains every difference, so the table is graded as mended, less one entry.";
+    else if (fair::spineWrong(pat, T))
+        e.rule =
+            "credit for entries that follow from a mistake is given once your own construction has begun; no entry "
+            "of the spine (the pattern's letter at each state) is right, so each entry scores when it is right as "
+            "typed.";
+    else
+        e.rule = "a table that differs loses one entry for each root mistake (" + std::to_string(roots) +
+                 " here), and nothing for the entries that follow from one (" + std::to_string(w - roots) + " here).";
+    return e;
+}
+
+// Every form under each rule: the rule a feedback file gives its score by
+// is the part of the rule that gave that score, held to a model of the
+// rule written here: right values, a mistake that another follows from,
+// a typing slip, another form's values, the values shifted, a spine never
+// begun, a table of zeros, and for the DFA with a state for the match a
+// wrong entry in that state's column, a root of its own.
+TEST(Feedback, TheScoreSaysTheRuleThatGaveIt) {
+    const std::string pat = "ababac";
+    const std::size_t m = pat.size();
+    const std::vector<std::int32_t> A = correctCells(pat);
+    std::vector<std::int32_t> root = A, swapped = A, spine = A, zeros(A.size(), 0);
+    root[m + 1] = 0;  // b at 1, and b at 5, copied from it
+    root[m + 5] = 0;
+    for (std::size_t j = 0; j < m; ++j) std::swap(swapped[j], swapped[m + j]);
+    for (std::size_t j = 0; j < m; ++j) spine[fair::rowOf("abc", pat[j]) * m + j] = 0;
+    // The DFA with state m's column, which is that of state pi[m - 1].
+    const std::int32_t restart = modelForm(pat, "pi")[m - 1];
+    auto withMatch = [&](const std::vector<std::int32_t>& T) {
+        std::vector<std::int32_t> cells;
+        for (std::size_t k = 0; k < 3; ++k) {
+            cells.insert(cells.end(), T.begin() + static_cast<std::ptrdiff_t>(k * m),
+                         T.begin() + static_cast<std::ptrdiff_t>(k * m + m));
+            cells.push_back(A[k * m + static_cast<std::size_t>(restart)]);
+        }
+        return cells;
+    };
+    std::vector<std::int32_t> matchWrong = withMatch(A);
+    matchWrong[2 * (m + 1) + m] = 6;  // c at state 6
+    std::set<std::string> kinds;      // the parts of the rule met, by their first words
+    for (const bool strict : {false, true}) {
+        const std::string rule = strict ? "strict" : "follow-through";
+        const struct {
+            std::string form;
+            std::vector<std::vector<std::int32_t>> handIns;
+        } forms[] = {
+            {"dfa", {A, root, swapped, spine, zeros}},
+            {"dfa-match", {withMatch(A), withMatch(root), matchWrong}},
+            {"pi", {}},
+            {"next", {}},
+            {"next1", {}},
+            {"nextval", {}},
+            {"nextval1", {}},
+        };
+        for (const auto& f : forms) {
+            std::vector<std::vector<std::int32_t>> handIns = f.handIns;
+            std::vector<Expected> want;
+            const bool dfa = f.form.rfind("dfa", 0) == 0;
+            if (!dfa) {
+                const std::vector<std::int32_t> key = modelForm(pat, f.form);
+                std::vector<std::int32_t> one = key, three = key, shifted = key, own = key;
+                one[3] += 1;
+                for (const std::size_t j : {1, 3, 4}) three[j] = static_cast<std::int32_t>(j) + 2;
+                for (std::size_t j = 0; j + 1 < m; ++j) shifted[j] = key[j + 1];
+                own[4] = 5 + (f.form.back() == '1' ? 1 : 0) - (f.form == "pi" ? 0 : 1);  // the string's own length
+                handIns = {key, one, three, shifted, own};
+                for (const std::string other : {"pi", "next1", "nextval"})
+                    if (modelForm(pat, other) != key) handIns.push_back(modelForm(pat, other));
+            }
+            Scratch s;
+            std::vector<std::string> args = {"--check", "--form",     f.form,        "--score-rule",
+                                             rule,      "--feedback", s.dir + "/fb", pat};
+            for (std::size_t k = 0; k < handIns.size(); ++k) {
+                const std::size_t columns = dfa ? handIns[k].size() / 3 : m;
+                args.push_back(s.put("t" + std::to_string(k) + ".txt", values(handIns[k], columns)));
+                if (f.form == "dfa") {
+                    want.push_back(modelDfaScore(pat, handIns[k], strict));
+                } else if (f.form == "dfa-match") {
+                    // A wrong entry of state m's column is a root; the
+                    // others are the DFA's, by the fair grader.
+                    std::vector<std::int32_t> T, right = withMatch(A);
+                    std::uint64_t inMatch = 0;
+                    for (std::size_t e = 0; e < handIns[k].size(); ++e)
+                        if (e % (m + 1) < m)
+                            T.push_back(handIns[k][e]);
+                        else
+                            inMatch += handIns[k][e] != right[e];
+                    Expected e = modelDfaScore(pat, T, strict);
+                    const std::uint64_t w = fair::wrong(T, A) + inMatch, roots = fair::roots(pat, T, A) + inMatch;
+                    e.max = right.size();
+                    e.points = e.max - (strict ? w : roots);
+                    if (inMatch > 0 && !strict)
+                        e.rule = "a table that differs loses one entry for each root mistake (" +
+                                 std::to_string(roots) + " here), and nothing for the entries that follow from one (" +
+                                 std::to_string(w - roots) + " here).";
+                    if (inMatch > 0 && strict)
+                        e.rule = "each entry scores when it is right as typed (the strict rule).";
+                    want.push_back(e);
+                } else {
+                    want.push_back(modelFormScore(pat, f.form, handIns[k], strict));
+                }
+            }
+            run(args);
+            for (std::size_t k = 0; k < handIns.size(); ++k) {
+                const std::string text = slurp(s.dir + "/fb/t" + std::to_string(k) + ".feedback.txt");
+                EXPECT_EQ(scoreLineOf(text), want[k].line()) << f.form << " " << rule << " " << k << "\n" << text;
+                kinds.insert(want[k].rule.substr(0, 20));
+            }
+        }
+    }
+    EXPECT_EQ(kinds.size(), 9u);
 }
 
 TEST(Feedback, AFolderThatCannotBeWrittenFailsTheRun) {

@@ -449,9 +449,10 @@ Score formScore(const FormCheck& c, ScoreRule rule) {
     Score s;
     s.max = c.key.size();
     s.points = s.max - c.differing.size();
+    s.by = rule == ScoreRule::strict ? ScoreCase::strict : ScoreCase::values;
     if (rule == ScoreRule::followThrough && !c.right() && !formMistakeSaid(c).empty() &&
         (c.sameAs || c.shift != FormCheck::Shift::none))
-        s = lessOne(Score{s.max, s.max});
+        s = lessOne(Score{s.max, s.max, ScoreCase::explained});
     return s;
 }
 

@@ -41,9 +41,22 @@ enum class ScoreRule { followThrough, strict };
 // or strict; none for any other name.
 std::optional<ScoreRule> scoreRuleNamed(std::string_view name);
 
-// Score: points out of max, both in entries.
+// ScoreCase: the part of the rule above that gave a score, so that the
+// words of the rule are those of the score given: unread (trouble: 0),
+// zeros (0), strict (max less each wrong entry, the strict rule),
+// explained (one cause explains every wrong
+// entry: graded as mended, less one), spineWrong (the strict points by
+// follow-through, the construction never begun), roots (max less each
+// root mistake), values (a failure form's values by follow-through that
+// no known mistake explains: max less each wrong value, since no value of
+// one is reached from another's mistake).
+enum class ScoreCase { unread, zeros, strict, explained, spineWrong, roots, values };
+
+// Score: points out of max, both in entries, and the part of the rule
+// that gave them (by).
 struct Score {
     std::uint64_t points = 0, max = 0;
+    ScoreCase by = ScoreCase::unread;
 
     // value: points / max, from 0 to 1; 0 when max is 0.
     double value() const { return max == 0 ? 0.0 : static_cast<double>(points) / static_cast<double>(max); }

@@ -53,39 +53,56 @@ std::string plural(std::uint64_t n, const char* one, const char* many) {
     return decimal(n) + " " + (n == 1 ? one : many);
 }
 
-// ruleOf: the score's rule, as it applied to k, in the terms of its score
-// (reportScore): what was lost, and what the convention cost.
-std::string ruleOf(const Marked& k) {
+// explainedSaid: the rule's words for a table that one cause explains,
+// graded as mended (ScoreCase::explained), the cause as r names it.
+std::string explainedSaid(const Report& r) {
     using Cause = Report::Cause;
+    if (r.explainedBy == Cause::slip || slipOf(r).kind != SlipKind::none)
+        return "one slip explains every difference, so the table is graded as mended, less one entry.";
+    if (isFailureForm(r.form))
+        return "values that are another form's are graded as that mistake mended, less one entry.";
+    if (r.explainedBy == Cause::renumbering)
+        return "a table whose states are only renumbered searches as the automaton does, and is graded so, less one "
+               "entry for the renumbering.";
+    return "a table whose states are numbered from 1 is graded as the automaton, less one entry.";
+}
+
+// ruleOf: the score's rule, as it applied to k, in the terms of its score:
+// the part of the rule that gave it (the Score's by), what was lost, and
+// what the convention cost.
+std::string ruleOf(const Marked& k) {
     const Report* r = k.report();
     if (!k.s->trouble.empty() || std::string_view(k.result) == "missing")
         return "nothing could be graded, so it scores 0.";
-    if (r->result == TableResult::trouble) return "a table that could not be read whole scores 0.";
-    if (r->zeros) return "a table of zeros is no work begun, and scores 0.";
+    if (k.score.by == ScoreCase::unread) return "a table that could not be read whole scores 0.";
+    if (k.score.by == ScoreCase::zeros) return "a table of zeros is no work begun, and scores 0.";
     const std::string convention =
         r->fromOne ? ", read with its states numbered from 1, less one entry for that convention" : "";
     const std::string column = r->matchColumn ? " The column for state " + decimal(r->m()) +
                                                     " adds nothing to the maximum; each of its wrong entries costs one."
                                               : "";
     if (r->result == TableResult::automaton) {
+        if (isFailureForm(r->form)) return "values all right score every entry.";
         if (r->fromOne) return "a table read with its states numbered from 1 is graded so, less one entry.";
         return "the automaton scores every entry." + column;
     }
-    if (k.rule == ScoreRule::strict)
+    switch (k.score.by) {
+    case ScoreCase::strict:
         return "each entry scores when it is right as " + std::string(r->fromOne ? "read" : "typed") + convention +
                " (the strict rule)." + column;
-    if (r->explainedBy == Cause::slip || slipOf(*r).kind != SlipKind::none)
-        return "one slip explains every difference, so the table is graded as mended, less one entry.";
-    if (r->explainedBy == Cause::renumbering)
-        return "a table whose states are only renumbered searches as the automaton does, and is graded so, less one "
-               "entry for the renumbering.";
-    if (r->explainedBy == Cause::convention)
-        return "a table whose states are numbered from 1 is graded as the automaton, less one entry.";
-    if (r->spineWrong)
+    case ScoreCase::explained:
+        return explainedSaid(*r);
+    case ScoreCase::spineWrong:
         return "credit for entries that follow from a mistake is given once your own construction has begun; no "
                "entry of the spine (the pattern's letter at each state) is right, so each entry scores when it is "
                "right as typed" +
                convention + "." + column;
+    case ScoreCase::values:
+        return "each value scores when it is right, and each wrong one costs an entry (" + decimal(r->differing) +
+               " here): no value of a failure form follows from a mistake in another.";
+    default:
+        break;
+    }
     const std::uint64_t follow = r->differing - k.roots.size();
     return "a table that differs loses one entry for each root mistake (" + decimal(k.roots.size()) +
            " here), and nothing for the entries that follow from one (" + decimal(follow) + " here)" + convention +
