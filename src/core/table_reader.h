@@ -15,16 +15,24 @@
 //   left out of the table (a value other than 0 there is trouble, and it
 //   is named as a row of its own in the rest);
 // - a header line of the state numbers: the first line of values, when it
-//   reads 0 to m - 1 in order and the rest is the table (labelled rows, or
-//   bare values that are the table's count without it), or a line that
-//   starts with the word "state" or "State";
+//   reads 0 to m - 1 (or m) in order and the rest is the table (labelled
+//   rows, or bare values that are the table's count without it, unless
+//   they are more right, and mostly right, as the automaton's first values:
+//   a table cut short, its count trouble naming the header), or a line
+//   that starts with the word "state" or "State" or a corner cell (c\q,
+//   δ, q when q is no letter). Under a header whose first cell is a corner
+//   or empty, each row starts with its letter, a digit or a mark too;
+// - states as rows, under a header "state" and the pattern's letters (not
+//   digits that are the states 0 to m - 1 in order, which are a header of
+//   states): each row its state (0, q0, 0:) and a value for each letter;
 // - the program's own matrix echo: its title line ("Here is your DFA
 //   matrix:"), its header (a line that starts with the word "state:") and
 //   its rule (a word of 3m + 6 dashes alone on its line, the header's
 //   width) are skipped, and its rows are labelled rows. A file holding any
 //   of those three is an echo, and in an echo a row that is absent is all
 //   zeros, as the echo leaves out the rows that are, instead of missing (an
-//   echo of no rows is a table of zeros);
+//   echo of its header and rule and no row is a table of zeros; the title,
+//   the header or the rule alone is empty);
 // - a whole session pasted, the program's own output from its first line
 //   (its banner, or the prompt for the pattern or for the values): every
 //   line up to the echo's title is skipped, the echo is read, and reading
@@ -37,7 +45,16 @@
 //   that start with \begin or \end;
 // - the pattern alone on the first line (a word alone there that is no
 //   value nor the pattern is trouble: the table is another pattern's);
-// - commas and semicolons, read as blanks;
+// - the table twice, labelled rows again after a whole table, a heading
+//   (Corrected:, First try) between or not: the last is read (said);
+// - the failure function's label (pi:, next:, f:) or index line (j: 0 1
+//   ...) before its values, skipped, so that the values are named by form;
+// - commas and semicolons, read as blanks; a cell in double quotes (a
+//   spreadsheet's CSV), its quotes read as blanks, a letter quoted at a
+//   line's start its row's label; curly quotes and U+00A0 (a word
+//   processor's), read as blanks when no letter is one of their bytes;
+// - labels in the other case of a pattern whose letters are all of one
+//   case (transitions.h's labelRows);
 // - comments: a word that starts with # or // runs to the end of its line;
 // - a UTF-8 byte-order mark at its very start, or UTF-16's (little or big
 //   endian), which makes the rest UTF-16, read as its UTF-8. A file whose
