@@ -402,7 +402,12 @@ std::ptrdiff_t Reader::decoded(char* into, std::size_t room) {
 
 std::size_t Reader::blankOut(char* into, std::size_t n) {
     auto* b = reinterpret_cast<unsigned char*>(into);
-    for (std::size_t k = 0; k + 1 < n; ++k) {
+    // From the first byte that may start one, found as memchr finds it.
+    const void* c2 = std::memchr(into, 0xC2, n);
+    const void* e2 = std::memchr(into, 0xE2, n);
+    const std::size_t from = std::min(c2 ? static_cast<std::size_t>(static_cast<const char*>(c2) - into) : n,
+                                      e2 ? static_cast<std::size_t>(static_cast<const char*>(e2) - into) : n);
+    for (std::size_t k = from; k + 1 < n; ++k) {
         if (b[k] == 0xC2 && b[k + 1] == 0xA0) {
             b[k] = b[k + 1] = ' ';
         } else if (b[k] == 0xE2 && k + 2 < n && b[k + 1] == 0x80 &&
@@ -530,7 +535,6 @@ bool Reader::startRaw() {
 }
 
 void Reader::value(std::int32_t v) {
-    if (stateRows) return stateValue(v);
     if (row == otherRow) {
         ++inRow;
         if (v == 0) return;
@@ -544,6 +548,8 @@ void Reader::value(std::int32_t v) {
     } else if (read_.labelled) {
         read_.trouble.row = lastRow;
         troubleWith(Kind::mixedValue);
+    } else if (stateRows) {
+        stateValue(v);
     } else {
         if (bare <= L) cells[bare] = v;
         if (ordered == bare && v == static_cast<std::int64_t>(bare)) ++ordered;
@@ -1117,13 +1123,20 @@ void Reader::digitLetter(unsigned char c) {
 
 void Reader::step() {
     const auto c = static_cast<unsigned char>(*pos);
-    afterHeader = afterHeader || (header && kind[c] != blank && c != '\n');
+    if (c == ' ') {  // the blank between a bare table's values, first
+        ++pos;
+        return;
+    }
+    if (isDigit(c)) {
+        // A digit that is a letter, alone first on its line; else most of a
+        // bare table: a number of up to nine digits and the blank after it,
+        // whole in the buffer.
+        const bool inSession = session && !titleSeen;
+        if (lineStart && rowOf[c] != noRow && !inSession && (!ahead(2) || !isWordByte(pos[1]))) return digitLetter(c);
+        if (end - pos > 10 && !inSession && fastValue()) return;
+    }
+    afterHeader = afterHeader || (header && kind[c] != blank && c != '\n');  // a value makes bare more than 0
     if (c == '"' && rowOf[c] == noRow && quotedCell()) return;
-    if (lineStart && isDigit(c) && rowOf[c] != noRow && !(session && !titleSeen) && (!ahead(2) || !isWordByte(pos[1])))
-        return digitLetter(c);
-    // Most of a bare table: a number of up to nine digits and the blank
-    // after it, whole in the buffer.
-    if (isDigit(c) && end - pos > 10 && !(session && !titleSeen) && fastValue()) return;
     if (c == '\n') {
         ++pos;
         return endLine();
