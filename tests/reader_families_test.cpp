@@ -348,6 +348,13 @@ bool letterHeader(const Table& t) {
 const Form textForms[] = {
     {"states as rows", [](const Table& t, std::mt19937&) { return statesAsRows(t); }, false, letterHeader},
     {"the table twice", [](const Table& t, std::mt19937&) { return twice(t); }, false, plainLetters},
+    {"bare values twice",
+     [](const Table& t, std::mt19937&) {
+         Table first = t;
+         for (auto& v : first.cells) v = -v;
+         return "First try\n" + bareRows(first) + "Corrected:\n" + bareRows(t);
+     },
+     false, any},
     {"CSV with state",
      [](const Table& t, std::mt19937&) {
          return statesLine(t, "state,", ",", "\r\n") + rowsOf(t, "", ",", ",", "\r\n", csvCell);
@@ -762,6 +769,12 @@ TEST(ReaderFamilies, TheReadersFaultsEachHaveTheirLine) {
          "6\n",
          automaton + "; the second of two tables"},
         {"a row twice in one table", "ababac", "a: 1 1 3 1 5 1\na: 1 1 3 1 5 1\n", "** row a is given twice"},
+        {"bare values twice, a heading between", "ababac",
+         "First try:\n1 1 3 1 5 1 0 2 0 0 0 4 0 0 0 0 0 6\nCorrected:\n1 1 3 1 5 1 0 2 0 4 0 4 0 0 0 0 0 6\n",
+         automaton + "; the second of two tables"},
+        {"bare values twice, no heading between", "ababac",
+         "1 1 3 1 5 1 0 2 0 4 0 4 0 0 0 0 0 6\n1 1 3 1 5 1 0 2 0 4 0 4 0 0 0 0 0 6\n",
+         "** 36 values, the table has 18: the first 18 are right"},
     };
     for (const auto& c : cases) EXPECT_EQ(lineOf(c.pat, c.bytes), c.line) << c.form << ":\n" << c.bytes;
 }
@@ -795,7 +808,7 @@ TEST(ReaderFamilies, ACutFileIsNeverGradedAsAnotherTable) {
         for (const Form* f : all) {
             // The table twice holds a whole table before its second: cut
             // there, it is that table.
-            if (!f->fits(t) || std::string(f->name) == "the table twice") continue;
+            if (!f->fits(t) || std::string(f->name).find("twice") != std::string::npos) continue;
             const std::string bytes = f->write(t, rng);
             const bool closes =
                 bytes.find_first_of("[{<") != std::string::npos &&

@@ -633,6 +633,12 @@ bool Reader::rowLabel(const Word& w) {
         s.size() > 1 && s.back() == ':' && s != "j:" && s != "i:" ? s.substr(0, s.size() - 1) : s;
     if (std::find(std::begin(skipped), std::end(skipped), heading) == std::end(skipped)) return false;
     skipLine();
+    if (!read_.labelled && !stateRows && bare == L && L > 0) {
+        // A heading after a whole table of bare values: a second table.
+        ++tables;
+        bare = ordered = lineFrom = 0;
+        header = false;
+    }
     return true;
 }
 

@@ -46,7 +46,8 @@
 // - the pattern alone on the first line (a word alone there that is no
 //   value nor the pattern is trouble: the table is another pattern's);
 // - the table twice, labelled rows again after a whole table, a heading
-//   (Corrected:, First try) between or not: the last is read (said);
+//   (Corrected:, First try) between or not, or bare values after a whole
+//   table's and a heading: the last is read (said);
 // - the failure function's label (pi:, next:, f:) or index line (j: 0 1
 //   ...) before its values, skipped, so that the values are named by form;
 // - commas and semicolons, read as blanks; a cell in double quotes (a
