@@ -82,6 +82,13 @@ describe('a paste is read as --check reads a table file', () => {
     }
   });
 
+  test('a letter column of digits is read as letters under a header, as --check reads it', () => {
+    // 0110's letters are 0 and 1: the first cell of each row is its letter, not a value.
+    const csv = 'state,0,1,2,3\n0,1,1,1,4\n1,0,2,3,0\n';
+    const want = [[0, '1'], [1, '1'], [2, '1'], [3, '4'], [4, '0'], [5, '2'], [6, '3'], [7, '0']];
+    assert.deepEqual(values.pastedTexts(bytesOf('0110'), 2, 4, csv, 0), { fill: want, over: 0, one: false, trouble: '' });
+  });
+
   test('the note names what was left over and what stopped the reading', () => {
     assert.equal(tableGrid.pasteNote('b at state 0', { over: 0, trouble: '' }), '');
     assert.equal(tableGrid.pasteNote('b at state 0', { over: 1, trouble: '' }), 'The paste filled the grid from b at state 0 on: 1 value was left over.');
