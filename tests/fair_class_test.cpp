@@ -54,22 +54,6 @@ std::string bare(const Cells& values) {
     return s + "\n";
 }
 
-// The automaton of pat with a state for the full match, rows of m + 1:
-// state m's column is its restart state's (the longest proper border).
-Cells withMatchColumn(const std::string& pat) {
-    const Cells A = correctCells(pat);
-    const std::size_t m = pat.size(), L = A.size() / m;
-    std::size_t border = m - 1;
-    while (border > 0 && pat.compare(0, border, pat, m - border, border) != 0) --border;
-    Cells T;
-    for (std::size_t k = 0; k < L; ++k) {
-        T.insert(T.end(), A.begin() + static_cast<std::ptrdiff_t>(k * m),
-                 A.begin() + static_cast<std::ptrdiff_t>((k + 1) * m));
-        T.push_back(A[k * m + border]);
-    }
-    return T;
-}
-
 // A DFA table graded by the model.
 HandIn graded(HandIn h, const Cells& T) {
     const fair::Grade f = fair::grade(h.pattern, T, false), s = fair::grade(h.pattern, T, true);
@@ -206,7 +190,7 @@ std::vector<HandIn> makeClass() {
                 if (kind == 11 || kind == 12) {
                     // A column for state m: read, and its one wrong entry
                     // costs one, but it adds nothing to max.
-                    Cells W = withMatchColumn(pat);
+                    Cells W = fair::withMatchColumn(pat);
                     if (kind == 12) W[m] = W[m] == 0 ? static_cast<std::int32_t>(m) : 0;  // letter 0's at state m
                     h.bytes = labelled(letters, W, m + 1);
                     h.max = L;

@@ -142,22 +142,6 @@ Cells builtWith(const std::string& pat, std::size_t k0, std::size_t j0, std::int
     return T;
 }
 
-// The automaton of pat with a state for the full match: state m's column
-// is its restart state's, the longest proper border of pat.
-Cells withMatchColumn(const std::string& pat) {
-    const Cells A = correctCells(pat);
-    const std::size_t m = pat.size(), L = A.size() / m;
-    std::size_t border = m - 1;
-    while (border > 0 && pat.compare(0, border, pat, m - border, border) != 0) --border;
-    Cells T;
-    for (std::size_t k = 0; k < L; ++k) {
-        T.insert(T.end(), A.begin() + static_cast<std::ptrdiff_t>(k * m),
-                 A.begin() + static_cast<std::ptrdiff_t>((k + 1) * m));
-        T.push_back(A[k * m + border]);
-    }
-    return T;
-}
-
 // graded: h with the fair grade of T, letters x m, as read.
 HandIn graded(HandIn h, const Cells& T) {
     const fair::Grade f = fair::grade(h.pattern, T, false), s = fair::grade(h.pattern, T, true);
@@ -257,7 +241,7 @@ HandIn handIn(const std::string& pat, const std::string& kind, Form form, std::m
     }
     if (kind == "match column" || kind == "match column wrong") {
         // Read, its wrong entries costing one each, adding nothing to max.
-        Cells W = withMatchColumn(pat);
+        Cells W = fair::withMatchColumn(pat);
         if (kind == "match column wrong") W[m] = W[m] == 0 ? static_cast<std::int32_t>(m) : 0;
         h.bytes = written(form, letters, W, m + 1);
         h.follow = h.strict = kind == "match column" ? L : L - 1;

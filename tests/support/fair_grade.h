@@ -153,6 +153,23 @@ inline bool spineWrong(const std::string& pat, const Cells& T) {
     return true;
 }
 
+// withMatchColumn: the automaton of pat with a state for the full match,
+// rows of m + 1: state m's column is its restart state's, the longest
+// proper border of pat.
+inline Cells withMatchColumn(const std::string& pat) {
+    const Cells A = correctCells(pat);
+    const std::size_t m = pat.size(), L = A.size() / m;
+    std::size_t border = m - 1;
+    while (border > 0 && pat.compare(0, border, pat, m - border, border) != 0) --border;
+    Cells T;
+    for (std::size_t k = 0; k < L; ++k) {
+        T.insert(T.end(), A.begin() + static_cast<std::ptrdiff_t>(k * m),
+                 A.begin() + static_cast<std::ptrdiff_t>((k + 1) * m));
+        T.push_back(A[k * m + border]);
+    }
+    return T;
+}
+
 // Grade: points of max, and what explained the table ("slip",
 // "renumbering", "convention", "zeros" or "").
 struct Grade {
