@@ -216,11 +216,11 @@ void writeZeros(Output& out, std::size_t count) {
 // for byte by the tests; and a table that is not the automaton is copied
 // into the plain rows once read (bench/README.md#w2).
 //
-// The values come a batch at a time, each batch's values, tokens and their
-// lengths parsed into arrays first, then put, checked and echoed in three
-// tight loops whose state is in locals: written through the output's char
-// pointer in one loop with the rest, every member was reloaded after every
-// byte stored.
+// A row already shown, held in the compact table, is taken in one pass
+// over the input's run (Echoing::run). The rest come a batch at a time:
+// a row's values before its first nonzero one, a value run declines, and
+// every value once the plain rows hold the table, their values, tokens and
+// lengths parsed into arrays first, then put, checked and echoed.
 struct Batch {
     std::int32_t v[batch];
     const char* token[batch];
@@ -236,21 +236,23 @@ struct Batch {
     }
 };
 
-// echoedCell writes the cell " v " at p and returns its end; it may write
-// 16 bytes. t's bytes, length of them with 8 readable, are v as
-// writeDecimal writes it when they begin with a digit, and that digit is
-// not a leading zero; t is null for a value read any other way.
+// canonical: whether t's bytes, length of them with 8 readable, are their
+// value as writeDecimal writes it: they begin with a digit, and that digit
+// is not a leading zero. t is null for a value read any other way.
 inline bool canonical(const char* t, std::int32_t length) {
     const unsigned first = t == nullptr ? 10 : static_cast<unsigned char>(t[0]) - unsigned{'0'};
     return first <= 9 && (first != 0 || length == 1);
 }
-// tokenCell writes the cell of a canonical token t, as echoedCell does.
+// tokenCell writes the cell " t " of a canonical token at p and returns
+// its end; it may write 16 bytes.
 inline char* tokenCell(char* p, const char* t, std::int32_t length) {
     p[0] = ' ';
     std::memcpy(p + 1, t, 8);
     p[length + 1] = ' ';
     return p + length + 2;
 }
+// echoedCell writes the cell " v " at p, from its token when that is
+// canonical, and returns its end.
 inline char* echoedCell(char* p, std::int32_t v, const char* t, std::int32_t length) {
     return canonical(t, length) ? tokenCell(p, t, length) : formatted(p, v);
 }
@@ -302,10 +304,9 @@ public:
         std::uint8_t* codes = rows->codesOf(k);
         char* p = out.claim(echoRoom);
         std::size_t at = j;
-        // No call in the loop, not even on a path seldom taken: the
-        // registers a call keeps were too few for the loop's state, and
-        // the position in the output and in the row, kept on the stack,
-        // made each value wait for the last one's store.
+        // No call in the loop, not even on a path seldom taken (a token not
+        // canonical is left to take), so that more of the loop's state may
+        // stay in registers; it measured the same (bench/README.md#w2).
         auto each = [&](std::int32_t v, const char* t, int length) {
             const std::uint8_t c = CompactTable::codeOf(v, at);
             if (c == CompactTable::inSide || !canonical(t, length)) {
