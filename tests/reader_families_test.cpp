@@ -348,6 +348,13 @@ bool letterHeader(const Table& t) {
 const Form textForms[] = {
     {"states as rows", [](const Table& t, std::mt19937&) { return statesAsRows(t); }, false, letterHeader},
     {"the table twice", [](const Table& t, std::mt19937&) { return twice(t); }, false, plainLetters},
+    {"a header of states q0, q1, ...",
+     [](const Table& t, std::mt19937&) {
+         std::string h;
+         for (std::size_t j = 0; j < t.m; ++j) h += ",q" + num(static_cast<std::int64_t>(j));
+         return h + "\n" + rowsOf(t, "", ",", ",", "\n", csvCell);
+     },
+     false, any},
     {"bare values twice",
      [](const Table& t, std::mt19937&) {
          Table first = t;

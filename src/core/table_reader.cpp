@@ -247,6 +247,9 @@ private:
     // isCorner: whether s is a header's corner cell (c\q, δ, q when q is
     // no letter).
     bool isCorner(std::string_view s) const;
+    // stateNames: whether w and the rest of its line are the states named
+    // q0, q1, ... in order, a header (the line read, true or not).
+    bool stateNames(const Word& w);
     void latexCommand(const Word& w);
     void refuse(const Word& w);
     void value(std::int32_t v);
@@ -964,8 +967,28 @@ bool Reader::letterWord(const Word& w, bool first, bool alone) {
     return true;
 }
 
+bool Reader::stateNames(const Word& w) {
+    // q0 q1 ... (or s0, Q0): the header of states 0 to m - 1, or to m.
+    char prefix = '\0', first = '\0';
+    if (stateNumber(w.shown(), first) != 0 || first == '\0') return false;
+    std::size_t n = 1;
+    for (;;) {
+        while (ahead(1) && *pos != '\n' && kind[static_cast<unsigned char>(*pos)] != word) ++pos;
+        if (!ahead(1) || *pos == '\n') break;
+        Word next;
+        readWord(next);
+        if (!next.whole() || stateNumber(next.shown(), prefix) != static_cast<std::int32_t>(n) || prefix != first)
+            return false;
+        ++n;
+    }
+    if (n != m && n != m + 1) return false;
+    letterColumn = true;
+    return true;
+}
+
 bool Reader::lineWord(const Word& w) {
     const std::string_view s = w.shown();
+    if (bare == 0 && !read_.labelled && !echo && w.length >= 2 && w.length <= 4 && stateNames(w)) return true;
     if (s == "state:") {
         echo = echoHeader = true;
         seen(TableLayout::echo);
