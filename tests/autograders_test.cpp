@@ -574,3 +574,44 @@ TEST(Autograders, CodeRunnersTemplateGrades) {
 }
 
 }  // namespace
+
+namespace {
+
+// A row that carries the score's cost names the part of the rule that gave
+// the score: abab with its rows swapped, every spine entry wrong as typed,
+// is one slip graded as mended (all but one entry), not a construction
+// never begun; a table whose spine is wrong and that no slip explains gets
+// the strict score, the entries right as typed.
+TEST(Autograders, TheRowsCostIsTheRuleThatGaveTheScore) {
+    Scratch s;
+    const std::vector<std::int32_t> right = correctCells("abab");
+    const auto strictly = [&](const std::vector<std::int32_t>& cells) {
+        std::int64_t n = 0;
+        for (std::size_t e = 0; e < cells.size(); ++e) n += cells[e] == right[e];
+        return n;
+    };
+    const std::vector<std::int32_t> swapped = {right[4], right[5], right[6], right[7],
+                                               right[0], right[1], right[2], right[3]};
+    const std::vector<std::int32_t> spineWrong = {0, 1, 0, 1, 2, 0, 4, 0};
+    const struct {
+        std::string name;
+        std::vector<std::int32_t> cells;
+        std::int64_t points;
+        std::string says, never;
+    } cases[] = {
+        {"rows swapped", swapped, 7, "one typing slip explains the table", "construction never began"},
+        {"spine wrong, no slip", spineWrong, strictly(spineWrong), "The entries of this row that differ",
+         "typing slip"},
+    };
+    for (const auto& c : cases) {
+        const std::string file = s.put(c.name + ".txt", values(c.cells, 4));
+        const Json j = parsed(run({"--check", "--gradescope", "--feedback-level", "1", "abab", file}).out, c.name);
+        std::string outputs;
+        for (const Json& t : member(j, "tests", c.name).items) outputs += utf8(member(t, "output", c.name)) + "\n";
+        EXPECT_EQ(member(j, "score", c.name).integer(), c.points) << c.name << "\n" << outputs;
+        EXPECT_NE(outputs.find(c.says), std::string::npos) << c.name << "\n" << outputs;
+        EXPECT_EQ(outputs.find(c.never), std::string::npos) << c.name << "\n" << outputs;
+    }
+}
+
+}  // namespace

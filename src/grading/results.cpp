@@ -44,7 +44,7 @@ std::string messageOf(const Marked& k) {
 std::string costOf(const Marked& k) {
     const Report& r = *k.report();
     if (r.zeros) return "a table of zeros is no work, and scores nothing";
-    if (r.spineWrong && k.rule != ScoreRule::strict)
+    if (k.score.by == ScoreCase::spineWrong)
         return "with every entry on the pattern's next letter wrong, the construction never began, and the table "
                "gets the strict score";
     if (r.mended)
@@ -123,11 +123,13 @@ std::vector<ResultsTest> rowTests(const Marked& k, int level) {
     // strictly, its root mistakes by follow-through. A cause that explains
     // the table (a slip, a renumbering) is one mistake, not each entry it
     // moved, and its entries are no roots.
-    const bool explained = r->explainedBy != Report::Cause::none || slipOf(*r).kind != SlipKind::none;
+    // Which of these the score took is its own case, never worked out again.
+    const bool everyEntry = k.score.by == ScoreCase::strict || k.score.by == ScoreCase::spineWrong;
+    const bool roots = k.score.by == ScoreCase::roots;
     for (const ReportEntry& d : r->wrong) {
         ++differ[d.row];
         ResultsTest& t = tests[d.row];
-        if ((k.rule == ScoreRule::strict || (d.root && !explained)) && t.points > 0) --t.points;
+        if ((everyEntry || (d.root && roots)) && t.points > 0) --t.points;
         lines[d.row] += "\n" + entrySaid(k, d, level);
     }
     // The cost falls on the row where the table first differs, or for a
