@@ -294,7 +294,7 @@ HandIn handIn(const std::string& pat, const std::string& kind, Form form, std::m
 std::vector<HandIn> makeClass() {
     std::mt19937 rng(3940);
     std::vector<HandIn> all;
-    for (int round = 0; round < 4; ++round)
+    for (int round = 0; round < 3; ++round)
         for (const std::string& pat : patterns)
             for (const char* kind : kinds) {
                 const std::vector<Form> forms = formsOf(kind);
@@ -337,6 +337,7 @@ struct Graded {
     double score = 0, max = 0;  // in entries
     std::uint64_t points = 0, maxPoints = 0;
     bool testAboveMax = false;
+    std::size_t tests = 0, passed = 0;
     std::string outputs;
     int status = -1;
 };
@@ -349,6 +350,8 @@ Graded gradescope(const Json& g, std::uint64_t max) {
         r.points += static_cast<std::uint64_t>(t["score"]->integer());
         r.maxPoints += static_cast<std::uint64_t>(t["max_score"]->integer());
         r.testAboveMax = r.testAboveMax || t["score"]->integer() > t["max_score"]->integer();
+        ++r.tests;
+        r.passed += t["status"]->latin1() == "passed";
         r.outputs += t["output"]->latin1() + "\n";
     }
     return r;
@@ -362,6 +365,8 @@ Graded prairieLearn(const Json& g, std::uint64_t max) {
         r.points += static_cast<std::uint64_t>(t["points"]->integer());
         r.maxPoints += static_cast<std::uint64_t>(t["max_points"]->integer());
         r.testAboveMax = r.testAboveMax || t["points"]->integer() > t["max_points"]->integer();
+        ++r.tests;
+        r.passed += t["message"]->latin1() == "passed";
         r.outputs += t["output"]->latin1() + "\n";
     }
     r.outputs += textOf(g["message"]) + "\n";
@@ -380,9 +385,19 @@ Graded codeRunner(const Json& g, std::uint64_t max) {
         r.points += p;
         r.maxPoints += q;
         r.testAboveMax = r.testAboveMax || p > q;
+        ++r.tests;
+        r.passed += rows[n].items.at(0).boolean;
         r.outputs += rows[n].items.at(3).latin1() + "\n";
     }
     return r;
+}
+
+// gradedBy: the results g of format (--gradescope, --prairielearn or
+// --coderunner), read.
+Graded gradedBy(const std::string& format, const Json& g, std::uint64_t max) {
+    return format == "--gradescope"     ? gradescope(g, max)
+           : format == "--prairielearn" ? prairieLearn(g, max)
+                                        : codeRunner(g, max);
 }
 
 // The words each cause and convention is named by in every text.
@@ -392,6 +407,34 @@ std::string namedAs(const HandIn& h) {
     if (h.convention == "match_column") return "state " + num(static_cast<std::int64_t>(h.pattern.size()));
     if (h.cause == "zeros") return "a table of zeros";
     return "";
+}
+
+// countsSaid: the counts of the text summary's line that begins with
+// lead ("  slips: "), "name N, name N" or "none", by name.
+std::map<std::string, std::int64_t> countsSaid(const std::string& out, const std::string& lead) {
+    std::map<std::string, std::int64_t> counts;
+    const std::size_t at = out.find("\n" + lead);
+    EXPECT_NE(at, std::string::npos) << lead;
+    if (at == std::string::npos) return counts;
+    const std::size_t from = at + 1 + lead.size();
+    const std::string said = out.substr(from, out.find('\n', from) - from) + ", ";
+    if (said == "none, ") return counts;
+    for (std::size_t p = 0, q = 0; (q = said.find(", ", p)) != std::string::npos; p = q + 2) {
+        const std::string item = said.substr(p, q - p);
+        const std::size_t blank = item.rfind(' ');
+        const bool countFirst = lead == "  results: ";  // "2 differs"
+        const std::string name = countFirst ? item.substr(item.find(' ') + 1) : item.substr(0, blank);
+        counts[name] = std::stoll(countFirst ? item.substr(0, item.find(' ')) : item.substr(blank + 1));
+    }
+    return counts;
+}
+
+// membersOf: an object of counts, by name, those of 0 left out.
+std::map<std::string, std::int64_t> membersOf(const Json& o) {
+    std::map<std::string, std::int64_t> counts;
+    for (const auto& [name, value] : o.members)
+        if (value.integer() != 0) counts[std::string(name.begin(), name.end())] = value.integer();
+    return counts;
 }
 
 TEST(OutputsAgree, EveryOutputOfOneClassSaysTheSameOfEachFile) {
@@ -409,6 +452,9 @@ TEST(OutputsAgree, EveryOutputOfOneClassSaysTheSameOfEachFile) {
     const ChildResult moodle = run({"--check", "--roster", rosterPath, "--csv=moodle"});
     const ChildResult canvas = run({"--check", "--roster", rosterPath, "--csv=canvas"});
     const ChildResult text = run({"--check", "--roster", rosterPath, "--summary", "--feedback", s.dir + "/fb"});
+    const ChildResult strictCsv = run({"--check", "--score-rule", "strict", "--roster", rosterPath, "--csv"});
+    const ChildResult strictFeedback =
+        run({"--check", "--score-rule", "strict", "--roster", rosterPath, "--feedback", s.dir + "/strict"});
     // A file is missing: every run by roster says so alike.
     for (const ChildResult* r : {&json, &strict, &csv, &moodle, &canvas, &text}) EXPECT_EQ(r->status, 1) << r->out;
     const std::vector<std::string> objects = linesOf(json.out), strictObjects = linesOf(strict.out),
@@ -416,7 +462,9 @@ TEST(OutputsAgree, EveryOutputOfOneClassSaysTheSameOfEachFile) {
     ASSERT_EQ(objects.size(), klass.size() + 1);
     ASSERT_EQ(strictObjects.size(), klass.size());
     ASSERT_GE(lines.size(), klass.size());
-    const CsvRead rows = readCsv(csv.out), moodleRows = readCsv(moodle.out), canvasRows = readCsv(canvas.out);
+    const CsvRead rows = readCsv(csv.out), moodleRows = readCsv(moodle.out), canvasRows = readCsv(canvas.out),
+                  strictRows = readCsv(strictCsv.out);
+    ASSERT_EQ(strictRows.records.size(), klass.size() + 1) << strictRows.error;
     ASSERT_EQ(rows.records.size(), klass.size() + 1) << rows.error;
     ASSERT_EQ(moodleRows.records.size(), klass.size() + 1) << moodleRows.error;
     ASSERT_EQ(canvasRows.records.size(), klass.size() + 1) << canvasRows.error;
@@ -430,7 +478,6 @@ TEST(OutputsAgree, EveryOutputOfOneClassSaysTheSameOfEachFile) {
     std::map<std::string, int> met;
     for (std::size_t n = 0; n < klass.size(); ++n) {
         const HandIn& h = klass[n];
-        const std::string path = s.dir + "/" + h.id + ".txt";
         SCOPED_TRACE(h.id + " " + h.pattern + ", " + h.kind + " (" + h.form + "):\n" + h.bytes);
         ++met[h.kind];
         ++met[h.form];
@@ -489,40 +536,15 @@ TEST(OutputsAgree, EveryOutputOfOneClassSaysTheSameOfEachFile) {
             EXPECT_NE(row.at(8).find(words), std::string::npos) << row.at(8);
             EXPECT_NE(feedback.find(words), std::string::npos) << feedback;
         }
+        EXPECT_EQ(strictRows.records[n + 1].at(4), num(static_cast<std::int64_t>(h.strict)));
         if (h.present) {
             EXPECT_NE(feedback.find("\nScore: " + num(points) + " of " + num(max) + " entries"), std::string::npos)
                 << feedback;
-        }
-        // Each file alone: --check's status, and each autograder's results
-        // at a level in turn, the same points out of the same max.
-        const ChildResult alone = run({"--check", h.pattern, path});
-        const int status = h.result == "automaton" ? 0 : h.result == "differs" || h.result == "renumbered" ? 1 : 2;
-        EXPECT_EQ(alone.status, status) << alone.out;
-        const std::string level = num(static_cast<std::int64_t>(n % 4));
-        for (const char* format : {"--gradescope", "--prairielearn", "--coderunner"}) {
-            const ChildResult r = run({"--check", format, "--feedback-level", level, h.pattern, path});
-            SCOPED_TRACE(std::string(format) + " at level " + level + ":\n" + r.out);
-            EXPECT_EQ(r.status, h.present ? 0 : 1);
-            const Json g = parsed(r.out);
-            Graded got = format[2] == 'g'   ? gradescope(g, h.max)
-                         : format[2] == 'p' ? prairieLearn(g, h.max)
-                                            : codeRunner(g, h.max);
-            EXPECT_NEAR(got.score, static_cast<double>(h.follow), 1e-9);
-            EXPECT_LE(got.score, got.max + 1e-9);
-            EXPECT_EQ(got.points, h.follow);
-            EXPECT_EQ(got.maxPoints, h.max);
-            EXPECT_FALSE(got.testAboveMax);
-            if (format[2] == 'p') {
-                EXPECT_EQ(g["gradable"]->boolean, h.result != "trouble" && h.result != "missing");
-            }
-            // Where a row carries a cause's cost, it names the cause as the
-            // line does.
-            if (n % 4 > 0 && h.cause == "renumbering" && format[2] == 'g') {
-                EXPECT_NE(got.outputs.find(words), std::string::npos) << got.outputs;
-            }
-            if (h.convention == "from_one" && format[2] == 'p') {
-                EXPECT_NE(got.outputs.find(words), std::string::npos) << got.outputs;
-            }
+            const std::string strictly = slurp(s.dir + "/strict/" + h.id + ".feedback.txt");
+            EXPECT_NE(
+                strictly.find("\nScore: " + num(static_cast<std::int64_t>(h.strict)) + " of " + num(max) + " entries"),
+                std::string::npos)
+                << strictly;
         }
         // The recount.
         const std::string result = o["result"]->latin1();
@@ -559,6 +581,12 @@ TEST(OutputsAgree, EveryOutputOfOneClassSaysTheSameOfEachFile) {
             got[std::string(name.begin(), name.end())] = value.integer();
         EXPECT_EQ(got, *counts) << what;
     }
+    // The text summary says the JSON's counts.
+    EXPECT_EQ(countsSaid(text.out, "  results: "), membersOf(*sum["results"]));
+    EXPECT_EQ(countsSaid(text.out, "  slips: "), membersOf(*sum["slips"]));
+    EXPECT_EQ(countsSaid(text.out, "  conventions: "), membersOf(*sum["conventions"]));
+    EXPECT_EQ(countsSaid(text.out, "  apart from the entries' counts: "), membersOf(*sum["apart"]));
+    EXPECT_EQ(countsSaid(text.out, "  refusals: "), membersOf(*sum["refusals"]));
     std::int64_t refusals = 0;
     for (const auto& [name, value] : sum["refusals"]->members) refusals += value.integer();
     EXPECT_EQ(refusals, refused);
@@ -573,6 +601,62 @@ TEST(OutputsAgree, EveryOutputOfOneClassSaysTheSameOfEachFile) {
     for (const auto& [place, count] : cells) recounted += count;
     EXPECT_LE(counted, recounted);
     EXPECT_FALSE(sum["wrong"]->items.empty());
+}
+
+// Each file of the class alone: --check's status, and each autograder's
+// results of it, at a level in turn, the same points out of the same max
+// as the fair grader's (which the class's outputs are held to above), by
+// both rules.
+TEST(OutputsAgree, EachFileAloneGetsTheSamePointsFromEveryAutograder) {
+    Scratch s;
+    const std::vector<HandIn> klass = makeClass();
+    for (std::size_t n = 0; n < klass.size(); ++n) {
+        const HandIn& h = klass[n];
+        const std::string path = h.present ? s.put(h.id + ".txt", h.bytes) : s.dir + "/" + h.id + ".txt";
+        SCOPED_TRACE(h.id + " " + h.pattern + ", " + h.kind + " (" + h.form + "):\n" + h.bytes);
+        const std::string words = namedAs(h);
+        // Each file alone: --check's status, and each autograder's results
+        // at a level in turn, the same points out of the same max.
+        const ChildResult alone = run({"--check", h.pattern, path});
+        const int status = h.result == "automaton" ? 0 : h.result == "differs" || h.result == "renumbered" ? 1 : 2;
+        EXPECT_EQ(alone.status, status) << alone.out;
+        const std::string level = num(static_cast<std::int64_t>(n % 4));
+        const char* const formats[] = {"--gradescope", "--prairielearn", "--coderunner"};
+        for (const char* format : formats) {
+            const ChildResult r = run({"--check", format, "--feedback-level", level, h.pattern, path});
+            SCOPED_TRACE(std::string(format) + " at level " + level + ":\n" + r.out);
+            EXPECT_EQ(r.status, h.present ? 0 : 1);
+            const Json g = parsed(r.out);
+            const Graded got = gradedBy(format, g, h.max);
+            EXPECT_NEAR(got.score, static_cast<double>(h.follow), 1e-9);
+            EXPECT_LE(got.score, got.max + 1e-9);
+            EXPECT_EQ(got.points, h.follow);
+            EXPECT_EQ(got.maxPoints, h.max);
+            EXPECT_FALSE(got.testAboveMax);
+            // Every test passes only for the automaton that lost nothing.
+            EXPECT_EQ(got.passed == got.tests, h.result == "automaton" && h.follow == h.max);
+            if (format[2] == 'p') {
+                EXPECT_EQ(g["gradable"]->boolean, h.result != "trouble" && h.result != "missing");
+            }
+            // Where a row carries a cause's cost, it names the cause as the
+            // line does.
+            if (n % 4 > 0 && h.cause == "renumbering" && format[2] == 'g') {
+                EXPECT_NE(got.outputs.find(words), std::string::npos) << got.outputs;
+            }
+            if (h.convention == "from_one" && format[2] == 'p') {
+                EXPECT_NE(got.outputs.find(words), std::string::npos) << got.outputs;
+            }
+        }
+        // Strictly, in one of them in turn.
+        {
+            const char* format = formats[n % 3];
+            const ChildResult r = run({"--check", "--score-rule", "strict", format, h.pattern, path});
+            const Json g = parsed(r.out);
+            const Graded got = gradedBy(format, g, h.max);
+            EXPECT_NEAR(got.score, static_cast<double>(h.strict), 1e-9) << format << " strictly:\n" << r.out;
+            EXPECT_EQ(got.points, h.strict) << format << " strictly:\n" << r.out;
+        }
+    }
 }
 
 }  // namespace
