@@ -118,8 +118,9 @@ struct HandIn {
     bool present = true;
     std::string result;  // automaton, differs, renumbered, trouble or missing
     std::uint64_t follow = 0, strict = 0, max = 0;
-    std::string cause;       // slip, renumbering, convention, zeros or none
-    std::string convention;  // from_one, match_column or none
+    std::int64_t entries = -1, right = -1;  // as read, as the convention reads them; -1 for a file not read whole
+    std::string cause;                      // slip, renumbering, convention, zeros or none
+    std::string convention;                 // from_one, match_column or none
 };
 
 // The table built column by column as the construction builds it, from
@@ -149,20 +150,29 @@ HandIn graded(HandIn h, const Cells& T) {
     h.strict = s.points;
     h.max = f.max;
     h.cause = f.cause.empty() ? "none" : f.cause;
-    h.convention = f.cause == "convention" ? "from_one" : "none";
+    h.convention = f.fromOne ? "from_one" : "none";
     const Cells A = correctCells(h.pattern);
     Cells read = T;
     if (h.convention == "from_one")
         for (std::int32_t& v : read) --v;
     h.result = read == A ? "automaton" : f.cause == "renumbering" ? "renumbered" : "differs";
+    h.entries = static_cast<std::int64_t>(T.size());
+    h.right = 0;
+    for (std::size_t e = 0; e < T.size(); ++e) h.right += read[e] == A[e];
     return h;
 }
 
 const std::string patterns[] = {"ababac", "aaab", "caca", "abcabd"};
-const char* const kinds[] = {"right",       "one wrong",  "carried forward", "rows swapped", "value missing",
-                             "value extra", "row short",  "no last column",  "match column", "match column wrong",
-                             "from one",    "renumbered", "zeros",           "a word",       "empty",
-                             "a PDF",       "missing"};
+const char* const kinds[] = {"right",           "one wrong",
+                             "carried forward", "rows swapped",
+                             "value missing",   "value extra",
+                             "row short",       "no last column",
+                             "match column",    "match column wrong",
+                             "from one",        "from one, one wrong",
+                             "renumbered",      "renumbered, one wrong",
+                             "zeros",           "a word",
+                             "empty",           "a PDF",
+                             "missing"};
 
 // The forms each kind is written in: a slip of the count only in bare
 // values, a labelled row only labelled, a convention of numbers only in
@@ -172,8 +182,10 @@ std::vector<Form> formsOf(const std::string& kind) {
     if (kind == "row short") return {Form::labelled};
     if (kind == "no last column" || kind == "match column" || kind == "match column wrong")
         return {Form::bare, Form::labelled, Form::csv, Form::markdown};
-    if (kind == "from one") return {Form::bare, Form::labelled, Form::csv, Form::markdown, Form::json};
-    if (kind == "renumbered") return {Form::bare, Form::labelled, Form::csv, Form::list, Form::json};
+    if (kind == "from one" || kind == "from one, one wrong")
+        return {Form::bare, Form::labelled, Form::csv, Form::markdown, Form::json};
+    if (kind == "renumbered" || kind == "renumbered, one wrong")
+        return {Form::bare, Form::labelled, Form::csv, Form::list, Form::json};
     return {Form::bare, Form::labelled, Form::csv, Form::markdown, Form::list, Form::json, Form::jflap, Form::dot};
 }
 
@@ -216,6 +228,8 @@ HandIn handIn(const std::string& pat, const std::string& kind, Form form, std::m
         h.bytes = s + "\n";
         h.follow = L - 1;
         for (std::size_t e = 0; e < std::min(values.size(), L); ++e) h.strict += values[e] == A[e];
+        h.entries = static_cast<std::int64_t>(L);
+        h.right = static_cast<std::int64_t>(h.strict);
         h.result = "differs";
         h.cause = "slip";
         h.convention = "none";
@@ -234,6 +248,8 @@ HandIn handIn(const std::string& pat, const std::string& kind, Form form, std::m
         h.bytes = written(Form::labelled, letters, T, m);
         h.follow = L - 1;
         for (std::size_t e = 0; e < L; ++e) h.strict += T[e] == A[e];
+        h.entries = static_cast<std::int64_t>(L);
+        h.right = static_cast<std::int64_t>(h.strict);
         h.result = "differs";
         h.cause = "slip";
         h.convention = "none";
@@ -245,6 +261,8 @@ HandIn handIn(const std::string& pat, const std::string& kind, Form form, std::m
         if (kind == "match column wrong") W[m] = W[m] == 0 ? static_cast<std::int32_t>(m) : 0;
         h.bytes = written(form, letters, W, m + 1);
         h.follow = h.strict = kind == "match column" ? L : L - 1;
+        h.entries = static_cast<std::int64_t>(W.size());
+        h.right = h.entries - (kind == "match column" ? 0 : 1);
         h.result = kind == "match column" ? "automaton" : "differs";
         h.cause = "none";
         h.convention = "match_column";
@@ -265,9 +283,9 @@ HandIn handIn(const std::string& pat, const std::string& kind, Form form, std::m
         T = builtWith(pat, k, j, static_cast<std::int32_t>((A[k * m + j] + 1 + rng() % j) % (j + 1)));
     } else if (kind == "rows swapped") {
         std::rotate(T.begin(), T.begin() + static_cast<std::ptrdiff_t>(m), T.end());
-    } else if (kind == "from one") {
+    } else if (kind == "from one" || kind == "from one, one wrong") {
         for (std::int32_t& v : T) ++v;
-    } else if (kind == "renumbered") {
+    } else if (kind == "renumbered" || kind == "renumbered, one wrong") {
         std::vector<std::int32_t> pi(m + 1);
         for (std::size_t s = 0; s <= m; ++s) pi[s] = static_cast<std::int32_t>(s);
         std::swap(pi[1], pi[2]);
@@ -276,6 +294,10 @@ HandIn handIn(const std::string& pat, const std::string& kind, Form form, std::m
                 T[k * m + static_cast<std::size_t>(pi[s])] = pi[static_cast<std::size_t>(A[k * m + s])];
     } else if (kind == "zeros") {
         std::fill(T.begin(), T.end(), 0);
+    }
+    if (kind == "from one, one wrong" || kind == "renumbered, one wrong") {
+        const std::size_t e = rng() % L;
+        T[e] = static_cast<std::int32_t>((T[e] + 1 + rng() % m) % (m + 1));
     }
     if (kind == "no last column") {
         // One other entry wrong too: graded on the entries present.
@@ -452,6 +474,11 @@ TEST(OutputsAgree, EveryOutputOfOneClassSaysTheSameOfEachFile) {
     const ChildResult moodle = run({"--check", "--roster", rosterPath, "--csv=moodle"});
     const ChildResult canvas = run({"--check", "--roster", rosterPath, "--csv=canvas"});
     const ChildResult text = run({"--check", "--roster", rosterPath, "--summary", "--feedback", s.dir + "/fb"});
+    for (const char* level : {"0", "1", "2"})
+        EXPECT_EQ(
+            run({"--check", "--roster", rosterPath, "--feedback-level", level, "--feedback", s.dir + "/fb" + level})
+                .status,
+            1);
     const ChildResult strictCsv = run({"--check", "--score-rule", "strict", "--roster", rosterPath, "--csv"});
     const ChildResult strictFeedback =
         run({"--check", "--score-rule", "strict", "--roster", rosterPath, "--feedback", s.dir + "/strict"});
@@ -492,6 +519,10 @@ TEST(OutputsAgree, EveryOutputOfOneClassSaysTheSameOfEachFile) {
         EXPECT_EQ(o["max"]->integer(), max);
         EXPECT_EQ(st["max"]->integer(), max);
         EXPECT_EQ(o["right"]->integer(), st["right"]->integer());
+        if (h.right >= 0) {
+            EXPECT_EQ(o["entries"]->integer(), h.entries);
+            EXPECT_EQ(o["right"]->integer(), h.right);
+        }
         EXPECT_NEAR(numberOf(o["score"]), static_cast<double>(h.follow) / static_cast<double>(h.max), 1e-12);
         EXPECT_NEAR(std::stod(row.at(3)), static_cast<double>(h.follow) / static_cast<double>(h.max), 5e-5);
         EXPECT_EQ(row.at(4), num(points));
@@ -540,6 +571,16 @@ TEST(OutputsAgree, EveryOutputOfOneClassSaysTheSameOfEachFile) {
         if (h.present) {
             EXPECT_NE(feedback.find("\nScore: " + num(points) + " of " + num(max) + " entries"), std::string::npos)
                 << feedback;
+            // At every level, the same score, and a text or its reason.
+            for (const char* level : {"0", "1", "2"}) {
+                const std::string at = slurp(s.dir + "/fb" + level + "/" + h.id + ".feedback.txt");
+                EXPECT_NE(at.find("\nScore: " + num(points) + " of " + num(max) + " entries"), std::string::npos)
+                    << "level " << level << ":\n"
+                    << at;
+                EXPECT_EQ(at.find("wrongly: \n"), std::string::npos) << at;
+                EXPECT_EQ(at.find("should be"), std::string::npos) << at;
+            }
+            EXPECT_EQ(feedback.find("differently: \n"), std::string::npos) << feedback;
             const std::string strictly = slurp(s.dir + "/strict/" + h.id + ".feedback.txt");
             EXPECT_NE(
                 strictly.find("\nScore: " + num(static_cast<std::int64_t>(h.strict)) + " of " + num(max) + " entries"),
@@ -603,60 +644,61 @@ TEST(OutputsAgree, EveryOutputOfOneClassSaysTheSameOfEachFile) {
     EXPECT_FALSE(sum["wrong"]->items.empty());
 }
 
-// Each file of the class alone: --check's status, and each autograder's
-// results of it, at a level in turn, the same points out of the same max
-// as the fair grader's (which the class's outputs are held to above), by
-// both rules.
-TEST(OutputsAgree, EachFileAloneGetsTheSamePointsFromEveryAutograder) {
+// holdEachFile holds each file of the class, alone, to the fair grader's
+// grade (which the class's outputs are held to above): with no format,
+// --check's status; with --gradescope, --prairielearn or --coderunner,
+// its results at a level in turn, the same points out of the same max,
+// and by the strict rule every other file.
+void holdEachFile(const std::string& format) {
     Scratch s;
     const std::vector<HandIn> klass = makeClass();
     for (std::size_t n = 0; n < klass.size(); ++n) {
         const HandIn& h = klass[n];
         const std::string path = h.present ? s.put(h.id + ".txt", h.bytes) : s.dir + "/" + h.id + ".txt";
         SCOPED_TRACE(h.id + " " + h.pattern + ", " + h.kind + " (" + h.form + "):\n" + h.bytes);
-        const std::string words = namedAs(h);
-        // Each file alone: --check's status, and each autograder's results
-        // at a level in turn, the same points out of the same max.
-        const ChildResult alone = run({"--check", h.pattern, path});
-        const int status = h.result == "automaton" ? 0 : h.result == "differs" || h.result == "renumbered" ? 1 : 2;
-        EXPECT_EQ(alone.status, status) << alone.out;
-        const std::string level = num(static_cast<std::int64_t>(n % 4));
-        const char* const formats[] = {"--gradescope", "--prairielearn", "--coderunner"};
-        for (const char* format : formats) {
-            const ChildResult r = run({"--check", format, "--feedback-level", level, h.pattern, path});
-            SCOPED_TRACE(std::string(format) + " at level " + level + ":\n" + r.out);
-            EXPECT_EQ(r.status, h.present ? 0 : 1);
-            const Json g = parsed(r.out);
-            const Graded got = gradedBy(format, g, h.max);
-            EXPECT_NEAR(got.score, static_cast<double>(h.follow), 1e-9);
-            EXPECT_LE(got.score, got.max + 1e-9);
-            EXPECT_EQ(got.points, h.follow);
-            EXPECT_EQ(got.maxPoints, h.max);
-            EXPECT_FALSE(got.testAboveMax);
-            // Every test passes only for the automaton that lost nothing.
-            EXPECT_EQ(got.passed == got.tests, h.result == "automaton" && h.follow == h.max);
-            if (format[2] == 'p') {
-                EXPECT_EQ(g["gradable"]->boolean, h.result != "trouble" && h.result != "missing");
-            }
-            // Where a row carries a cause's cost, it names the cause as the
-            // line does.
-            if (n % 4 > 0 && h.cause == "renumbering" && format[2] == 'g') {
-                EXPECT_NE(got.outputs.find(words), std::string::npos) << got.outputs;
-            }
-            if (h.convention == "from_one" && format[2] == 'p') {
+        if (format.empty()) {
+            const ChildResult alone = run({"--check", h.pattern, path});
+            const int status = h.result == "automaton" ? 0 : h.result == "differs" || h.result == "renumbered" ? 1 : 2;
+            EXPECT_EQ(alone.status, status) << alone.out;
+            continue;
+        }
+        const std::string level = num(static_cast<std::int64_t>(n % 4)), words = namedAs(h);
+        const ChildResult r = run({"--check", format, "--feedback-level", level, h.pattern, path});
+        SCOPED_TRACE(format + " at level " + level + ":\n" + r.out);
+        EXPECT_EQ(r.status, h.present ? 0 : 1);
+        const Json g = parsed(r.out);
+        const Graded got = gradedBy(format, g, h.max);
+        EXPECT_NEAR(got.score, static_cast<double>(h.follow), 1e-9);
+        EXPECT_LE(got.score, got.max + 1e-9);
+        EXPECT_EQ(got.points, h.follow);
+        EXPECT_EQ(got.maxPoints, h.max);
+        EXPECT_FALSE(got.testAboveMax);
+        // Every test passes only for the automaton that lost nothing.
+        EXPECT_EQ(got.passed == got.tests, h.result == "automaton" && h.follow == h.max);
+        if (format == "--prairielearn") {
+            EXPECT_EQ(g["gradable"]->boolean, h.result != "trouble" && h.result != "missing");
+            // Its message names a convention applied, as the line does.
+            if (h.convention == "from_one") {
                 EXPECT_NE(got.outputs.find(words), std::string::npos) << got.outputs;
             }
         }
-        // Strictly, in one of them in turn.
-        {
-            const char* format = formats[n % 3];
-            const ChildResult r = run({"--check", "--score-rule", "strict", format, h.pattern, path});
-            const Json g = parsed(r.out);
-            const Graded got = gradedBy(format, g, h.max);
-            EXPECT_NEAR(got.score, static_cast<double>(h.strict), 1e-9) << format << " strictly:\n" << r.out;
-            EXPECT_EQ(got.points, h.strict) << format << " strictly:\n" << r.out;
+        // Where a row carries a renumbering's cost, it names it as the
+        // line does.
+        if (n % 4 > 0 && h.cause == "renumbering" && h.result == "renumbered" && format != "--prairielearn") {
+            EXPECT_NE(got.outputs.find(words), std::string::npos) << got.outputs;
+        }
+        if (n % 2 == 0) {
+            const ChildResult st = run({"--check", "--score-rule", "strict", format, h.pattern, path});
+            const Graded strictly = gradedBy(format, parsed(st.out), h.max);
+            EXPECT_NEAR(strictly.score, static_cast<double>(h.strict), 1e-9) << "strictly:\n" << st.out;
+            EXPECT_EQ(strictly.points, h.strict) << "strictly:\n" << st.out;
         }
     }
 }
+
+TEST(OutputsAgree, EachFileAloneHasItsStatus) { holdEachFile(""); }
+TEST(OutputsAgree, EachFileInGradescopeHasTheSamePoints) { holdEachFile("--gradescope"); }
+TEST(OutputsAgree, EachFileInPrairieLearnHasTheSamePoints) { holdEachFile("--prairielearn"); }
+TEST(OutputsAgree, EachFileInCodeRunnerHasTheSamePoints) { holdEachFile("--coderunner"); }
 
 }  // namespace

@@ -175,6 +175,7 @@ inline Cells withMatchColumn(const std::string& pat) {
 struct Grade {
     std::uint64_t points = 0, max = 0;
     std::string cause;
+    bool fromOne = false;  // graded as its values one less, states numbered from 1
 };
 
 // typed: the grade of T as it stands, by follow-through or strictly.
@@ -209,6 +210,7 @@ inline Grade grade(const std::string& pat, const Cells& T, bool strict) {
     if (!take) return asTyped;
     Grade g = typed(pat, less, strict);
     g.points = g.points > 0 ? g.points - 1 : 0;
+    g.fromOne = true;
     if (g.cause.empty() && wrong(less, correctCells(pat)) == 0) g.cause = "convention";
     return g;
 }
