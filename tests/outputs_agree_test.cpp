@@ -165,6 +165,7 @@ HandIn graded(HandIn h, const Cells& T) {
 const std::string patterns[] = {"ababac", "aaab", "caca", "abcabd"};
 const char* const kinds[] = {"right",           "one wrong",
                              "carried forward", "rows swapped",
+                             "state by state",  "value missing, count right",
                              "value missing",   "value extra",
                              "row short",       "no last column",
                              "match column",    "match column wrong",
@@ -178,7 +179,9 @@ const char* const kinds[] = {"right",           "one wrong",
 // values, a labelled row only labelled, a convention of numbers only in
 // forms that number by value.
 std::vector<Form> formsOf(const std::string& kind) {
-    if (kind == "value missing" || kind == "value extra") return {Form::bare};
+    if (kind == "value missing" || kind == "value extra" || kind == "state by state" ||
+        kind == "value missing, count right")
+        return {Form::bare};
     if (kind == "row short") return {Form::labelled};
     if (kind == "no last column" || kind == "match column" || kind == "match column wrong")
         return {Form::bare, Form::labelled, Form::csv, Form::markdown};
@@ -281,6 +284,12 @@ HandIn handIn(const std::string& pat, const std::string& kind, Form form, std::m
             j = 1 + rng() % (m - 1);
         } while (letters[k] == pat[j]);
         T = builtWith(pat, k, j, static_cast<std::int32_t>((A[k * m + j] + 1 + rng() % j) % (j + 1)));
+    } else if (kind == "state by state") {
+        for (std::size_t q = 0; q < L; ++q) T[q] = A[q % letters.size() * m + q / letters.size()];
+    } else if (kind == "value missing, count right") {
+        // A value left out inside, a 0 typed at the end for it.
+        T.erase(T.begin() + static_cast<std::ptrdiff_t>(1 + rng() % (L - 2)));
+        T.push_back(0);
     } else if (kind == "rows swapped") {
         std::rotate(T.begin(), T.begin() + static_cast<std::ptrdiff_t>(m), T.end());
     } else if (kind == "from one" || kind == "from one, one wrong") {
@@ -606,6 +615,30 @@ TEST(OutputsAgree, EveryOutputOfOneClassSaysTheSameOfEachFile) {
                 ++cells[{h.pattern, d["letter"]->latin1(), d["state"]->integer()}];
     }
     for (const char* kind : kinds) EXPECT_GE(met[kind], 3) << kind;
+    // Without a roster, each pattern's files in one run, all of them, those
+    // read whole, those right: --check's status is the worst of its files'
+    // (a missing file is trouble), with --json or --summary alike.
+    auto statusOf = [](const HandIn& h) {
+        return h.result == "automaton" ? 0 : h.result == "differs" || h.result == "renumbered" ? 1 : 2;
+    };
+    for (const std::string& pat : patterns)
+        for (const int most : {2, 1, 0}) {
+            std::vector<std::string> files;
+            int worst = 0;
+            for (const HandIn& h : klass)
+                if (h.pattern == pat && statusOf(h) <= most) {
+                    files.push_back(s.dir + "/" + h.id + ".txt");
+                    worst = std::max(worst, statusOf(h));
+                }
+            EXPECT_EQ(worst, most);
+            for (const std::vector<std::string>& lead :
+                 {std::vector<std::string>{"--check"}, {"--json", "--check"}, {"--check", "--summary"}}) {
+                std::vector<std::string> args = lead;
+                args.push_back(pat);
+                args.insert(args.end(), files.begin(), files.end());
+                EXPECT_EQ(run(args).status, worst) << pat << " " << lead.back();
+            }
+        }
     for (const char* form : formNames) EXPECT_GE(met[form], 3) << form;
     // The summary is the recount, the explained tables apart from the cells.
     const Json sum = parsed(objects.back());
