@@ -102,15 +102,9 @@ std::vector<HandIn> makeClass() {
                     T.erase(T.begin() + static_cast<std::ptrdiff_t>(1 + rng() % (L - 2)));
                     T.push_back(0);
                     break;
-                case 7: {  // states 1 and 2 swapped
-                    std::vector<std::int32_t> pi(m + 1);
-                    for (std::size_t s = 0; s <= m; ++s) pi[s] = static_cast<std::int32_t>(s);
-                    std::swap(pi[1], pi[2]);
-                    for (std::size_t k = 0; k < letters.size(); ++k)
-                        for (std::size_t s = 0; s < m; ++s)
-                            T[k * m + static_cast<std::size_t>(pi[s])] = pi[static_cast<std::size_t>(A[k * m + s])];
+                case 7:  // states 1 and 2 swapped
+                    T = fair::swapped12(pat);
                     break;
-                }
                 case 8:  // numbered from 1
                     for (std::int32_t& v : T) ++v;
                     break;

@@ -295,12 +295,7 @@ HandIn handIn(const std::string& pat, const std::string& kind, Form form, std::m
     } else if (kind == "from one" || kind == "from one, one wrong") {
         for (std::int32_t& v : T) ++v;
     } else if (kind == "renumbered" || kind == "renumbered, one wrong") {
-        std::vector<std::int32_t> pi(m + 1);
-        for (std::size_t s = 0; s <= m; ++s) pi[s] = static_cast<std::int32_t>(s);
-        std::swap(pi[1], pi[2]);
-        for (std::size_t k = 0; k < letters.size(); ++k)
-            for (std::size_t s = 0; s < m; ++s)
-                T[k * m + static_cast<std::size_t>(pi[s])] = pi[static_cast<std::size_t>(A[k * m + s])];
+        T = fair::swapped12(pat);
     } else if (kind == "zeros") {
         std::fill(T.begin(), T.end(), 0);
     }
@@ -373,18 +368,29 @@ struct Graded {
     int status = -1;
 };
 
+// add adds a test of p points of q, passed or not, saying output.
+void add(Graded& r, std::uint64_t p, std::uint64_t q, bool passed, const std::string& output) {
+    r.points += p;
+    r.maxPoints += q;
+    r.testAboveMax = r.testAboveMax || p > q;
+    ++r.tests;
+    r.passed += passed;
+    r.outputs += output + "\n";
+}
+
+// testsOf: the tests of g, an array of objects whose members points, max
+// and status name their points, their maximum and "passed".
+void testsOf(Graded& r, const Json& g, const char* points, const char* max, const char* status) {
+    for (const Json& t : g["tests"]->items)
+        add(r, static_cast<std::uint64_t>(t[points]->integer()), static_cast<std::uint64_t>(t[max]->integer()),
+            t[status]->latin1() == "passed", t["output"]->latin1());
+}
+
 Graded gradescope(const Json& g, std::uint64_t max) {
     Graded r;
     r.score = numberOf(g["score"]);
     r.max = static_cast<double>(max);
-    for (const Json& t : g["tests"]->items) {
-        r.points += static_cast<std::uint64_t>(t["score"]->integer());
-        r.maxPoints += static_cast<std::uint64_t>(t["max_score"]->integer());
-        r.testAboveMax = r.testAboveMax || t["score"]->integer() > t["max_score"]->integer();
-        ++r.tests;
-        r.passed += t["status"]->latin1() == "passed";
-        r.outputs += t["output"]->latin1() + "\n";
-    }
+    testsOf(r, g, "score", "max_score", "status");
     return r;
 }
 
@@ -392,14 +398,7 @@ Graded prairieLearn(const Json& g, std::uint64_t max) {
     Graded r;
     r.score = numberOf(g["score"]) * static_cast<double>(max);
     r.max = static_cast<double>(max);
-    for (const Json& t : g["tests"]->items) {
-        r.points += static_cast<std::uint64_t>(t["points"]->integer());
-        r.maxPoints += static_cast<std::uint64_t>(t["max_points"]->integer());
-        r.testAboveMax = r.testAboveMax || t["points"]->integer() > t["max_points"]->integer();
-        ++r.tests;
-        r.passed += t["message"]->latin1() == "passed";
-        r.outputs += t["output"]->latin1() + "\n";
-    }
+    testsOf(r, g, "points", "max_points", "message");
     r.outputs += textOf(g["message"]) + "\n";
     return r;
 }
@@ -412,13 +411,8 @@ Graded codeRunner(const Json& g, std::uint64_t max) {
     for (std::size_t n = 1; n < rows.size(); ++n) {
         const std::string mark = rows[n].items.at(2).latin1();  // "5 of 6"
         const std::size_t of = mark.find(" of ");
-        const std::uint64_t p = std::stoull(mark.substr(0, of)), q = std::stoull(mark.substr(of + 4));
-        r.points += p;
-        r.maxPoints += q;
-        r.testAboveMax = r.testAboveMax || p > q;
-        ++r.tests;
-        r.passed += rows[n].items.at(0).boolean;
-        r.outputs += rows[n].items.at(3).latin1() + "\n";
+        add(r, std::stoull(mark.substr(0, of)), std::stoull(mark.substr(of + 4)), rows[n].items.at(0).boolean,
+            rows[n].items.at(3).latin1());
     }
     return r;
 }

@@ -153,6 +153,21 @@ inline bool spineWrong(const std::string& pat, const Cells& T) {
     return true;
 }
 
+// swapped12: the automaton of pat with its states 1 and 2 swapped, each
+// entry and each state it goes to (m >= 3): a renumbering.
+inline Cells swapped12(const std::string& pat) {
+    const Cells A = correctCells(pat);
+    const std::size_t m = pat.size(), L = A.size() / m;
+    std::vector<std::int32_t> pi(m + 1);
+    std::iota(pi.begin(), pi.end(), 0);
+    std::swap(pi[1], pi[2]);
+    Cells T(A.size());
+    for (std::size_t k = 0; k < L; ++k)
+        for (std::size_t s = 0; s < m; ++s)
+            T[k * m + static_cast<std::size_t>(pi[s])] = pi[static_cast<std::size_t>(A[k * m + s])];
+    return T;
+}
+
 // withMatchColumn: the automaton of pat with a state for the full match,
 // rows of m + 1: state m's column is its restart state's, the longest
 // proper border of pat.
