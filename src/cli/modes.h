@@ -85,7 +85,7 @@ std::string formNames();
 // them, and the options that modify one.
 extern const OptionSpec optionSpecs[21];
 
-// specOf: the spec of option mode, or null for the dialogue.
+// specOf: option mode's row of optionSpecs, or null for the dialogue.
 const OptionSpec* specOf(Option mode);
 
 // patternTrouble: why pat cannot be a PATTERN argument, as the line of a
