@@ -162,6 +162,21 @@ HandIn graded(HandIn h, const Cells& T) {
     return h;
 }
 
+// mended: h, of bytes that one slip of the count explains: graded as
+// mended by follow-through, less one; strictly (and right) the values
+// placed right where they stand, strict of them.
+HandIn mended(HandIn h, const std::string& bytes, std::uint64_t strict) {
+    h.bytes = bytes;
+    h.follow = h.max - 1;
+    h.strict = strict;
+    h.entries = static_cast<std::int64_t>(h.max);
+    h.right = static_cast<std::int64_t>(strict);
+    h.result = "differs";
+    h.cause = "slip";
+    h.convention = "none";
+    return h;
+}
+
 const std::string patterns[] = {"ababac", "aaab", "caca", "abcabd"};
 const char* const kinds[] = {"right",           "one wrong",
                              "carried forward", "rows swapped",
@@ -228,15 +243,9 @@ HandIn handIn(const std::string& pat, const std::string& kind, Form form, std::m
         }
         std::string s;
         for (const std::int32_t v : values) s += num(v) + " ";
-        h.bytes = s + "\n";
-        h.follow = L - 1;
-        for (std::size_t e = 0; e < std::min(values.size(), L); ++e) h.strict += values[e] == A[e];
-        h.entries = static_cast<std::int64_t>(L);
-        h.right = static_cast<std::int64_t>(h.strict);
-        h.result = "differs";
-        h.cause = "slip";
-        h.convention = "none";
-        return h;
+        std::uint64_t strict = 0;
+        for (std::size_t e = 0; e < std::min(values.size(), L); ++e) strict += values[e] == A[e];
+        return mended(h, s + "\n", strict);
     }
     if (kind == "row short") {
         // One labelled row a value short where it is not the row's last:
@@ -248,15 +257,9 @@ HandIn handIn(const std::string& pat, const std::string& kind, Form form, std::m
         Cells T = A;
         T.erase(T.begin() + static_cast<std::ptrdiff_t>(k * m + p));
         T.insert(T.begin() + static_cast<std::ptrdiff_t>(k * m + m - 1), INT32_MIN);
-        h.bytes = written(Form::labelled, letters, T, m);
-        h.follow = L - 1;
-        for (std::size_t e = 0; e < L; ++e) h.strict += T[e] == A[e];
-        h.entries = static_cast<std::int64_t>(L);
-        h.right = static_cast<std::int64_t>(h.strict);
-        h.result = "differs";
-        h.cause = "slip";
-        h.convention = "none";
-        return h;
+        std::uint64_t strict = 0;
+        for (std::size_t e = 0; e < L; ++e) strict += T[e] == A[e];
+        return mended(h, written(Form::labelled, letters, T, m), strict);
     }
     if (kind == "match column" || kind == "match column wrong") {
         // Read, its wrong entries costing one each, adding nothing to max.
