@@ -546,9 +546,19 @@ TEST(OutputsAgree, EveryOutputOfOneClassSaysTheSameOfEachFile) {
                                  : h.result == "trouble"    ? ": ** "
                                                             : ": missing";
         EXPECT_NE(line.find("[" + h.id + "] " + h.id + ".txt" + said), std::string::npos) << line;
+        // The CSV's feedback is the line's, after the name.
+        const std::string named = "[" + h.id + "] " + h.id + ".txt: ";
+        EXPECT_EQ(row.at(8), line.rfind(named, 0) == 0 ? line.substr(named.size()) : line);
         // No differs without a text or its reason, in the JSON and the line.
         if (h.result == "differs") {
             EXPECT_TRUE(!o["shortest"]->isNull() || o["no_shortest"]->type == Json::Type::string) << objects[n];
+            // The line gives the same text, or the same reason: a table
+            // mended is not searched, its line says.
+            const bool mended = textOf(o["no_shortest"]) == "it is graded as its slip mended, not searched";
+            const std::string why = !o["shortest"]->isNull() ? "shortest text " + o["shortest"]->latin1()
+                                    : mended                 ? "; graded as mended"
+                                                             : "no shortest text: " + textOf(o["no_shortest"]);
+            EXPECT_NE(line.find(why), std::string::npos) << line;
         }
         // The cause and the convention, named alike in every output.
         EXPECT_EQ(textOf(o["explained_by"]), h.cause == "zeros" ? "none" : h.cause);
