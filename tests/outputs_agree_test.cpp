@@ -4,7 +4,8 @@
 // one short, the last state's column left out, a column for state m right
 // and wrong, numbered from 1, renumbered, zeros, trouble, a file missing),
 // each in several of the forms the reader takes (bare rows, labels, CSV,
-// Markdown, a transition list, JSON, JFLAP, DOT), and grades it once per
+// Markdown, a transition list, JSON, JFLAP, DOT, the last three leaving
+// some edges to state 0 out), and grades it once per
 // output: --json by both rules, --csv, --csv=moodle, --csv=canvas, the
 // lines, --summary, --feedback, and --gradescope, --prairielearn and
 // --coderunner for each file. Each file's result, points, max and score
@@ -51,6 +52,17 @@ std::string rowValues(const Cells& T, std::size_t k, std::size_t columns, const 
     return s;
 }
 
+// forEdges calls edge(state, letter, target) for each entry of T as an
+// edge, state by state, but for some of those to state 0, which a
+// drawing or a list may leave out (every other one).
+template <class Edge>
+void forEdges(const Cells& T, const std::string& letters, std::size_t columns, Edge edge) {
+    for (std::size_t j = 0; j < columns; ++j)
+        for (std::size_t k = 0; k < letters.size(); ++k)
+            if (T[k * columns + j] != 0 || (j + k) % 2 == 0)
+                edge(num(static_cast<std::int64_t>(j)), letters[k], num(T[k * columns + j]));
+}
+
 std::string written(Form form, const std::string& letters, const Cells& T, std::size_t columns) {
     const std::size_t L = letters.size();
     std::string s;
@@ -85,9 +97,8 @@ std::string written(Form form, const std::string& letters, const Cells& T, std::
             s += (k ? ", \"" : "\"") + std::string(1, letters[k]) + "\": [" + rowValues(T, k, columns, ", ") + "]";
         return s + "}\n";
     case Form::list:
-        for (std::size_t j = 0; j < columns; ++j)
-            for (std::size_t k = 0; k < L; ++k)
-                s += num(static_cast<std::int64_t>(j)) + " --" + letters[k] + "--> " + num(T[k * columns + j]) + "\n";
+        forEdges(T, letters, columns,
+                 [&](const std::string& j, char c, const std::string& to) { s += j + " --" + c + "--> " + to + "\n"; });
         return s;
     case Form::jflap:
         s = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n<structure>\n  <type>fa</type>\n  "
@@ -96,17 +107,15 @@ std::string written(Form form, const std::string& letters, const Cells& T, std::
             s += "    <state id=\"" + num(static_cast<std::int64_t>(j)) + "\" name=\"q" +
                  num(static_cast<std::int64_t>(j)) + "\"><x>" + num(static_cast<std::int64_t>(90 * j)) +
                  ".0</x><y>50.0</y>" + (j == 0 ? "<initial/>" : "") + (j == columns ? "<final/>" : "") + "</state>\n";
-        for (std::size_t j = 0; j < columns; ++j)
-            for (std::size_t k = 0; k < L; ++k)
-                s += "    <transition><from>" + num(static_cast<std::int64_t>(j)) + "</from><to>" +
-                     num(T[k * columns + j]) + "</to><read>" + letters[k] + "</read></transition>\n";
+        forEdges(T, letters, columns, [&](const std::string& j, char c, const std::string& to) {
+            s += "    <transition><from>" + j + "</from><to>" + to + "</to><read>" + c + "</read></transition>\n";
+        });
         return s + "  </automaton>\n</structure>\n";
     case Form::dot:
         s = "digraph dfa {\n  rankdir=LR;\n";
-        for (std::size_t j = 0; j < columns; ++j)
-            for (std::size_t k = 0; k < L; ++k)
-                s += "  " + num(static_cast<std::int64_t>(j)) + " -> " + num(T[k * columns + j]) + " [label=\"" +
-                     letters[k] + "\"];\n";
+        forEdges(T, letters, columns, [&](const std::string& j, char c, const std::string& to) {
+            s += "  " + j + " -> " + to + " [label=\"" + c + "\"];\n";
+        });
         return s + "}\n";
     }
     return s;
