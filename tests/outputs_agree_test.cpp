@@ -484,7 +484,8 @@ TEST(OutputsAgree, EveryOutputOfOneClassSaysTheSameOfEachFile) {
     }
     const std::string rosterPath = s.put("roster.csv", roster);
     const ChildResult json = run({"--json", "--check", "--roster", rosterPath, "--summary"});
-    const ChildResult strict = run({"--json", "--check", "--score-rule", "strict", "--roster", rosterPath});
+    const ChildResult strict =
+        run({"--json", "--check", "--score-rule", "strict", "--roster", rosterPath, "--summary"});
     const ChildResult csv = run({"--check", "--roster", rosterPath, "--csv"});
     const ChildResult moodle = run({"--check", "--roster", rosterPath, "--csv=moodle"});
     const ChildResult canvas = run({"--check", "--roster", rosterPath, "--csv=canvas"});
@@ -502,7 +503,7 @@ TEST(OutputsAgree, EveryOutputOfOneClassSaysTheSameOfEachFile) {
     const std::vector<std::string> objects = linesOf(json.out), strictObjects = linesOf(strict.out),
                                    lines = linesOf(text.out);
     ASSERT_EQ(objects.size(), klass.size() + 1);
-    ASSERT_EQ(strictObjects.size(), klass.size());
+    ASSERT_EQ(strictObjects.size(), klass.size() + 1);
     ASSERT_GE(lines.size(), klass.size());
     const CsvRead rows = readCsv(csv.out), moodleRows = readCsv(moodle.out), canvasRows = readCsv(canvas.out),
                   strictRows = readCsv(strictCsv.out);
@@ -515,7 +516,7 @@ TEST(OutputsAgree, EveryOutputOfOneClassSaysTheSameOfEachFile) {
     // What the summary must count, recounted from the JSON.
     std::map<std::string, std::int64_t> results, apart, slips, conventions, ofPattern;
     std::map<std::tuple<std::string, std::string, std::int64_t>, std::int64_t> cells;
-    std::vector<std::int64_t> tenths(11);
+    std::vector<std::int64_t> tenths(11), strictTenths(11);
     std::int64_t refused = 0;
     std::map<std::string, int> met;
     for (std::size_t n = 0; n < klass.size(); ++n) {
@@ -618,6 +619,7 @@ TEST(OutputsAgree, EveryOutputOfOneClassSaysTheSameOfEachFile) {
         ++ofPattern[h.pattern];
         refused += result == "trouble";
         ++tenths[static_cast<std::size_t>(o["points"]->integer() * 10 / o["max"]->integer())];
+        ++strictTenths[static_cast<std::size_t>(st["points"]->integer() * 10 / st["max"]->integer())];
         if (!slip.empty()) ++slips[slip];
         // The summary's conventions are the readings its text names: a
         // form other than the DFA (a column for state m), states from 1.
@@ -664,13 +666,21 @@ TEST(OutputsAgree, EveryOutputOfOneClassSaysTheSameOfEachFile) {
         const std::string key(name.begin(), name.end());
         EXPECT_EQ(value.integer(), results[key]) << key;
     }
-    for (std::size_t t = 0; t < tenths.size(); ++t) EXPECT_EQ(sum["tenths"]->items.at(t).integer(), tenths[t]) << t;
+    const Json strictSum = parsed(strictObjects.back());
+    for (std::size_t t = 0; t < tenths.size(); ++t) {
+        EXPECT_EQ(sum["tenths"]->items.at(t).integer(), tenths[t]) << t;
+        EXPECT_EQ(strictSum["tenths"]->items.at(t).integer(), strictTenths[t]) << t << " strictly";
+    }
     for (const auto& [what, counts] : {std::pair{"apart", &apart}, {"slips", &slips}, {"conventions", &conventions}}) {
         std::map<std::string, std::int64_t> got;
         for (const auto& [name, value] : (*sum[what]).members)
             got[std::string(name.begin(), name.end())] = value.integer();
         EXPECT_EQ(got, *counts) << what;
     }
+    // The rule changes the points alone: the same results, causes and cells.
+    for (const char* what : {"results", "slips", "conventions", "apart", "refusals"})
+        EXPECT_EQ(membersOf(*strictSum[what]), membersOf(*sum[what])) << what;
+    EXPECT_EQ(strictSum["wrong"]->items.size(), sum["wrong"]->items.size());
     // The text summary says the JSON's counts.
     EXPECT_EQ(countsSaid(text.out, "  results: "), membersOf(*sum["results"]));
     EXPECT_EQ(countsSaid(text.out, "  slips: "), membersOf(*sum["slips"]));
