@@ -524,6 +524,7 @@ TEST(OutputsAgree, EveryOutputOfOneClassSaysTheSameOfEachFile) {
         SCOPED_TRACE(h.id + " " + h.pattern + ", " + h.kind + " (" + h.form + "):\n" + h.bytes);
         ++met[h.kind];
         ++met[h.form];
+        if (h.kind == "carried forward" && h.follow > h.strict) ++met["entries that follow"];
         const Json o = parsed(objects[n]), st = parsed(strictObjects[n]);
         const std::vector<std::string>& row = rows.records[n + 1];
         const std::int64_t points = static_cast<std::int64_t>(h.follow), max = static_cast<std::int64_t>(h.max);
@@ -658,6 +659,7 @@ TEST(OutputsAgree, EveryOutputOfOneClassSaysTheSameOfEachFile) {
             }
         }
     for (const char* form : formNames) EXPECT_GE(met[form], 3) << form;
+    EXPECT_GE(met["entries that follow"], 3);  // a mistake carried forward is one root
     // The summary is the recount, the explained tables apart from the cells.
     const Json sum = parsed(objects.back());
     ASSERT_TRUE(sum["summary"]->boolean);
