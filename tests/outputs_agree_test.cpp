@@ -595,6 +595,14 @@ TEST(OutputsAgree, EveryOutputOfOneClassSaysTheSameOfEachFile) {
             EXPECT_NE(feedback.find(words), std::string::npos) << feedback;
         }
         EXPECT_EQ(strictRows.records[n + 1].at(4), num(static_cast<std::int64_t>(h.strict)));
+        if (h.cause == "slip") {
+            EXPECT_NE(feedback.find("slip"), std::string::npos) << feedback;
+            bool slipNamed = false;
+            for (const char* slipSaid :
+                 {"rows in the letter order", "state by state", "a value is missing", "one value too many"})
+                slipNamed = slipNamed || line.find(slipSaid) != std::string::npos;
+            EXPECT_TRUE(slipNamed) << line;
+        }
         if (h.present) {
             EXPECT_NE(feedback.find("\nScore: " + num(points) + " of " + num(max) + " entries"), std::string::npos)
                 << feedback;
@@ -747,6 +755,12 @@ void holdEachFile(const std::string& format) {
         // line does.
         if (n % 4 > 0 && h.cause == "renumbering" && h.result == "renumbered" && format != "--prairielearn") {
             EXPECT_NE(got.outputs.find(words), std::string::npos) << got.outputs;
+        }
+        // And a slip's, as a slip or a table mended.
+        if (n % 4 > 0 && h.cause == "slip" && format != "--prairielearn") {
+            EXPECT_TRUE(got.outputs.find("slip") != std::string::npos ||
+                        got.outputs.find("graded as mended") != std::string::npos)
+                << got.outputs;
         }
         if (n % 2 == 0) {
             const ChildResult st = run({"--check", "--score-rule", "strict", format, h.pattern, path});
