@@ -1,4 +1,4 @@
-// csv: RFC 4180 read and written; see csv.h.
+// csv: RFC 4180 written, its reading csv_fields.h's; see csv.h.
 #include "csv.h"
 
 #include "shown.h"
@@ -19,68 +19,6 @@ void escape(std::string& to, unsigned value) {
 }
 
 }  // namespace
-
-namespace {
-
-// Whether a field ends at i: a comma, a record's end or the text's.
-bool fieldEnds(std::string_view text, std::size_t i) {
-    return i == text.size() || text[i] == ',' || text[i] == '\n' || text.substr(i, 2) == "\r\n";
-}
-
-// readField reads the field at i into field and leaves i at what ends it;
-// the error that stops it, or null.
-const char* readField(std::string_view text, std::size_t& i, std::string& field) {
-    field.clear();
-    const std::size_t n = text.size();
-    if (text[i] != '"') {
-        for (; !fieldEnds(text, i); ++i) {
-            if (text[i] == '"') return "a quote inside a field that does not start with one";
-            field += text[i];
-        }
-        return nullptr;
-    }
-    for (++i;; ++i) {
-        if (i == n) return "a quote is never closed";
-        if (text[i] != '"') {
-            field += text[i];
-        } else if (i + 1 < n && text[i + 1] == '"') {
-            field += '"';
-            ++i;
-        } else {
-            ++i;
-            break;
-        }
-    }
-    return fieldEnds(text, i) ? nullptr : "a quoted field goes on after its closing quote";
-}
-
-}  // namespace
-
-CsvRead readCsv(std::string_view text) {
-    CsvRead r;
-    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-    std::vector<std::string> record;
-    std::string field;
-    const std::size_t n = text.size();
-    for (std::size_t i = 0; i < n;) {
-        if (const char* error = readField(text, i, field)) {
-            r.error = error;
-            r.at = r.records.size() + 1;
-            return r;
-        }
-        record.push_back(field);
-        if (i < n && text[i] == ',') {
-            ++i;
-            if (i == n) record.emplace_back();  // a comma at the very end: an empty last field
-            continue;
-        }
-        i += i < n && text[i] == '\r' ? 2 : 1;  // the record's end
-        r.records.push_back(std::move(record));
-        record.clear();
-    }
-    if (!record.empty()) r.records.push_back(std::move(record));
-    return r;
-}
 
 void safeText(std::string& to, std::string_view s) {
     for (std::size_t i = 0; i < s.size();) {

@@ -1,12 +1,8 @@
 // csv: comma-separated values as RFC 4180 has them, read and written, for
 // the rosters and gradebook files of a class.
 //
-// Reading takes what spreadsheets export: fields separated by commas,
-// records ended by CRLF or LF (the last one's end optional), a field in
-// double quotes holding commas, line ends and doubled quotes, and a UTF-8
-// byte-order mark at the very start. A quote inside a field that does not
-// start with one, a quoted field with more after its closing quote, or a
-// quote never closed is an error of that record.
+// Reading is the core's one reader of CSV fields (csv_fields.h: readCsv,
+// CsvRead), which the table reader shares.
 //
 // Writing keeps a text readable in a gradebook and never lets a byte loose:
 // UTF-8 characters are written as they are, but for the control characters
@@ -24,21 +20,10 @@
 #ifndef KMP_DFA_CSV_H
 #define KMP_DFA_CSV_H
 
-#include <cstddef>
+#include "csv_fields.h"
+
 #include <string>
 #include <string_view>
-#include <vector>
-
-// CsvRead: the records of a CSV text, each a list of fields, or the error
-// that stopped the reading: its words, and the record (from 1) it is in.
-struct CsvRead {
-    std::vector<std::vector<std::string>> records;
-    std::string error;
-    std::size_t at = 0;
-};
-
-// readCsv: the records of text, as the top of this file says.
-CsvRead readCsv(std::string_view text);
 
 // safeText appends s to to with every byte that is not a safe UTF-8
 // character written as an escape, as the top of this file says.
