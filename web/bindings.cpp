@@ -89,9 +89,13 @@ val letters(const val& pattern) { return bytesFor(distinctLetters(bytesOf(patter
 // Returns {status, verdict (the console's block, bytes), result (resultName),
 // differing, automaton (its cells), wrong (the differing entries' indices,
 // ascending), right (the automaton's value at each), root (1 for each that
-// is a root mistake, 0 for one that follows from one: roots.h),
-// rootMistakes (how many are), slip (the typing slip's one name, slipName
-// of slipOf: "" for none), score, points and max (its score by the
+// is a root mistake, 0 for one that follows from one: roots.h), rules
+// (each one's rule of the construction, ReportEntry::Rule: 0 the match
+// continues, 1 state 0 stays, 2 as at its restart state), rootMistakes
+// (how many are), slip (the typing slip's one name, slipName of slipOf: ""
+// for none), slipRows (for rows_permuted: row k of the table is the
+// automaton's row slipRows[k]), slipAt (for one_too_many and one_missing:
+// the value it is at, from 0), score, points and max (its score by the
 // rule of follow-through, score.h), reasons (the entries' reasons, bytes,
 // one after another) and reasonEnds (where each ends), lines
 // and lineEnds (the same for each entry's verdict line, entryLine), text
@@ -112,10 +116,11 @@ val check(const val& pattern, const val& cellArray) {
     const Report r = reportOf(table, compare(table));
     std::string text;
     const int status = verdict(r, text);
-    std::vector<std::int32_t> wrong, right, root, reasonEnds, lineEnds;
+    std::vector<std::int32_t> wrong, right, root, rules, reasonEnds, lineEnds;
     std::string reasons, lines;
     for (const ReportEntry& d : r.wrong) {
         wrong.push_back(static_cast<std::int32_t>(d.index));
+        rules.push_back(static_cast<std::int32_t>(d.rule));
         right.push_back(d.should);
         root.push_back(d.root ? 1 : 0);
         reasons += reasonSaid(d);
@@ -137,8 +142,12 @@ val check(const val& pattern, const val& cellArray) {
     out.set("wrong", cellsFor(wrong));
     out.set("right", cellsFor(right));
     out.set("root", cellsFor(root));
+    out.set("rules", cellsFor(rules));
     out.set("rootMistakes", static_cast<double>(r.rootMistakes));
-    out.set("slip", std::string(slipName(slipOf(r).kind)));
+    const ReportSlip slip = slipOf(r);
+    out.set("slip", std::string(slipName(slip.kind)));
+    out.set("slipRows", cellsFor(std::vector<std::int32_t>(r.slip.rows.begin(), r.slip.rows.end())));
+    out.set("slipAt", static_cast<double>(slip.at));
     const Score score = reportScore(r, ScoreRule::followThrough);
     out.set("score", score.value());
     out.set("points", static_cast<double>(score.points));
@@ -572,7 +581,9 @@ val formKey(const val& pattern, const std::string& name) {
 // as \xCF\x80 for pi), sameAs (the form whose right values these are when
 // it is another, or ""), slip (as check gives it: "shifted" for a failure
 // form's values shifted by one place), score, points and max (its score by
-// the rule of follow-through, score.h), and for a failure form mistake
+// the rule of follow-through, score.h), for a DFA form rules (each entry's
+// rule of the construction, as check has them), and for a failure form
+// mistake
 // (bytes: the known mistake's clause, or empty), hints and hintEnds (each
 // entry's reason without its right value, formEntryHint, as reasons are
 // laid out), givesAutomaton, links (the failure links, state by state, -1
@@ -591,7 +602,7 @@ val checkForm(const val& pattern, const std::string& name, const val& valueArray
     }
     FormSpace space;
     const Report r = formReportOf(pat, uniqs, *form, values, space);
-    std::vector<std::int32_t> wrong, right, reasonEnds;
+    std::vector<std::int32_t> wrong, right, rules, reasonEnds;
     std::string reasons, hints, line;
     std::vector<std::int32_t> hintEnds;
     if (isFailureForm(*form)) {
@@ -616,9 +627,11 @@ val checkForm(const val& pattern, const std::string& name, const val& valueArray
         for (const ReportEntry& d : r.wrong) {
             wrong.push_back(static_cast<std::int32_t>(d.index));
             right.push_back(d.should);
+            rules.push_back(static_cast<std::int32_t>(d.rule));
             reasons += reasonSaid(d);
             reasonEnds.push_back(static_cast<std::int32_t>(reasons.size()));
         }
+        out.set("rules", cellsFor(rules));
         line = r.result == TableResult::automaton
                    ? "the KMP automaton" + matchSaid(r)
                    : "differs in " + decimal(r.differing) + " of " + decimal(r.entries()) + " entries";

@@ -8,7 +8,8 @@
 import * as core from './core.js';
 import { escaped } from './escape.js';
 import { Grid } from './grid.js';
-import { cellTrouble, glyph, latin1, summaryOf, topLevel, wordOf } from './values.js';
+import { ruleWords, summaryWords, topLevel } from './ladder.js';
+import { cellTrouble, glyph, latin1, wordOf } from './values.js';
 
 // The forms, as --form names them; the first is the page's own grid.
 export const formNames = ['dfa', 'dfa-match', 'pi', 'next', 'next1', 'nextval', 'nextval1'];
@@ -145,11 +146,15 @@ export class Forms {
     return `${core.shown(this.table.letters[Math.floor(e / columns)])} at state ${e % columns}`;
   }
 
-  // show: the cells' texts (texts()) checked in the form at the hint level:
+  // show: the cells' texts (texts()) checked in the form at the store's
+  // hint levels (store.js: the table's, each cell's, whether it was
+  // checked):
   // the verdict, the marks, the DFA the values give drawn and walked, the
   // failure links' search. Returns the line that names the cells that hold
   // no value ('' when every one does).
-  show(texts, level) {
+  show(texts, store) {
+    const level = store.state.level;
+    this.checked = store.state.checked;
     const read = core.cellValues(texts);
     const troubles = [];
     read.kinds.forEach((kind, e) => {
@@ -168,13 +173,16 @@ export class Forms {
       this.els.linked.textContent = '';
       this.els.search.box.hidden = true;
       const more = troubles.length > 1 ? `; ${troubles.length - 1} more to fill in or mend` : '';
+      if (troubles.length === texts.length && read.kinds.every((kind) => kind === 1)) return '';
       return cellTrouble(this.said(e), v) + more;
     }
     const check = core.checkForm(this.table.pat, this.form, read.values);
     if (check.error) throw new Error(check.error);
     this.values = read.values;
-    const shownLevel = check.status === 0 ? topLevel : level;
-    this.lines = this.cellLines(check, shownLevel);
+    // Right values are told at once, but at level 0 only once checked.
+    const shownLevel = check.status === 0 && (level > 0 || this.checked) ? topLevel : level;
+    this.level = shownLevel;
+    this.lines = this.cellLines(check, (e) => store.cellLevel(e));
     this.mark(this.lines, []);
     this.showVerdict(check, this.verdictAt(check, shownLevel));
     this.showDfa(check, shownLevel);
@@ -188,6 +196,7 @@ export class Forms {
   verdictAt(check, level) {
     const title = this.key.title;
     const pattern = this.table.pattern;
+    if (level === 0 && !this.checked) return 'Check says whether these values are right, and how many entries differ.\n';
     if (level === topLevel) {
       const lines = [`${pattern}: ${utf8.decode(check.line)}.`];
       if (!this.failure()) lines.push(...this.lines.values());
@@ -196,26 +205,30 @@ export class Forms {
     const entries = this.key.values.length;
     const lines = [`These values differ from the ${title} of ${pattern} in ${check.differing} of its ${entries} ${entries === 1 ? 'entry' : 'entries'}.`];
     const mistake = check.mistake ? utf8.decode(check.mistake) : '';
-    if (level === 2 && mistake) lines.push(`What explains them: ${mistake}.`);
+    if (level >= 2 && mistake) lines.push(`What explains them: ${mistake}.`);
     if (level === 1) lines.push('The cells that differ are marked; a hint more says why.');
-    if (level === 2) lines.push('The cells that differ are marked, each with why; a hint more gives the right values.');
+    if (level === 2 || level === 3) lines.push('Each cell that differs says why; at level 4 come the right values.');
     return lines.join('\n') + '\n';
   }
 
-  // cellLines: what each differing cell says at a hint level, by cell: at
-  // 1 that it differs, at 2 why (the core's reason without the value), at
-  // the top the core's whole sentence with the right value.
-  cellLines(check, level) {
+  // cellLines: what each differing cell says at its hint level (levelOf(e)),
+  // by cell: at 1 that it differs; for a failure form at 2 and 3 the
+  // core's reason without the value (its hint); for a DFA form at 2 the
+  // rule that applies and at 3 the core's reason (the border and the
+  // restart state); at the top the core's whole sentence with the right
+  // value.
+  cellLines(check, levelOf) {
     const piece = (bytes, ends, n) => utf8.decode(bytes.subarray(n ? ends[n - 1] : 0, ends[n]));
     return new Map(
       Array.from(check.wrong, (e, n) => {
-        const name = this.said(e);
+        const name = this.said(e), level = levelOf(e);
         if (level === 0) return [e, ''];
         if (level === 1) return [e, `${name} differs`];
-        if (this.failure()) return [e, level === 2 ? piece(check.hints, check.hintEnds, n) : piece(check.reasons, check.reasonEnds, n)];
+        if (this.failure()) return [e, level < topLevel ? piece(check.hints, check.hintEnds, n) : piece(check.reasons, check.reasonEnds, n)];
         const why = piece(check.reasons, check.reasonEnds, n);
         const value = this.values[e];
-        return [e, level === 2 ? `${name}: ${value} differs (${why})` : `${name} is ${value}, should be ${check.right[n]} (${why})`];
+        if (level === 2) return [e, `${name}: ${value} differs: ${ruleWords[check.rules[n]]}`];
+        return [e, level === 3 ? `${name}: ${value} differs (${why})` : `${name} is ${value}, should be ${check.right[n]} (${why})`];
       }).filter(([, line]) => line !== '')
     );
   }
@@ -229,6 +242,15 @@ export class Forms {
     if (this.failure()) cells = check.linked;
     else cells = Int32Array.from({ length: letters.length * m }, (_, e) => this.values[Math.floor(e / m) * (m + 1) + (e % m)]);
     this.gives = cells.length > 0;
+    if (this.failure() && level < topLevel) {
+      // The DFA the links give is the answer's other form: it is told at
+      // the top level only.
+      this.els.linked.textContent = 'The DFA these failure links give is shown at hint level 4.';
+      this.picture.clear();
+      this.els.pictureBox.hidden = true;
+      this.walk.setTable(null, 'The walk of the DFA these failure links give comes at hint level 4.');
+      return;
+    }
     if (!this.gives) {
       this.els.linked.textContent = 'These failure links give no DFA: each state’s link must go back, to an earlier state, or be −1.';
       this.picture.clear();
@@ -242,7 +264,7 @@ export class Forms {
     this.els.pictureBox.hidden = false;
     this.picture.draw(pat, letters, cells, core.edges(pat, cells, cells));
     if (level === topLevel) this.walk.setTable({ pat, letters, cells, check: core.check(pat, cells) });
-    else this.walk.setTable(null, 'The walk shows the automaton’s states beside this DFA’s: it comes at hint level 3.');
+    else this.walk.setTable(null, 'The walk shows the automaton’s states beside this DFA’s: it comes at hint level 4.');
   }
 
   // search: the KMP search of the walk's text (or the pattern, when it is
@@ -279,7 +301,8 @@ export class Forms {
   // showVerdict: #verdict's words for a check (none without one), and the
   // short line a screen reader is told of it.
   showVerdict(check, said = '') {
-    const summary = check && check.status === 0 ? `These values are the right ${this.key.title}.` : summaryOf(check);
+    const told = check && (this.level > 0 || this.checked);
+    const summary = told && check.status === 0 ? `These values are the right ${this.key.title}.` : summaryWords(check, this.level, this.checked);
     if (this.els.summary.textContent !== summary) this.els.summary.textContent = summary;
     const v = this.els.verdict;
     v.textContent = check ? said : '';

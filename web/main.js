@@ -1,45 +1,30 @@
-// main: the page's wiring: the pattern lays out the grid, and every change gets the core's verdict, the picture, the walk and the link.
+// main: the page's wiring: the store's state lays out the grid, every change derives the model once from it and the core's check, and the views (the grid, the verdict, the picture, the walk, the steps and the link) draw that model.
 import * as core from './core.js';
 import { TableGrid } from './table-grid.js';
 import { Picture } from './picture.js';
 import { Walk } from './walk.js';
 import { Steps } from './steps.js';
 import { Forms, formNames } from './forms.js';
-import {
-  cellTrouble,
-  cellValue,
-  entryLines,
-  levelLines,
-  levelVerdict,
-  summaryOf,
-  topLevel,
-  gridCap,
-  latin1,
-  linkFragment,
-  pastedTexts,
-  wordOf,
-  readFragment,
-} from './values.js';
+import { Store, tableModel } from './store.js';
+import { levelNames, topLevel } from './ladder.js';
+import { cellTrouble, cellValue, gridCap, latin1, linkFragment, pastedTexts, wordOf, readFragment } from './values.js';
 
 const $ = (id) => document.getElementById(id);
 
 // The lines of #message, by what they are about, shown in this order.
-const notes = { link: '', pattern: '', paste: '', cells: '', failure: '' };
+const notes = { link: '', pattern: '', paste: '', cells: '', hint: '', failure: '' };
 function showNotes() {
-  $('message').textContent = Object.values(notes)
+  const text = Object.values(notes)
     .filter((n) => n !== '')
     .join('\n');
+  if ($('message').textContent !== text) $('message').textContent = text;
 }
 
-// The table being filled in: pat (bytes), pattern (as typed), letters
-// (bytes), m, and pasted: whether it is too large for the grid and is taken
-// as pasted values.
+// The table being filled in, laid out from the store's pattern: pat
+// (bytes), pattern (as typed), letters (bytes), m, and pasted: whether it
+// is too large for the grid and is taken as pasted values.
 let table = null;
-let check = null; // the core's check of the whole table, or null
-let lines = new Map(); // its differing cells' verdict lines, by cell
-// The hint level shown, and the highest the link lets it reach (h=N).
-const hints = { level: 1, cap: topLevel };
-let seed = null; // the seed of the exercise being done, or null
+let model = null; // the model of the DFA's table last derived (store.js), or null
 
 // What the bench reads (bench/README.md#the-page): the last update's time
 // from the keystroke that asked for it, the part of it that was the
@@ -49,17 +34,25 @@ let seed = null; // the seed of the exercise being done, or null
 const timings = { lastUpdate: null, lastWork: null, lastFrame: null, firstVerdict: null, updates: 0, busy: false };
 window.kmpPage = timings;
 
+const store = new Store((since) => schedule(since));
+
 const grid = new TableGrid($('grid'), {
   onChange: (since) => {
     notes.paste = '';
-    schedule(since);
+    store.set({ texts: grid.texts() }, since);
   },
   onPaste: (note) => {
     notes.paste = note;
   },
-  onFocusCell: (e) => note(e),
+  onFocusCell: (e) => {
+    chosen = e;
+    note(e);
+    showCellHint();
+  },
   shown: (letter) => core.shown(letter),
 });
+// The cell last chosen in the DFA's grid, for a hint on it alone; -1 for none.
+let chosen = -1;
 const picture = new Picture($('picture'), (e) => grid.focus(e));
 const walk = new Walk(
   {
@@ -94,10 +87,10 @@ const forms = new Forms(
     picture,
     walk,
     onChoose: () => {
-      guarded(() => setPattern($('pattern').value));
-      schedule();
+      store.set({ form: forms.name() });
+      guarded(layOut);
     },
-    onChange: (since) => schedule(since),
+    onChange: (since) => store.set({ texts: forms.texts() }, since),
   }
 );
 
@@ -137,8 +130,7 @@ function guarded(f) {
     f();
   } catch (e) {
     notes.failure = `Something went wrong in the page: ${e && e.message ? e.message : e}. Change the table to try again.`;
-    check = null;
-    lines = new Map();
+    model = null;
     $('verdict').textContent = '';
     $('verdict').removeAttribute('data-status');
     picture.clear();
@@ -153,20 +145,21 @@ function guarded(f) {
 let remembered = new Map();
 
 // The states the page was in, for undo and redo: past ends with the one
-// shown; future holds what was undone. A state is the pattern as typed,
-// the grid's texts (the form's, forms.js) and the box's.
+// shown; future holds what was undone. A state is the store's pattern,
+// form, texts and box, and the link's seed.
 const changes = { past: [], future: [], most: 500 };
 
 // snapshot: the state shown.
 function snapshot() {
-  return { pattern: $('pattern').value, form: forms.name(), texts: forms.active() ? forms.texts() : grid.texts(), box: $('values').value };
+  const s = store.state;
+  return { pattern: s.pattern, form: s.form, texts: s.texts.slice(), box: s.box, seed: s.seed };
 }
 
 // record: the state shown, added to the past when it is new (a change by
 // the user, which drops what was undone).
 function record() {
   const now = snapshot(), last = changes.past[changes.past.length - 1];
-  const same = last && last.pattern === now.pattern && last.form === now.form && last.box === now.box && last.texts.join('\0') === now.texts.join('\0');
+  const same = last && last.pattern === now.pattern && last.form === now.form && last.box === now.box && last.seed === now.seed && last.texts.join('\0') === now.texts.join('\0');
   if (same) return;
   changes.past.push(now);
   if (changes.past.length > changes.most) changes.past.shift();
@@ -186,26 +179,31 @@ function redo() {
   apply(next);
 }
 
-// apply: a state of the history shown again.
+// apply: a state of the history shown again, its link's seed too.
 function apply(state) {
   const future = changes.future;
   $('pattern').value = state.pattern;
   forms.choose(state.form);
-  guarded(() => setPattern(state.pattern));
+  store.set({ pattern: state.pattern, form: state.form, seed: state.seed });
+  guarded(layOut);
   if (forms.active()) forms.setTexts(state.texts);
   else grid.setTexts(state.texts);
   $('values').value = state.box;
+  store.set({ texts: state.texts.slice(), box: state.box });
   guarded(update);
   changes.future = future;
 }
 
-// setPattern: the pattern as typed lays out the grid (or the paste box past
-// the cap), keeping what the cells held for the same letter and state.
-function setPattern(pattern) {
+// layOut: the store's pattern lays out the grid (or the paste box past
+// the cap), keeping what the cells held for the same letter and state;
+// the store's texts become the grid's.
+function layOut() {
+  const pattern = store.state.pattern;
   $('try-example').hidden = pattern !== '';
   for (const [key, text] of grid.kept()) remembered.set(key, text);
   const keep = remembered;
   table = null;
+  chosen = -1;
   notes.pattern = '';
   notes.paste = '';
   const read = wordOf(pattern);
@@ -214,6 +212,7 @@ function setPattern(pattern) {
     grid.clear();
     forms.clear();
     $('paste-box').hidden = true;
+    store.state.texts = [];
     return;
   }
   const letters = core.letters(read.bytes);
@@ -227,6 +226,7 @@ function setPattern(pattern) {
     $('paste-box').hidden = true;
     forms.build(table);
     $('letters').textContent = `${forms.texts().length} values`;
+    store.state.texts = forms.texts();
     return;
   }
   forms.clear();
@@ -234,20 +234,21 @@ function setPattern(pattern) {
     grid.clear();
     $('paste-box').hidden = false;
     notes.pattern = `This table has ${cells} values, past the grid's ${gridCap}: paste them into the box below.`;
+    store.state.texts = [];
   } else {
     $('paste-box').hidden = true;
     grid.build(read.bytes, letters, keep);
+    store.state.texts = grid.texts();
   }
 }
 
-// texts: the cells' texts in typing order: the grid's, or past the cap
+// texts: the cells' texts in reading order: the store's, or past the cap
 // the box's, read as kmp-dfa --check reads a table file.
 function texts() {
   if (!table) return [];
-  if (forms.active()) return forms.texts();
-  if (!table.pasted) return grid.texts();
+  if (!table.pasted || forms.active()) return store.state.texts;
   const want = table.letters.length * table.m;
-  const read = pastedTexts(table.pat, table.letters.length, table.m, $('values').value);
+  const read = pastedTexts(table.pat, table.letters.length, table.m, store.state.box);
   const all = Array.from({ length: want }, () => '');
   for (const [e, text] of read.fill) all[e] = text;
   notes.paste = boxNote(read, want);
@@ -271,30 +272,32 @@ function nameOf(e) {
   return table.pasted ? `value ${e + 1}` : grid.said(e);
 }
 
-// update: reads the table; a whole one gets the core's check, shown as the
-// verdict, the marks, the picture and the walk; the link follows the table.
+// update: the model derived from the store and drawn: a whole table gets
+// the core's check, shown as the verdict, the marks, the picture and the
+// walk, at the hint level; the link follows the table.
 function update() {
   record();
-  check = null;
-  lines = new Map();
+  model = null;
   $('letters').hidden = !table;
   const all = texts();
   setLink(all);
+  showLevelControls();
   if (!table) showNoTable();
-  else if (forms.active()) notes.cells = forms.show(all, hints.level);
+  else if (forms.active()) notes.cells = forms.show(all, store);
   else if (table.pasted && all[all.length - 1] === '') showBoxUnfilled();
   else {
-    const read = readCells(all);
-    if (read.troubles.length) showTroubles(read);
-    else showCheck(read.cells);
+    model = tableModel(table, all, store, nameOf, (k) => core.shown(table.letters[k]));
+    showModel(model);
   }
+  showCellHint();
+  steps.follow();
 }
 
 // showNoTable: no pattern, so nothing to check or show.
 function showNoTable() {
   notes.cells = '';
   showVerdict(null);
-  grid.mark([], []);
+  grid.mark(new Map(), []);
   picture.clear();
   walk.setTable(null);
 }
@@ -306,81 +309,75 @@ function showBoxUnfilled() {
   walk.setTable(null);
 }
 
-// readCells: the cells' texts read as values (core.cellValues): {cells,
-// troubles ([cell, its cellValue] for each that is no value), refused (the
-// cells of those that are words refused)}.
-function readCells(all) {
-  const read = core.cellValues(all);
-  const troubles = [];
+// showModel: the model of the DFA's table drawn: the marks and each
+// cell's words, the verdict, the words under the grid, the picture and
+// the walk at the table's level.
+function showModel(m) {
+  const lines = new Map();
   const refused = [];
-  let quotes = 0;
-  read.kinds.forEach((kind, e) => {
-    if (kind === 1) troubles.push([e, { empty: true }]);
-    if (kind === 2) {
-      troubles.push([e, { quote: read.quotes[quotes++] }]);
-      refused.push(e);
-    }
+  m.cells.forEach((c, e) => {
+    if (c.kind === 'refused') refused.push(e);
+    else if (c.wrong) lines.set(e, c.line);
   });
-  return { cells: read.values, troubles, refused };
+  grid.mark(lines, refused);
+  showCellWords(m);
+  notes.cells = m.note + (m.check ? '' : shortfallNote(m));
+  if (!m.check) {
+    showVerdict(null);
+    picture.clear();
+    walk.setTable(null);
+  } else {
+    showVerdict(m.check, m.words, m.summary);
+    showPicture(m);
+    if (m.level === topLevel) walk.setTable({ pat: table.pat, letters: table.letters, cells: m.values, check: m.check });
+    else walk.setTable(null, 'The walk shows the automaton’s states beside the table’s: it comes at hint level 4.');
+    if (timings.firstVerdict === null) timings.firstVerdict = performance.now();
+  }
+  if (grid.focused() >= 0) note(grid.focused());
 }
 
-// showTroubles: a table with cells that hold no value has no verdict: the
-// first is named, the others counted, the refused ones marked.
-function showTroubles({ cells, troubles, refused }) {
-  const [e, v] = troubles[0];
-  notes.cells = cellTrouble(nameOf(e), v);
-  if (troubles.length > 1) notes.cells += `; ${troubles.length - 1} more to fill in or mend`;
-  notes.cells += shortfallNote(cells, troubles);
-  showVerdict(null);
-  grid.mark([], refused);
-  picture.clear();
-  walk.setTable(null);
-  if (grid.focused() >= 0) note(grid.focused());
+// showPicture: the table drawn at its level: at 0 (or before a check) as
+// the table alone; from 1 with its red edges; at 4 with the automaton's
+// green ones too.
+function showPicture(m) {
+  if (table.pasted) return picture.clear();
+  const bare = m.level === 0;
+  const edges = core.edges(table.pat, m.values, bare ? m.values : m.check.automaton);
+  picture.draw(table.pat, table.letters, m.values, m.level === topLevel ? edges : withoutInk(edges, 2), restartsAt(m.level));
+}
+
+// The most of the cells' words listed under the grid.
+const wordsListed = 40;
+
+// showCellWords: each marked cell's words, listed under the grid: the
+// words the ladder gives it at its level.
+function showCellWords(m) {
+  const list = $('cell-words');
+  const said = m.cells.map((c) => (c.wrong && c.line ? c.line : '')).filter((line) => line !== '');
+  const items = said.slice(0, wordsListed).map((line) => {
+    const li = document.createElement('li');
+    li.textContent = line;
+    return li;
+  });
+  if (said.length > wordsListed) {
+    const li = document.createElement('li');
+    li.textContent = `and ${said.length - wordsListed} more`;
+    items.push(li);
+  }
+  list.replaceChildren(...items);
+  list.hidden = items.length === 0;
 }
 
 // shortfallNote: when the cells given are the first k and the rest are
 // empty, as a console session ended early, what the console says of the k
-// (a value that looks missing, or right so far): from hint level 1, a line
-// after the trouble's; else ''.
-function shortfallNote(cells, troubles) {
-  const k = troubles[0][0];
-  const rest = troubles.every(([e, v], n) => e === k + n && v.empty);
-  if (hints.level === 0 || k === 0 || !rest || troubles.length !== cells.length - k) return '';
-  const said = latin1(core.shortfall(table.pat, cells, k)).trim();
+// (a value that looks missing, or right so far): at the top level only,
+// a line after the trouble's; else ''.
+function shortfallNote(m) {
+  if (store.state.level < topLevel || !m.note) return '';
+  const k = m.cells.findIndex((c) => c.kind !== 'value');
+  if (k <= 0 || !m.cells.slice(k).every((c) => c.kind === 'empty')) return '';
+  const said = latin1(core.shortfall(table.pat, m.values, k)).trim();
   return said ? '\n' + said : '';
-}
-
-// showCheck: the core's check of a whole table, as the hint level has it:
-// the verdict, the differing cells marked with what they say, the
-// picture and the walk.
-function showCheck(cells) {
-  notes.cells = '';
-  check = core.check(table.pat, cells);
-  if (check.error) throw new Error(check.error);
-  showLevel(cells);
-  if (grid.focused() >= 0) note(grid.focused());
-  if (timings.firstVerdict === null) timings.firstVerdict = performance.now();
-}
-
-// showLevel: the check shown at the hint level: at 0 right or not, and
-// the picture drawn as the table alone; at 1 the differing cells and their
-// red edges; at 2 why each differs; at 3 the console's verdict, the right
-// values, the automaton's green edges and the walk, which shows the
-// automaton's states.
-function showLevel(cells) {
-  // A table that is the automaton has nothing to give away: its verdict
-  // is the console's at every level.
-  const level = check.status === 0 ? topLevel : hints.level;
-  showVerdict(check, level === topLevel ? null : levelVerdict(check, table.pattern, level));
-  const edges = table.pasted ? null : core.edges(table.pat, cells, level === 0 ? cells : check.automaton);
-  const strays = new Set(edges ? edges.strays : []);
-  lines = level === topLevel ? entryLines(check) : level > 0 ? levelLines(check, level, (e) => nameOf(e), cells, strays, table.m) : new Map();
-  if (edges) {
-    grid.mark(lines, []);
-    picture.draw(table.pat, table.letters, cells, level === topLevel ? edges : withoutInk(edges, 2), restartsAt(level));
-  } else picture.clear();
-  if (level === topLevel) walk.setTable({ pat: table.pat, letters: table.letters, cells, check });
-  else walk.setTable(null, 'The walk shows the automaton’s states beside the table’s: it comes at hint level 3.');
 }
 
 // restartsAt: the restart states of the table's pattern (the core's,
@@ -409,44 +406,108 @@ function withoutInk(edges, ink) {
   };
 }
 
-// setLevel: the hint level, within the link's cap, shown in #level and
-// applied to the table shown.
-function setLevel(level) {
-  hints.level = Math.max(0, Math.min(level, hints.cap));
-  const select = $('level');
-  select.value = String(hints.level);
-  for (const option of select.options) option.disabled = Number(option.value) > hints.cap;
-  $('hint').disabled = hints.level >= hints.cap;
-  $('level-says').textContent = hints.cap < topLevel ? `This link lets hints go up to level ${hints.cap}.` : '';
-  if (check && table) guarded(() => showLevel(readCells(texts()).cells));
-  else if (table && forms.active()) guarded(update);
+// whole: whether every cell of the table shown holds a value.
+function whole() {
+  if (forms.active()) return forms.values !== null;
+  return !!(model && model.check);
 }
 
-// showVerdict: the verdict of a check as #verdict's text: the console's
-// block, or the page's own words for a hint level below 3 (said); none
-// without a check.
-function showVerdict(c, said = null) {
-  const summary = summaryOf(c);
+// showLevelControls: the level control, Check and Hint as the store has
+// them: no level past the cap (nor, under u=, past the one the hints
+// reached), Hint only while one may be taken, and what the link allows.
+function showLevelControls() {
+  const s = store.state;
+  const select = $('level');
+  if (select.value !== String(s.level)) select.value = String(s.level);
+  for (const option of select.options) option.disabled = Number(option.value) > s.cap || (s.unlock > 0 && Number(option.value) > s.level);
+  $('hint').disabled = !store.hintOpen();
+  const says = [];
+  if (s.cap < topLevel) says.push(`This link lets hints go up to level ${s.cap}.`);
+  if (s.unlock > 0 && s.level < s.cap) {
+    const left = s.unlock - (s.checks - s.spent);
+    says.push(left > 0 ? `The next hint opens after ${left} more ${left === 1 ? 'check' : 'checks'} of the table.` : 'The next hint is open.');
+  }
+  const text = says.join(' ');
+  if ($('level-says').textContent !== text) $('level-says').textContent = text;
+}
+
+// setLevel: the table's hint level, within the cap.
+function setLevel(level) {
+  store.set({ level: Math.max(0, Math.min(level, store.state.cap)) });
+}
+
+// hint: the Hint button: the table's level up one, once the table is
+// whole; before that it does nothing but say so.
+function hint() {
+  const s = store.state;
+  notes.hint = '';
+  if (!store.hintOpen()) return;
+  if (!whole()) {
+    notes.hint = 'Hint helps once every cell holds a value; for one cell, choose a filled cell and take Hint on this cell.';
+    showNotes();
+    return;
+  }
+  store.set({ level: s.level + 1, spent: s.checks });
+}
+
+// hintCell: a hint on the cell chosen alone: its level up one, when it
+// holds a value.
+function hintCell() {
+  const s = store.state;
+  if (chosen < 0 || forms.active()) return;
+  const level = store.cellLevel(chosen);
+  if (!store.hintOpen(level) || cellValue(grid.inputs[chosen].value).value === undefined) return;
+  const raised = new Map(s.raised);
+  raised.set(chosen, level + 1);
+  store.set({ raised, spent: s.checks });
+}
+
+// showCellHint: the cell hint's button: named by the cell chosen, and
+// open when it holds a value and a hint may be taken on it.
+function showCellHint() {
+  const button = $('cell-hint');
+  const open = chosen >= 0 && !!table && !table.pasted && !forms.active() && !!grid.inputs[chosen];
+  const filled = open && cellValue(grid.inputs[chosen].value).value !== undefined;
+  button.disabled = !filled || !store.hintOpen(store.cellLevel(chosen));
+  const text = open ? `Hint on ${grid.name(chosen)}` : 'Hint on a cell';
+  if (button.textContent !== text) button.textContent = text;
+}
+
+// check: the Check button: the table checked, counted, and told at the
+// level (at 0 this is the only way it is told).
+function check() {
+  const s = store.state;
+  store.set({ checks: s.checks + 1, checked: true });
+}
+
+// showVerdict: #verdict's words for a check (none without one), and the
+// few words the live region says of it, written only when they change.
+function showVerdict(c, said = '', summary = '') {
   if ($('summary').textContent !== summary) $('summary').textContent = summary;
   const v = $('verdict');
-  v.textContent = c ? (said ?? latin1(c.verdict)) : '';
-  if (c) v.dataset.status = String(c.status);
+  const text = c ? said : '';
+  if (v.textContent !== text) v.textContent = text;
+  const told = c && (store.state.level > 0 || store.state.checked);
+  if (told) v.dataset.status = String(c.status);
   else v.removeAttribute('data-status');
   $('verdict-wait').hidden = !!c || !table;
   $('picture-box').hidden = !c || table.pasted;
 }
 
-// note: what the cell in focus has to say: why it is wrong, or its trouble.
+// note: what the cell in focus has to say: its words at its level, or its
+// trouble.
 function note(e) {
-  const line = lines.get(e);
+  const c = model && model.cells[e];
   const v = cellValue(grid.inputs[e].value);
-  $('note').textContent = line ?? (v.value === undefined ? cellTrouble(grid.said(e), v) : '');
+  const text = c && c.wrong && c.line ? c.line : v.value === undefined && grid.inputs[e].value !== '' ? cellTrouble(grid.said(e), v) : '';
+  if ($('note').textContent !== text) $('note').textContent = text;
 }
 
 // setLink: the table into the URL's fragment, without a new history entry.
 function setLink(all = []) {
+  const s = store.state;
   const url = new URL(location.href);
-  url.hash = table ? linkFragment(table.pattern, all, hints.cap, seed, forms.name()) : '';
+  url.hash = table ? linkFragment(table.pattern, all, s.cap, s.seed, s.form, s.unlock) : '';
   const href = table ? url.href : url.href.replace(/#$/, '');
   if (href !== location.href) history.replaceState(null, '', href);
   $('share').value = href;
@@ -457,6 +518,7 @@ function setLink(all = []) {
 function restore() {
   const fragment = location.hash.replace(/^#/, '');
   notes.link = '';
+  notes.hint = '';
   remembered = new Map();
   const cellsFor = (pattern, form) => {
     const read = wordOf(pattern);
@@ -469,28 +531,41 @@ function restore() {
     notes.link = link.trouble;
     if (link.pattern === undefined) history.replaceState(null, '', location.href.replace(/#.*$/, ''));
   }
-  hints.cap = link.cap ?? topLevel;
-  seed = link.seed ?? null;
-  setLevel(Math.min(1, hints.cap));
+  const cap = link.cap ?? topLevel;
   const pattern = link.pattern ?? '';
   $('pattern').value = pattern;
+  store.set({ pattern, form: forms.name(), cap, unlock: link.unlock ?? 0, level: Math.min(1, cap), checks: 0, spent: 0, seed: link.seed ?? null });
   grid.clear();
-  setPattern(pattern);
-  if (table && link.texts) {
-    if (forms.active()) forms.setTexts(link.texts);
-    else if (table.pasted) $('values').value = link.texts.join(' ').trim();
-    else grid.setTexts(link.texts);
-  }
+  layOut();
+  if (table && link.texts) putTexts(link.texts);
   guarded(update);
 }
 
+// putTexts: the texts of a link (or of a state of the history) into the
+// grid shown, or the box past the cap, and into the store.
+function putTexts(texts) {
+  if (forms.active()) forms.setTexts(texts);
+  else if (table.pasted) $('values').value = texts.join(' ').trim();
+  else grid.setTexts(texts);
+  store.set({ texts: table.pasted ? [] : forms.active() ? forms.texts() : grid.texts(), box: $('values').value });
+}
+
+// The level control's options, the ladder's.
+$('level').replaceChildren(
+  ...levelNames.map((name, n) => {
+    const option = document.createElement('option');
+    option.value = String(n);
+    option.textContent = name;
+    return option;
+  })
+);
+
 $('pattern').addEventListener('input', (ev) => {
   notes.link = '';
-  seed = null;
-  guarded(() => setPattern($('pattern').value));
-  schedule(ev.timeStamp);
+  store.set({ pattern: $('pattern').value, seed: null }, ev.timeStamp);
+  guarded(layOut);
 });
-$('values').addEventListener('input', (ev) => schedule(ev.timeStamp));
+$('values').addEventListener('input', (ev) => store.set({ box: $('values').value }, ev.timeStamp));
 $('text').addEventListener('keydown', (ev) => {
   if (ev.key === 'Enter') $('next').click();
 });
@@ -507,8 +582,9 @@ $('copy').addEventListener('click', async () => {
 // newPattern: a pattern to start from (an exercise of seed s, or the
 // example), its grid empty, as if a link had opened it.
 function newPattern(pattern, s = null) {
+  const st = store.state;
   const url = new URL(location.href);
-  url.hash = linkFragment(pattern, null, hints.cap, s, forms.name());
+  url.hash = linkFragment(pattern, null, st.cap, s, st.form, st.unlock);
   location.hash = url.hash;
 }
 $('new-exercise').addEventListener('click', () => {
@@ -527,7 +603,9 @@ document.addEventListener('keydown', (ev) => {
   ev.preventDefault();
 });
 $('level').addEventListener('change', () => setLevel(Number($('level').value)));
-$('hint').addEventListener('click', () => setLevel(hints.level + 1));
+$('hint').addEventListener('click', hint);
+$('cell-hint').addEventListener('click', hintCell);
+$('check').addEventListener('click', check);
 window.addEventListener('hashchange', () => restore());
 window.addEventListener('error', (ev) => {
   notes.failure = `Something went wrong in the page: ${ev.message}`;
@@ -535,23 +613,23 @@ window.addEventListener('error', (ev) => {
 });
 
 // putColumn: a column the step mode built (a value per letter) written
-// into state j of the DFA's grid; in another form the page goes back to the
-// DFA's grid first, which the steps build.
+// into state j of the DFA's table through the store; in another form the
+// page goes back to the DFA's grid first, which the steps build.
 function putColumn(j, column) {
   if (!table) return;
   if (forms.active()) {
     forms.choose('dfa');
-    guarded(() => setPattern($('pattern').value));
+    store.set({ form: 'dfa' });
+    guarded(layOut);
   }
   if (table.pasted) return;
-  column.forEach((v, k) => {
-    const input = grid.inputs[k * table.m + j];
-    if (input) input.value = String(v);
-  });
-  schedule();
+  const texts = store.state.texts.slice();
+  column.forEach((v, k) => (texts[k * table.m + j] = String(v)));
+  grid.setTexts(texts);
+  store.set({ texts });
 }
 
-new Steps($('steps-toggle'), $('steps'), { table: () => table, cap: () => hints.cap, put: putColumn, focusCell: (j) => grid.focus(j) });
+const steps = new Steps($('steps-toggle'), $('steps'), { table: () => table, store, put: putColumn, focusCell: (j) => grid.focus(j) });
 
 try {
   await core.ready();

@@ -13,7 +13,8 @@
 // the mode's state and its part of the page.
 import * as core from './core.js';
 import { Grid } from './grid.js';
-import { entryLines, glyph, latin1, levelLines, topLevel } from './values.js';
+import { cellWords } from './ladder.js';
+import { glyph, latin1 } from './values.js';
 
 // The rules of a column as core.construction numbers them.
 export const rules = { continues: 0, stays: 1, restart: 2 };
@@ -60,7 +61,8 @@ export function movedOn(step, letter) {
 // core as a table: the automaton's columns with j's replaced. Returns
 // {check (core.check's), cells (the table checked), wrong (the letters'
 // rows that differ), lines (what each differing cell says at hint level
-// `level`, by cell, as the page's ladder says it; named(e) names cell e)}.
+// `level`, by cell, as the page's ladder says it, ladder.js; named(e)
+// names cell e)}.
 export function checkColumn(pat, con, j, values, level, named) {
   const m = pat.length;
   const cells = Int32Array.from(con.automaton);
@@ -68,10 +70,19 @@ export function checkColumn(pat, con, j, values, level, named) {
   const check = core.check(pat, cells);
   if (check.error) throw new Error(check.error);
   const wrong = Array.from(check.wrong, (e) => Math.floor(e / m));
-  let lines = new Map();
-  if (level >= topLevel) lines = entryLines(check);
-  else if (level > 0) lines = levelLines(check, level, named, cells);
+  const lines = new Map();
+  if (level > 0) Array.from(check.wrong).forEach((e, n) => lines.set(e, cellWords(check, n, level, { name: named(e), value: cells[e] })));
   return { check, cells, wrong, lines };
+}
+
+// restartSaid: what the mode says of a restart state X typed for state j
+// (X the value typed, right the construction's) at a level: nothing at 0,
+// right or not from 1, and from 2 what X is, in words with no number.
+export function restartSaid(typed, right, level) {
+  if (level <= 0) return '';
+  if (typed === right) return 'X is right';
+  if (level === 1) return 'X differs';
+  return 'X differs: it is the state the automaton reaches on the text read so far less its first letter';
 }
 
 // columnSaid: the summary of a column's check (checkColumn) of n entries:
@@ -92,7 +103,8 @@ function element(tag, text = '', attributes = {}) {
 
 // Steps: the mode, switched on and off by toggle (a button, aria-pressed),
 // shown in box. hooks.table() gives the page's table ({pat, letters, m,
-// pasted}, or null), hooks.cap() the hint level's cap; hooks.put(j,
+// pasted}, or null), hooks.store the page's store (store.js: its level
+// and cap are the mode's, beside the mode's own Hint); hooks.put(j,
 // column) writes a right column (a value per letter) into the page's DFA
 // table, which the page then checks as it grows, and hooks.focusCell(j)
 // moves the focus to the DFA grid's column j once the table is built. The
@@ -108,13 +120,23 @@ export class Steps {
     this.con = null; // its core.construction
     this.j = 0; // the state asked for
     this.level = null; // the hint level of the column's check, null before a check
+    this.raised = 0; // the level the mode's Hint raised it to
     this.done = false;
     toggle.addEventListener('click', () => this.switchTo(!this.on));
-    const follow = () => {
-      if (this.on) this.render();
-    };
-    document.getElementById('pattern').addEventListener('input', follow);
-    window.addEventListener('hashchange', follow);
+  }
+
+  // follow: the page's table changed (its pattern, say): the mode shown
+  // again, from state 0 for a new pattern.
+  follow() {
+    if (!this.on) return;
+    if (latin1(this.hooks.table()?.pat ?? new Uint8Array(0)) !== this.key || this.shownLevel() !== this.drawnLevel) this.render();
+  }
+
+  // shownLevel: the level the mode shows and checks at: the page's (the
+  // store's), or the one its Hint raised, within the cap.
+  shownLevel() {
+    const s = this.hooks.store.state;
+    return Math.min(s.cap, Math.max(s.level, this.raised));
   }
 
   // switchTo: the mode on or off.
@@ -137,12 +159,15 @@ export class Steps {
       if (this.con.error) throw new Error(this.con.error);
       this.j = 0;
       this.level = null;
+      this.raised = 0;
       this.done = false;
     }
     return t;
   }
 
-  // render: the step shown, from its state.
+  // render: the step shown, from its state, at the mode's level: X and
+  // its column from level 3, each letter's rule from 2; below 3 the
+  // student gives X too.
   render() {
     const t = this.table();
     this.box.replaceChildren();
@@ -156,22 +181,20 @@ export class Steps {
       return;
     }
     const step = stepOf(this.con, t.pat, t.letters, this.j);
+    const level = this.shownLevel();
+    this.drawnLevel = level;
     const read = latin1(t.pat.subarray(0, this.j));
     this.box.append(element('p', `State ${this.j} of 0 to ${t.m - 1}: the text read so far is "${read}".`, { id: 'steps-where' }));
-    const restart =
-      step.restart === null
-        ? 'State 0 has no restart state: a mismatch there stays at state 0.'
-        : `Its restart state X is ${step.restart}: a mismatch at state ${this.j} goes where it goes at state ${step.restart}, whose column is shown.`;
-    this.box.append(element('p', restart, { id: 'steps-restart', 'data-restart': step.restart === null ? '' : String(step.restart) }));
+    this.box.append(this.restartPart(step, level));
     const scroll = element('div', '', { class: 'steps-scroll' });
-    scroll.append(this.columnTable(t, step));
+    scroll.append(this.columnTable(t, step, level));
     this.box.append(scroll);
     const buttons = element('p', '', { class: 'field' });
     const checkButton = element('button', 'Check the column', { id: 'steps-check', type: 'button' });
     const hint = element('button', 'Hint', { id: 'steps-hint', type: 'button', 'aria-describedby': 'steps-says' });
     const next = element('button', this.j + 1 < t.m ? `On to state ${this.j + 1}` : 'Finish the table', { id: 'steps-next', type: 'button' });
-    checkButton.addEventListener('click', () => this.check(Math.min(1, this.hooks.cap())));
-    hint.addEventListener('click', () => this.check(Math.min((this.level ?? 0) + 1, this.hooks.cap())));
+    checkButton.addEventListener('click', () => this.check());
+    hint.addEventListener('click', () => this.hint());
     next.addEventListener('click', () => this.moveOn(t, step));
     buttons.append(checkButton, hint, next);
     this.box.append(buttons);
@@ -180,26 +203,56 @@ export class Steps {
     this.showCheck(t, step);
   }
 
-  // columnTable: the step's grid: a row per letter with X's column, a
-  // cell for state j's entry and the rule it follows, and the check's word.
-  columnTable(t, step) {
+  // restartPart: what the step says of its restart state X: none at state
+  // 0; from level 3 X itself; below, a field for the student's X.
+  restartPart(step, level) {
+    if (step.restart === null) return element('p', 'State 0 has no restart state: a mismatch there stays at state 0.', { id: 'steps-restart', 'data-restart': '' });
+    if (level >= 3) {
+      const said = `Its restart state X is ${step.restart}: a mismatch at state ${this.j} goes where it goes at state ${step.restart}, whose column is shown.`;
+      return element('p', said, { id: 'steps-restart', 'data-restart': String(step.restart) });
+    }
+    const p = element('p', '', { id: 'steps-restart', class: 'field' });
+    const label = element('label', `Restart state X of state ${this.j}`, { for: 'steps-x' });
+    const input = element('input', '', { id: 'steps-x', inputmode: 'numeric', autocomplete: 'off', spellcheck: 'false', size: '4', 'aria-describedby': 'steps-x-says' });
+    input.value = this.typedX ?? '';
+    input.addEventListener('input', () => {
+      this.typedX = input.value;
+      this.level = null;
+      this.showCheck(this.hooks.table(), step);
+    });
+    p.append(label, ' ', input, ' ', element('span', '', { id: 'steps-x-says' }));
+    p.append(element('span', ' X is the state a mismatch at this state starts again from: the state after the text read so far less its first letter.', { class: 'hint' }));
+    return p;
+  }
+
+  // columnTable: the step's grid: a row per letter with, from level 3, X's
+  // column; a cell for state j's entry; from level 2 the rule it follows;
+  // and the check's word.
+  columnTable(t, step, level) {
     const table = element('table', '', { id: 'steps-table' });
-    const withX = step.restart !== null;
-    const heads = [...(withX ? [{ number: `State ${step.restart} (X)` }] : []), { number: `State ${this.j}` }, { number: 'Rule' }, { number: 'Checked' }];
+    const withX = step.restart !== null && level >= 3;
+    const withRule = level >= 2;
+    const heads = [
+      ...(withX ? [{ number: `State ${step.restart} (X)` }] : []),
+      { number: `State ${this.j}` },
+      ...(withRule ? [{ number: 'Rule' }] : []),
+      { number: 'Checked' },
+    ];
     this.at = withX ? 1 : 0; // the column of state j's entry
     const cells = [];
     t.letters.forEach((letter, k) => {
       if (withX) cells.push({ text: String(step.restartColumn[k]) });
-      cells.push({ editable: true, numeric: true, text: '', name: `${core.shown(letter)} at state ${this.j}`, data: { row: String(k) } });
-      cells.push({ text: ruleSaid(step.rules[k], core.shown(letter), step.restart) });
+      cells.push({ editable: true, numeric: true, text: this.typed?.[k] ?? '', name: `${core.shown(letter)} at state ${this.j}`, data: { row: String(k) } });
+      if (withRule) cells.push({ text: ruleSaid(step.rules[k], core.shown(letter), level >= 3 ? step.restart : 'X') });
       cells.push({ text: '', className: 'steps-checked' });
     });
     this.grid = new Grid(table, {
       onEdit: () => {
+        this.typed = this.inputs().map((input) => input.value);
         this.level = null;
         this.showCheck(t, step);
       },
-      onEnter: () => this.check(Math.min(1, this.hooks.cap())),
+      onEnter: () => this.check(),
     });
     this.grid.draw({
       label: `State ${this.j}'s column${withX ? `, beside restart state ${step.restart}'s` : ''}`,
@@ -229,26 +282,42 @@ export class Steps {
     this.grid.update(cells.map((c, e) => ({ ...this.grid.model[e], ...c })));
   }
 
-  // check: the column checked at hint level `level`.
-  check(level) {
+  // check: the column (and X) checked at the mode's level.
+  check() {
     const t = this.table();
     if (!t) return;
-    this.level = level;
+    this.level = this.shownLevel();
     this.showCheck(t, stepOf(this.con, t.pat, t.letters, this.j));
   }
 
+  // hint: the mode's level up one, within the cap, and the step shown at
+  // it (X, its column and the rules as the level gives them).
+  hint() {
+    const t = this.table();
+    if (!t) return;
+    const was = this.shownLevel();
+    this.raised = Math.min(this.hooks.store.state.cap, was + 1);
+    const checked = this.level !== null;
+    this.render();
+    if (checked) this.check();
+    this.box.querySelector('#steps-hint')?.focus();
+  }
+
   // showCheck: the check of the column typed, at the step's level: none
-  // before a check; at 0 right or not, at 1 each cell, at 2 why each
-  // that differs does, at 3 its right value. A column is checked only
-  // when every cell holds a value.
+  // before a check; at 0 right or not, at 1 each cell, at 2 which rule
+  // applies, at 3 the border and the restart state, at 4 its right value.
+  // Below 3, X typed is checked too. A column is checked only when every
+  // cell holds a value.
   showCheck(t, step) {
     const says = this.box.querySelector('#steps-says');
     const inputs = this.inputs();
     const n = t.letters.length;
     this.mark(Array(n).fill(''));
     this.box.querySelector('#steps-next').disabled = true;
-    this.box.querySelector('#steps-hint').disabled = true;
+    this.box.querySelector('#steps-hint').disabled = this.shownLevel() >= this.hooks.store.state.cap;
     this.box.querySelector('#steps-moves').textContent = '';
+    const xSays = this.box.querySelector('#steps-x-says');
+    if (xSays) xSays.textContent = '';
     if (this.level === null) {
       says.textContent = '';
       return;
@@ -260,32 +329,49 @@ export class Steps {
       says.textContent = `${name} at state ${this.j} ${read.kinds[blank] === 1 ? 'is empty' : 'is not a number'}: the column is checked once every cell holds a value.`;
       return;
     }
-    const named = (e) => `${core.shown(t.letters[Math.floor(e / t.m)])} at state ${e % t.m}`;
-    const checked = checkColumn(t.pat, this.con, this.j, Array.from(read.values), this.level, named);
-    says.textContent = columnSaid(checked, t.letters.length);
-    const right = checked.wrong.length === 0;
-    if (right) {
-      this.mark(Array(n).fill('right'));
-      this.box.querySelector('#steps-next').disabled = false;
-      this.box.querySelector('#steps-moves').textContent = movedOn(step, core.shown(t.pat[this.j]));
+    const x = xSays ? core.cellValue(this.box.querySelector('#steps-x').value) : null;
+    if (x && x.value === undefined) {
+      says.textContent = 'Give X too: the column is checked with its restart state.';
       return;
     }
-    this.box.querySelector('#steps-hint').disabled = this.level >= this.hooks.cap();
+    this.showChecked(t, step, read.values, x);
+  }
+
+  // showChecked: the check of a whole column (values) and of X typed (x,
+  // a cellValue, or null when X is shown) at the step's level.
+  showChecked(t, step, values, x) {
+    const says = this.box.querySelector('#steps-says');
+    const n = t.letters.length;
+    const named = (e) => `${core.shown(t.letters[Math.floor(e / t.m)])} at state ${e % t.m}`;
+    const checked = checkColumn(t.pat, this.con, this.j, Array.from(values), this.level, named);
+    const xRight = !x || x.value === step.restart;
+    const xWord = x && this.level === 0 ? (xRight ? ' X is right.' : ' X differs.') : '';
+    says.textContent = columnSaid(checked, n) + xWord;
+    if (x) this.box.querySelector('#steps-x-says').textContent = restartSaid(x.value, step.restart, this.level);
+    if (checked.wrong.length === 0 && xRight) {
+      this.mark(Array(n).fill('right'));
+      this.box.querySelector('#steps-next').disabled = false;
+      if (this.level >= 3) this.box.querySelector('#steps-moves').textContent = movedOn(step, core.shown(t.pat[this.j]));
+      return;
+    }
     if (this.level === 0) return;
     const words = Array.from(t.letters, (_, k) => {
       const e = k * t.m + this.j;
-      return checked.wrong.includes(k) ? (this.level >= 2 ? checked.lines.get(e) : 'differs') : 'right';
+      return checked.wrong.includes(k) ? checked.lines.get(e) : 'right';
     });
     this.mark(words, checked.wrong);
   }
 
-  // moveOn: a right column typed into the page's grid, and the next
-  // state asked for (or the table done).
+  // moveOn: a right column written into the page's table through the
+  // page (hooks.put), and the next state asked for (or the table done,
+  // and the focus in the page's grid).
   moveOn(t, step) {
     this.hooks.put(this.j, step.column);
     this.done = this.j + 1 >= t.m;
     if (!this.done) ++this.j;
     this.level = null;
+    this.typed = null;
+    this.typedX = null;
     this.render();
     if (this.done) this.hooks.focusCell(t.m - 1);
     else this.grid.focus(this.at);

@@ -53,56 +53,16 @@ export function cellValue(text) {
 }
 
 // cellTrouble: the one line that names the trouble of a cell's value v
-// (cellValue, not a value), the cell named as "b at state 3".
+// (cellValue, not a value), the cell named as "b at state 3": empty, a
+// number past 32 bits, or a word that is no number, quoted as the console
+// quotes it.
 export function cellTrouble(name, v) {
-  return v.empty ? `${name} is empty` : `${name} is not a 32-bit integer: ${v.quote}`;
+  if (v.empty) return `${name} is empty`;
+  return /^"[+-]?[0-9]+"?(\.\.\.)?$/.test(v.quote) ? `${name} is not a 32-bit integer: ${v.quote}` : `${name} is not a number: ${v.quote}`;
 }
 
-// entryLines: the verdict's line of each differing entry of a check
-// (core.check's lines, one after another), by its cell.
-export function entryLines(check) {
-  return new Map(Array.from(check.wrong, (e, n) => [e, latin1(check.lines.subarray(n ? check.lineEnds[n - 1] : 0, check.lineEnds[n]))]));
-}
-
-// The hint levels: what the page says of a table that differs. 0: right or
-// not, and how many entries differ; 1: which cells differ; 2: why, the
-// reason without the value; 3: the right values and the console's whole
-// verdict. Below 3 no right value is shown.
-export const topLevel = 3;
-
-// levelVerdict: the verdict a check (core.check) of a table that differs
-// gets at hint level below 3, the page's own words, for pattern (as typed).
-export function levelVerdict(check, pattern, level) {
-  const entries = check.automaton.length;
-  const n = check.differing;
-  const lines = [`The table differs from the KMP automaton of ${pattern} in ${n} of its ${entries} ${entries === 1 ? 'entry' : 'entries'}.`];
-  if (level === 1) lines.push('The cells that differ are marked; a hint more says why.');
-  if (level === 2) lines.push('The cells that differ are marked, each with why; a hint more gives the right values.');
-  return lines.join('\n') + '\n';
-}
-
-// summaryOf: the short line a screen reader is told of a check (or of
-// none): whether the table is the automaton, or how many entries differ.
-export function summaryOf(check) {
-  if (!check) return '';
-  if (check.status === 0) return 'The table is the KMP automaton.';
-  return `${check.differing} ${check.differing === 1 ? 'entry differs' : 'entries differ'}.`;
-}
-
-// levelLines: what each differing cell of a check says at hint level 1 or
-// 2 (at 3 it is its verdict line, entryLines), by cell; named(e) names
-// cell e as the verdict does, cells holds the table's values. A value that
-// is no state of the m + 1 (one of strays, core.edges') says so plainly.
-export function levelLines(check, level, named, cells, strays = new Set(), m = 0) {
-  return new Map(
-    Array.from(check.wrong, (e, n) => {
-      if (strays.has(cells[e])) return [e, `${named(e)}: ${cells[e]} is not a state: the states are 0 to ${m}`];
-      if (level < 2) return [e, `${named(e)} differs`];
-      const why = latin1(check.reasons.subarray(n ? check.reasonEnds[n - 1] : 0, check.reasonEnds[n]));
-      return [e, `${named(e)}: ${cells[e]} differs (${why})`];
-    })
-  );
-}
+// The top of the hint ladder (ladder.js), the highest cap a link's h= sets.
+export const topLevel = 4;
 
 // pastedTexts: a pasted text read as kmp-dfa --check reads a table file
 // (core.readPaste: bare values, labelled rows in any order, the matrix echo
@@ -140,11 +100,12 @@ export function pastedTexts(pat, L, m, text, at = 0) {
 // (none, null, for an empty grid)
 // and the hint level's cap: "p=" then the pattern, "&v=" then the cells'
 // texts joined by commas, each part percent-encoded, "&h=" then the cap
-// when it is below the top level, "&s=" then the seed of an exercise, and
+// when it is below the top level, "&u=" then how many checks unlock each
+// hint when that is more than 0, "&s=" then the seed of an exercise, and
 // "&f=" then the form of the table when it is not the DFA (forms.js).
-export function linkFragment(pattern, texts, cap = topLevel, seed = null, form = 'dfa') {
+export function linkFragment(pattern, texts, cap = topLevel, seed = null, form = 'dfa', unlock = 0) {
   const f = form === 'dfa' ? '' : `&f=${encodeURIComponent(form)}`;
-  const h = cap < topLevel ? `&h=${cap}` : '';
+  const h = (cap < topLevel ? `&h=${cap}` : '') + (unlock > 0 ? `&u=${unlock}` : '');
   const s = seed === null ? '' : `&s=${encodeURIComponent(seed)}`;
   const v = texts === null ? '' : '&v=' + texts.map(encodeURIComponent).join(',');
   return 'p=' + encodeURIComponent(pattern) + v + h + s + f;
@@ -152,15 +113,16 @@ export function linkFragment(pattern, texts, cap = topLevel, seed = null, form =
 
 // readFragment: what a fragment (without its "#") holds: p=PATTERN, then
 // optionally &v=VALUES (the cells' texts, some maybe empty; none at all
-// gives an empty grid, an exercise) and &h=N (the cap of the hint level, 0
-// to 3), &s=SEED (an exercise's seed, which gives the pattern when p= is
-// not there: exercise(seed)) and &f=FORM (the table's form, one of forms;
+// gives an empty grid, an exercise), &h=N (the cap of the hint level, 0
+// to the top level), &u=N (how many checks of the table unlock each hint),
+// &s=SEED (an exercise's seed, which gives the pattern when p= is not
+// there: exercise(seed)) and &f=FORM (the table's form, one of forms;
 // 'dfa' without it). Returns {} for an empty fragment; {pattern, texts (or
-// null for an empty grid), cap, seed (or null), and form when f= is there}
-// for one that can
-// be used; with trouble, the line that
-// says what is wrong: {trouble} alone when the page must start empty,
-// beside the pattern and cap (texts null) when only the values are wrong.
+// null for an empty grid), cap, seed (or null), form when f= is there,
+// unlock when u= is} for one that can be used; with trouble, the lines
+// that say what is wrong: {trouble} alone when the page must start empty;
+// beside the rest when only the values (then texts is null), the level
+// (then cap is 0) or u= (then unlock is 0) are wrong.
 // cellsFor(pattern, form) gives how many cells the pattern's table has in
 // the form, or null when the pattern has no grid.
 export function readFragment(fragment, cellsFor, exercise = () => '', forms = ['dfa']) {
@@ -171,13 +133,41 @@ export function readFragment(fragment, cellsFor, exercise = () => '', forms = ['
   if (why) return bad(why);
   const { texts, h, seed, form, formPart } = parts;
   const pattern = parts.pattern ?? exercise(seed);
-  const cap = capOf(h);
-  if (cap === null) return bad(`its hint level h=${h} is not one of 0 to ${topLevel}`);
   if (pattern === '') return bad('its pattern is empty');
   const cells = cellsFor(pattern, form);
   if (cells === null) return bad('its pattern has no table');
-  if (texts !== null && texts.length !== cells) return { pattern, texts: null, cap, seed, ...formPart, trouble: heldTrouble(texts.length, pattern, cells) };
-  return { pattern, texts, cap, seed, ...formPart };
+  const read = { pattern, texts, cap: capOf(h), seed, ...formPart, ...unlockOf(parts.u) };
+  const troubles = levelTroubles(read, h, parts.u);
+  if (texts !== null && texts.length !== cells) {
+    read.texts = null;
+    troubles.push(heldTrouble(texts.length, pattern, cells));
+  }
+  return troubles.length ? { ...read, trouble: troubles.join('\n') } : read;
+}
+
+// levelTroubles: the lines that say what is wrong with a link's h= and
+// u= (read's cap and unlock null), each then set as the page takes it: a
+// level that cannot be read caps the hints at 0 (the link was meant to
+// cap them, and the page errs on the teacher's side), a count that cannot
+// be read opens every hint.
+function levelTroubles(read, h, u) {
+  const troubles = [];
+  if (read.cap === null) {
+    read.cap = 0;
+    troubles.push(`The link's hint level h=${h} is not one of 0 to ${topLevel}: hints stay at level 0.`);
+  }
+  if (read.unlock === null) {
+    read.unlock = 0;
+    troubles.push(`The link's u=${u} is no count of checks: every hint is open.`);
+  }
+  return troubles;
+}
+
+// unlockOf: the count of checks that unlocks each hint, as u= gives it:
+// {} without one, {unlock} (null when it is no count).
+function unlockOf(u) {
+  if (u === undefined) return {};
+  return { unlock: /^[0-9]{1,3}$/.test(u) ? Number(u) : null };
 }
 
 // heldTrouble: the line that says a link holds n values where the table of
@@ -206,7 +196,7 @@ function fragmentParts(fragment) {
   const parts = new Map();
   for (const part of fragment.split('&')) {
     const key = part.slice(0, 2);
-    if (!['p=', 'v=', 'h=', 's=', 'f='].includes(key) || parts.has(key)) return null;
+    if (!['p=', 'v=', 'h=', 's=', 'f=', 'u='].includes(key) || parts.has(key)) return null;
     parts.set(key, part.slice(2));
   }
   if (!parts.has('p=') && !parts.has('s=')) return null;
@@ -214,15 +204,15 @@ function fragmentParts(fragment) {
   try {
     const texts = parts.has('v=') ? parts.get('v=').split(',').map(decodeURIComponent) : null;
     const form = decoded('f=');
-    return { pattern: decoded('p=') ?? undefined, texts, h: parts.get('h='), seed: decoded('s='), form: form ?? 'dfa', formPart: form === null ? {} : { form } };
+    return { pattern: decoded('p=') ?? undefined, texts, h: parts.get('h='), u: parts.get('u='), seed: decoded('s='), form: form ?? 'dfa', formPart: form === null ? {} : { form } };
   } catch (e) {
     return { broken: true };
   }
 }
 
 // capOf: the cap of the hint level that h= gives (the top level without
-// one), or null when it is not 0 to 3.
+// one), or null when it is not 0 to the top level.
 function capOf(h) {
   if (h === undefined) return topLevel;
-  return /^[0-3]$/.test(h) ? Number(h) : null;
+  return /^[0-9]$/.test(h) && Number(h) <= topLevel ? Number(h) : null;
 }

@@ -83,6 +83,11 @@ describe('a failure function typed on the page', () => {
 
     await level(page, 0);
     let verdict = await page.locator('#verdict').textContent();
+    assert.doesNotMatch(verdict, /differ from/, 'level 0 says nothing before Check');
+    assert.equal(await page.locator('#summary').textContent(), '');
+    await page.locator('#check').click();
+    await settled(page);
+    verdict = await page.locator('#verdict').textContent();
     assert.match(verdict, /in 1 of its 12 entries/);
     assert.equal(await page.locator('#verdict').getAttribute('data-status'), '1');
     assert.deepEqual(await marked(page), [], 'level 0 marks no cell');
@@ -93,19 +98,23 @@ describe('a failure function typed on the page', () => {
     assert.deepEqual(await marked(page), [[name, `${name} differs`]]);
     await axe(page, 'at level 1');
 
-    await level(page, 2);
-    const [[, why]] = await marked(page);
-    assert.ok(why.startsWith(`${name} is ${typed[wrong]}: `), why);
-    assert.ok(why.includes(`"${pat.slice(0, wrong + 1)}"`), `the hint names the string: ${why}`);
-    assert.ok(!why.includes('should be') && !why.includes(`"${pat.slice(0, pi[wrong])}"`), `no right value: ${why}`);
-    verdict = await page.locator('#verdict').textContent();
-    assert.ok(!verdict.includes('should be'), verdict);
-    await page.locator('#form-grid input').nth(wrong).focus();
-    assert.equal(await page.locator('#note').textContent(), why, 'the cell in focus says why');
-    assert.equal(await page.locator('#walk-table tr').count(), 0, 'no walk below the top level');
-    await axe(page, 'at level 2');
+    for (const below of [2, 3]) {
+      await level(page, below);
+      const [[, why]] = await marked(page);
+      assert.ok(why.startsWith(`${name} is ${typed[wrong]}: `), why);
+      assert.ok(why.includes(`"${pat.slice(0, wrong + 1)}"`), `the hint names the string: ${why}`);
+      assert.ok(!why.includes('should be') && !why.includes(`"${pat.slice(0, pi[wrong])}"`), `no right value: ${why}`);
+      verdict = await page.locator('#verdict').textContent();
+      assert.ok(!verdict.includes('should be'), verdict);
+      await page.locator('#form-grid input').nth(wrong).focus();
+      assert.equal(await page.locator('#note').textContent(), why, 'the cell in focus says why');
+      assert.equal(await page.locator('#walk-table tr').count(), 0, 'no walk below the top level');
+      assert.equal(await page.locator('#form-linked').textContent(), 'The DFA these failure links give is shown at hint level 4.', 'no DFA below the top level');
+      assert.equal(await page.locator('svg g.node').count(), 0, 'and no picture of it');
+      await axe(page, `at level ${below}`);
+    }
 
-    await level(page, 3);
+    await level(page, 4);
     const [[, told]] = await marked(page);
     assert.equal(told, `${name} is ${typed[wrong]}, should be ${pi[wrong]}: "${pat.slice(0, wrong + 1)}" has the longest proper border "${pat.slice(0, pi[wrong])}"`);
     verdict = await page.locator('#verdict').textContent();
@@ -126,7 +135,7 @@ describe('a failure function typed on the page', () => {
       }
     }
     assert.ok((await page.locator('#walk-table tr').count()) > 0, 'the walk at the top level');
-    await axe(page, 'at level 3');
+    await axe(page, 'at level 4');
 
     // Mended: right, and the DFA it gives is --automaton's.
     await page.locator('#form-grid input').nth(wrong).fill(String(pi[wrong]));
@@ -176,7 +185,7 @@ describe('a failure function typed on the page', () => {
   });
 
   test("the search by the failure links makes the KMP search's compares", async () => {
-    const { page, check } = await open('', { level: 3 });
+    const { page, check } = await open('', { level: 4 });
     await setPattern(page, pat);
     await page.getByLabel('Form').selectOption('pi');
     for (const [values, text] of [

@@ -50,11 +50,11 @@ export function watched(page) {
 }
 
 // open: a fresh page at the page's URL with fragment, ready for input, at
-// hint level `level` (3, the console's whole verdict, unless given; null
+// hint level `level` (4, the console's whole verdict, unless given; null
 // leaves the level the page starts at).
 // Every console error, uncaught exception, failed request and error
 // response is collected in problems, which check() asserts empty.
-export async function open(fragment = '', { level = 3 } = {}) {
+export async function open(fragment = '', { level = 4 } = {}) {
   const context = await browser.newContext();
   await context.grantPermissions(['clipboard-read', 'clipboard-write'], { origin: new URL(base).origin });
   const page = await context.newPage();
@@ -108,6 +108,15 @@ export async function typeValues(page, values) {
     await page.keyboard.press('Enter');
   }
   await settled(page);
+}
+
+// refusedLine: the page's line for a cell named name whose value is
+// refused, quoted as quote (the console's quote): a number past 32 bits is
+// "not a 32-bit integer", as the console says; any other word "not a
+// number".
+export function refusedLine(name, quote) {
+  const number = /^"[+-]?[0-9]+"(\.\.\.)?$/.test(quote);
+  return `${name} is not a ${number ? '32-bit integer' : 'number'}: ${quote}`;
 }
 
 export async function verdictOf(page) {

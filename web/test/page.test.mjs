@@ -20,6 +20,7 @@ import {
   setPattern,
   settled,
   typeValues,
+  refusedLine,
   verdictOf,
 } from './helpers.mjs';
 import { mkdirSync } from 'node:fs';
@@ -102,7 +103,7 @@ describe('the verdict is the console’s', () => {
         // The words after it are not read: their cells are left empty.
         const after = ex.values.length - e - 1;
         const more = after > 0 ? `; ${after} more to fill in or mend` : '';
-        assert.equal(message, `${name} is not a 32-bit integer: "${ex.values[e]}"${more}`);
+        assert.equal(message, refusedLine(name, `"${ex.values[e]}"`) + more);
         const grid = await page.locator('#grid input').evaluateAll((i) => i.map((x) => x.value));
         assert.deepEqual(grid.slice(e + 1), Array(after).fill(''));
         assert.ok(ex.values[e].endsWith(refused[2]));
@@ -199,7 +200,7 @@ describe('a wrong cell', () => {
     for (const token of refusals) {
       await b3.fill(token);
       assert.equal(await verdictOf(page), '', `no verdict with ${token}`);
-      assert.equal(await page.locator('#message').textContent(), `b at state 3 is not a 32-bit integer: "${token}"`);
+      assert.equal(await page.locator('#message').textContent(), refusedLine('b at state 3', `"${token}"`));
       assert.equal(await b3.getAttribute('aria-invalid'), 'true');
     }
     await b3.fill('');
@@ -233,7 +234,7 @@ describe('a wrong cell', () => {
     for (const word of ['x"é', 'a\\b', '\u00a0', '+-1', 'ÿ'.repeat(41), '€1']) {
       await typeValues(page, ['1', '1', word, '2']);
       const quote = consoleQuote('ab', ['1', '1', word, '2']);
-      assert.equal(await page.locator('#message').textContent(), `b at state 0 is not a 32-bit integer: ${quote}`, word);
+      assert.equal(await page.locator('#message').textContent(), refusedLine('b at state 0', quote), word);
     }
     await check();
   });
@@ -522,8 +523,20 @@ describe('the link', () => {
     await second.check();
   });
 
+  test('a bad h= keeps the pattern and the values, says what was wrong with the level, and caps the hints at 0', async () => {
+    for (const h of ['5', 'x', '']) {
+      const { page, check } = await open(`p=ababac&v=${oneMistake.values.join(',')}&h=${h}`, { level: null });
+      await settled(page);
+      assert.equal(await page.locator('#pattern').inputValue(), 'ababac');
+      assert.deepEqual(await page.locator('#grid input').evaluateAll((i) => i.map((x) => x.value)), oneMistake.values);
+      assert.equal(await page.locator('#message').textContent(), `The link's hint level h=${h} is not one of 0 to 4: hints stay at level 0.`);
+      assert.equal(await page.locator('#level').inputValue(), '0');
+      assert.match(await page.locator('#share').inputValue(), /&h=0$/);
+      await check();
+    }
+  });
+
   for (const [fragment, why] of [
-    ['p=ababac&h=5', 'its hint level h=5 is not one of 0 to 3'],
     ['p=%E0%A4&v=1', 'a %-escape in it is broken'],
     ['p=a%20b&v=1,2,3,4,5,6', 'its pattern has no table'],
     ['x=1&v=2', 'it should be #p=PATTERN&v=VALUES'],
@@ -549,12 +562,12 @@ describe('the hint ladder', () => {
   const link = `p=ababac&v=${oneMistake.values.join(',')}`;
   const whys = oneMistake.verdict.split('\n').filter((l) => l.startsWith('  b at state 3:'));
 
-  test('a new page is at level 1; each hint climbs one level, and only level 3 gives a right value', async () => {
+  test('a new page is at level 1; each hint climbs one level: the rule at 2, the border and restart state at 3, and only level 4 gives a right value', async () => {
     const { page, check } = await open(link, { level: null });
     await settled(page);
     const b3 = cell(page, 'b', 3);
     const levels = [];
-    for (let level = 1; level <= 3; ++level) {
+    for (let level = 1; level <= 4; ++level) {
       if (level > 1) {
         await page.locator('#hint').click();
         await settled(page);
@@ -562,50 +575,119 @@ describe('the hint ladder', () => {
       assert.equal(await page.locator('#level').inputValue(), String(level));
       const text = await shown(page);
       const verdict = await page.locator('#verdict').textContent();
-      levels.push({ text, verdict, title: await b3.getAttribute('title'), wrong: await page.locator('#grid input.wrong').count() });
+      const title = await b3.getAttribute('title');
+      levels.push({ text, verdict, title, wrong: await page.locator('#grid input.wrong').count() });
       assert.equal(await page.locator('#verdict').getAttribute('data-status'), '1');
-      if (level < 3) {
+      assert.equal(await b3.getAttribute('aria-invalid'), 'true');
+      assert.deepEqual(await page.locator('#cell-words li').allTextContents(), [title], `level ${level}: the words under the grid`);
+      const described = await b3.evaluate((input) => document.getElementById(input.getAttribute('aria-describedby')).textContent);
+      assert.equal(described, title, `level ${level}: the cell is described by its own words`);
+      if (level < 4) {
         assert.doesNotMatch(text, /should be/, `level ${level} gives no right value`);
         assert.equal(await page.locator('svg path.edge.right').count(), 0, `level ${level} draws no automaton's edge`);
         assert.equal(await page.locator('#walk-table tr').count(), 0, `level ${level} walks no automaton`);
         assert.match(verdict, /^The table differs from the KMP automaton of ababac in 1 of its 18 entries\.\n/);
       }
+      if (level < 3) assert.doesNotMatch(text, /ends with|restart state \d/, `level ${level} names no border and no restart state`);
     }
     assert.equal(levels[0].wrong, 1);
     assert.equal(levels[0].title, 'b at state 3 differs');
+    assert.equal(levels[1].title, 'b at state 3: 0 differs: here the letter continues the match');
     const why = /\((.*)\)$/.exec(whys[0])[1];
-    assert.equal(levels[1].title, `b at state 3: 0 differs (${why})`);
-    // Level 3: the console's block byte for byte, and every answer.
-    assert.equal(levels[2].verdict, oneMistake.verdict);
-    assert.equal(levels[2].title, whys[0].trim());
+    assert.equal(levels[2].title, `b at state 3: 0 differs (${why})`);
+    // Level 4: the console's block byte for byte, and every answer.
+    assert.equal(levels[3].verdict, oneMistake.verdict);
+    assert.equal(levels[3].title, whys[0].trim());
     assert.equal(await page.locator('svg path.edge.right').count(), 1);
     assert.equal(await page.locator('#hint').isDisabled(), true);
     await check();
   });
 
-  test("a teacher's h=0 link: right or not and how many, nothing marked, no hint past it, and h=0 kept in the link", async () => {
+  test("a teacher's h=0 link: nothing until Check, then right or not and how many; nothing marked, no hint past it, and h=0 kept in the link", async () => {
     const { page, check } = await open(link + '&h=0', { level: null });
     await settled(page);
     assert.equal(await page.locator('#level').inputValue(), '0');
     assert.equal(await page.locator('#hint').isDisabled(), true);
-    assert.deepEqual(await page.locator('#level option:disabled').evaluateAll((o) => o.map((x) => x.value)), ['1', '2', '3']);
+    assert.deepEqual(await page.locator('#level option:disabled').evaluateAll((o) => o.map((x) => x.value)), ['1', '2', '3', '4']);
+    assert.equal(await page.locator('#verdict').textContent(), 'Check says whether the table is the automaton, and how many entries differ.\n');
+    assert.equal(await page.locator('#summary').textContent(), '', 'no count before Check');
+    await page.locator('#check').click();
+    await settled(page);
     assert.equal(await page.locator('#verdict').textContent(), 'The table differs from the KMP automaton of ababac in 1 of its 18 entries.\n');
+    assert.equal(await page.locator('#summary').textContent(), '1 entry differs.');
     assert.equal(await page.locator('#grid input.wrong').count(), 0);
     assert.equal(await page.locator('svg path.edge.wrong, svg path.edge.right').count(), 0);
-    assert.doesNotMatch(await shown(page), /should be|differs \(/);
-    // Mended to the automaton, it says so; the link keeps its cap.
+    assert.doesNotMatch(await shown(page), /should be|differs \(|ends with/);
+    // Mended to the automaton, it says so once checked; the link keeps its cap.
     await cell(page, 'b', 3).fill('4');
-    assert.equal(await verdictOf(page), worked.verdict, 'the automaton gets the console’s verdict at every level');
+    await settled(page);
+    assert.equal(await page.locator('#verdict').textContent(), 'Check says whether the table is the automaton, and how many entries differ.\n', 'an edit asks for a check again');
+    await page.locator('#check').click();
+    assert.equal(await verdictOf(page), worked.verdict, 'the automaton gets the console’s verdict');
     assert.match(await page.locator('#share').inputValue(), /&h=0$/);
     await check();
   });
 
-  test('a table that stops short of its values is told what the console tells of it: a value that looks missing', { skip: !haveConsole && 'the console program is not built' }, async () => {
+  test('Hint does nothing until the table is whole; a hint on a filled cell chosen raises that cell alone', async () => {
+    const values = oneMistake.values.map((v, e) => (e === 17 ? '' : v));
+    const { page, check } = await open(`p=ababac&v=${values.join(',')}`, { level: null });
+    await settled(page);
+    await page.locator('#hint').click();
+    await settled(page);
+    assert.equal(await page.locator('#level').inputValue(), '1', 'no level climbed');
+    assert.match(await page.locator('#message').textContent(), /Hint helps once every cell holds a value/);
+    // b at state 3, typed 0, chosen: its hint raises it alone, to 1 and on.
+    await cell(page, 'b', 3).focus();
+    assert.equal(await page.locator('#cell-hint').textContent(), 'Hint on b at state 3');
+    await page.locator('#cell-hint').click();
+    await settled(page);
+    assert.equal(await cell(page, 'b', 3).getAttribute('title'), 'b at state 3: 0 differs: here the letter continues the match');
+    assert.equal(await page.locator('#level').inputValue(), '1', 'the table stays at its level');
+    await cell(page, 'a', 0).focus();
+    await page.locator('#cell-hint').click();
+    await settled(page);
+    assert.equal(await cell(page, 'a', 0).getAttribute('title'), null, 'a right cell is marked nowhere');
+    assert.deepEqual(await page.locator('#cell-words li').allTextContents(), ['b at state 3: 0 differs: here the letter continues the match']);
+    await check();
+  });
+
+  test('a u=2 link opens each hint only after two checks of the table', async () => {
+    const { page, check } = await open(link + '&u=2', { level: null });
+    await settled(page);
+    assert.equal(await page.locator('#hint').isDisabled(), true);
+    assert.match(await page.locator('#level-says').textContent(), /after 2 more checks/);
+    assert.deepEqual(await page.locator('#level option:disabled').evaluateAll((o) => o.map((x) => x.value)), ['2', '3', '4'], 'no level past the one reached');
+    for (let n = 0; n < 2; ++n) await page.locator('#check').click();
+    await settled(page);
+    assert.equal(await page.locator('#hint').isDisabled(), false);
+    await page.locator('#hint').click();
+    await settled(page);
+    assert.equal(await page.locator('#level').inputValue(), '2');
+    assert.equal(await page.locator('#hint').isDisabled(), true, 'the next hint waits for two more checks');
+    assert.match(await page.locator('#share').inputValue(), /&u=2/);
+    await check();
+  });
+
+  test('a slip is named at level 1 without values: rows typed in the order b, a, c', async () => {
+    const A = worked.values;
+    const swapped = [...A.slice(6, 12), ...A.slice(0, 6), ...A.slice(12)];
+    const { page, check } = await open(`p=ababac&v=${swapped.join(',')}`, { level: null });
+    await settled(page);
+    const verdict = await page.locator('#verdict').textContent();
+    assert.match(verdict, /^The rows look typed in the order b, a, c: each row goes with its own letter\.$/m);
+    assert.doesNotMatch(await shown(page), /should be|ends with/);
+    await check();
+  });
+
+  test('a table that stops short of its values is told what the console tells of it at level 4: a value that looks missing; below 4, no "right so far"', { skip: !haveConsole && 'the console program is not built' }, async () => {
     const { page, check } = await open('', { level: null });
     await setPattern(page, 'aaabbaaaabbb');
     const A = classicAutomaton();
     const short = [...A.slice(0, 5), ...A.slice(6)]; // a at state 5 left out: 23 values
     await paste(page, short.join(' '), page.locator('#grid input').first());
+    assert.equal(await page.locator('#message').textContent(), 'b at state 11 is empty', 'level 1 says only what is empty');
+    await page.selectOption('#level', '4');
+    await settled(page);
     const lines = (await page.locator('#message').textContent()).split('\n');
     assert.equal(lines[0], 'b at state 11 is empty');
     const console = consoleVerdict('aaabbaaaabbb', short).split('\n').filter((l) => l.startsWith('  ')).map((l) => l.trim());
@@ -615,7 +697,7 @@ describe('the hint ladder', () => {
     await check();
   });
 
-  test('a value that is no state says so in plain words below level 3', async () => {
+  test('a value that is no state says so in plain words below level 4', async () => {
     const values = oneMistake.values.map((v, e) => (e === 9 ? '7' : v));
     const { page, check } = await open(`p=ababac&v=${values.join(',')}`, { level: null });
     await settled(page);
@@ -623,13 +705,13 @@ describe('the hint ladder', () => {
     await check();
   });
 
-  test('h=2 caps the ladder at why; the level control goes down as well as up', async () => {
+  test('h=2 caps the ladder at the rule; the level control goes down as well as up', async () => {
     const { page, check } = await open(link + '&h=2', { level: null });
     await settled(page);
     await page.locator('#hint').click();
     assert.equal(await page.locator('#level').inputValue(), '2');
     assert.equal(await page.locator('#hint').isDisabled(), true);
-    assert.doesNotMatch(await shown(page), /should be/);
+    assert.doesNotMatch(await shown(page), /should be|ends with|restart state \d/);
     await page.locator('#level').selectOption('0');
     await settled(page);
     assert.equal(await page.locator('#grid input.wrong').count(), 0);
@@ -656,11 +738,14 @@ describe('screen readers', () => {
     await setPattern(page, worked.pattern);
     await axe(page, 'with an empty grid');
     await paste(page, oneMistake.values.join(' '), page.locator('#grid input').first());
-    for (const level of ['0', '1', '2', '3']) {
+    for (const level of ['0', '1', '2', '3', '4']) {
       await page.selectOption('#level', level);
       await settled(page);
       await axe(page, `at hint level ${level}`);
     }
+    await page.locator('#check').click();
+    await settled(page);
+    await axe(page, 'checked');
     await page.locator('#next').click();
     await axe(page, 'with the walk stepped');
     await cell(page, 'b', 3).fill('x');
@@ -719,7 +804,7 @@ describe('the pattern', () => {
       assert.equal(await page.locator('#grid input').count(), 0);
     }
     await setPattern(page, 'ééa');
-    assert.equal(await page.locator('#message').textContent(), 'a at state 0 is empty; 5 more to fill in or mend');
+    assert.equal(await page.locator('#message').textContent(), '', 'an untouched grid says nothing');
     assert.deepEqual(await page.locator('#grid tbody th').allTextContents(), ['a', 'é']);
     assert.equal(await cell(page, 'é', 1).getAttribute('aria-label'), 'é at state 1');
     await check();
@@ -728,7 +813,7 @@ describe('the pattern', () => {
   test('U+00A0, U+00FF and DEL are letters, as the console reads them, and the verdict is the console’s', { skip: !haveConsole && 'the console program is not built' }, async () => {
     const { page, check } = await open();
     await setPattern(page, 'a\u00a0\u00ff\u007f');
-    assert.equal(await page.locator('#message').textContent(), 'a at state 0 is empty; 15 more to fill in or mend');
+    assert.equal(await page.locator('#message').textContent(), '', 'an untouched grid says nothing');
     assert.deepEqual(await page.locator('#grid tbody th').allTextContents(), ['a', '0x7F', '0xA0', 'ÿ']);
     assert.deepEqual(await page.locator('#grid thead .state-letter').allTextContents(), ['a', '0xA0', 'ÿ', '0x7F']);
     const values = ['1', '1', '1', '1', '0', '0', '0', '4', '0', '2', '0', '0', '0', '0', '3', '0'];

@@ -38,20 +38,24 @@ async function axe(page, what) {
   assert.deepEqual(said, [], `axe-core finds no violation ${what}`);
 }
 
-// rows: the step table's rows, each {letter, x (X's value or null), rule, checked}.
+// rows: the step table's rows, each {letter, x (X's value, or null when
+// X's column is not shown), rule (null when not shown), checked}, read by
+// the columns' headers.
 async function rows(page) {
-  return page.$$eval('#steps-table tr', (trs) =>
-    trs.slice(1).map((tr) => {
+  return page.$$eval('#steps-table tr', (trs) => {
+    const heads = Array.from(trs[0].querySelectorAll('th'), (th) => th.textContent).slice(1);
+    const col = (test) => heads.findIndex(test);
+    const x = col((h) => h.endsWith('(X)')), rule = col((h) => h === 'Rule'), checked = col((h) => h === 'Checked');
+    return trs.slice(1).map((tr) => {
       const td = Array.from(tr.querySelectorAll('td'));
-      const withX = td.length === 4;
       return {
         letter: tr.querySelector('th').textContent,
-        x: withX ? Number(td[0].textContent) : null,
-        rule: td[withX ? 2 : 1].textContent,
-        checked: td[withX ? 3 : 2].textContent,
+        x: x < 0 ? null : Number(td[x].textContent),
+        rule: rule < 0 ? null : td[rule].textContent,
+        checked: td[checked].textContent,
       };
-    })
-  );
+    });
+  });
 }
 
 // typeColumn: the values typed into the step's inputs, then Check.
@@ -62,10 +66,10 @@ async function typeColumn(page, values) {
 }
 
 describe('building a table step by step', () => {
-  test('aaabbaaaabbb is built column by column to the automaton, each step with the model’s restart state, column and rule', async () => {
+  test('at level 3, aaabbaaaabbb is built column by column to the automaton, each step with the model’s restart state, column and rule', async () => {
     const pat = 'aaabbaaaabbb';
     const letters = distinct(pat).sort();
-    const { page, check } = await open(`p=${pat}`, { level: null });
+    const { page, check } = await open(`p=${pat}`, { level: 3 });
     await page.click('#steps-toggle');
     assert.equal(await page.getAttribute('#steps-toggle', 'aria-pressed'), 'true');
     await axe(page, 'at state 0');
@@ -79,17 +83,15 @@ describe('building a table step by step', () => {
         `state ${j}'s restart column and rules`
       );
       if (j === 3) {
-        // A wrong column (b is no 3 there): at level 1 only marked, at 2 its
-        // reason without the value, at 3 the value.
+        // A wrong column (b is no 3 there): at level 3 its reason without
+        // the value, at 4 the value.
         await typeColumn(page, [next(pat, j, 'a'), 3]);
         assert.equal(await page.textContent('#steps-says'), '1 of the column\'s 2 entries differs.');
-        assert.deepEqual((await rows(page)).map((r) => r.checked), ['right', 'differs']);
-        await page.click('#steps-hint');
         const why = (await rows(page))[1].checked;
         assert.equal(why, `b at state 3: 3 differs (${reasonOf(pat, 3, 'b')})`);
         assert.doesNotMatch(await page.textContent('#steps-section'), /should be/);
         assert.equal(await page.getAttribute('#steps-table input[data-row="1"]', 'aria-invalid'), 'true');
-        await axe(page, 'with a column that differs, at level 2');
+        await axe(page, 'with a column that differs, at level 3');
         await page.click('#steps-hint');
         assert.equal((await rows(page))[1].checked, `b at state 3: 3, should be ${next(pat, 3, 'b')} (${reasonOf(pat, 3, 'b')})`);
         assert.equal(await page.isDisabled('#steps-next'), true, 'a wrong column does not move on');
@@ -109,15 +111,43 @@ describe('building a table step by step', () => {
     await check();
   });
 
+  test('below level 3 the student gives X too, and sees no X, no column and no rule beyond the level', async () => {
+    const pat = 'aaabbaaaabbb';
+    const letters = distinct(pat).sort();
+    const { page, check } = await open(`p=${pat}`, { level: null });
+    await page.click('#steps-toggle');
+    for (let j = 0; j < 5; ++j) {
+      const X = restartOf(pat, j);
+      const shown = await rows(page);
+      assert.deepEqual(shown.map((r) => [r.x, r.rule]), letters.map(() => [null, null]), `state ${j}: no X column and no rule at level 1`);
+      assert.doesNotMatch(await page.textContent('#steps-section'), /restart state (X )?(is )?\d|as at restart state \d|should be|moves on/, `state ${j}: no X named`);
+      if (j > 0) {
+        // A wrong X, with the right column, is told as wrong and does not move on.
+        await page.fill('#steps-x', String(X + 1));
+        await typeColumn(page, letters.map((c) => next(pat, j, c)));
+        assert.equal(await page.textContent('#steps-x-says'), 'X differs');
+        assert.equal(await page.isDisabled('#steps-next'), true);
+        await page.fill('#steps-x', String(X));
+      }
+      await typeColumn(page, letters.map((c) => next(pat, j, c)));
+      assert.equal(await page.textContent('#steps-says'), 'The column is right.');
+      if (j > 0) assert.equal(await page.textContent('#steps-x-says'), 'X is right');
+      assert.equal(await page.textContent('#steps-moves'), '', 'the next X is not told');
+      await page.click('#steps-next');
+    }
+    await axe(page, 'at level 1');
+    await check();
+  });
+
   test('a link’s cap holds the mode’s hints, and a new pattern starts it again at state 0', async () => {
     const { page, check } = await open('p=ababac&h=1', { level: null });
     await page.click('#steps-toggle');
     await typeColumn(page, [1, 1, 0]);
-    assert.deepEqual((await rows(page)).map((r) => r.checked), ['right', 'differs', 'right']);
-    assert.equal(await page.isDisabled('#steps-hint'), true, 'h=1 gives no reason');
+    assert.deepEqual((await rows(page)).map((r) => r.checked), ['right', 'b at state 0 differs', 'right']);
+    assert.equal(await page.isDisabled('#steps-hint'), true, 'h=1 gives no rule');
     await typeColumn(page, [1, 0, 0]);
     await page.click('#steps-next');
-    assert.equal(await page.getAttribute('#steps-restart', 'data-restart'), '0');
+    assert.equal(await page.locator('#steps-x').count(), 1, 'at h=1 the student gives X');
     await setPattern(page, 'abcab');
     assert.match(await page.textContent('#steps-where'), /^State 0 of 0 to 4/);
     assert.equal((await rows(page)).length, 3);

@@ -28,6 +28,8 @@ export const tableGrid = await load('table-grid.js');
 export const picture = await load('picture.js');
 export const walk = await load('walk.js');
 export const steps = await load('steps.js');
+export const ladder = await load('ladder.js');
+export const store = await load('store.js');
 
 // bytesOf: a string's bytes, one per character below U+0100.
 export const bytesOf = (s) => Uint8Array.from(Array.from(s), (c) => c.codePointAt(0));

@@ -48,7 +48,7 @@ describe('a step of the construction', () => {
     }
   });
 
-  test('a column typed is held to the model entry by entry, and its lines at level 1 and 2 say no right value', () => {
+  test('a column typed is held to the model entry by entry, and its lines below level 4 say no right value, and below 3 no border and no restart state', () => {
     const r = rng(7);
     for (const pat of patterns()) {
       const bytes = bytesOf(pat), letters = core.letters(bytes), con = core.construction(bytes);
@@ -56,14 +56,31 @@ describe('a step of the construction', () => {
       const j = r(pat.length);
       const typed = cs.map((c) => (r(2) ? next(pat, j, c) : r(pat.length + 1)));
       const wrong = cs.flatMap((c, k) => (typed[k] === next(pat, j, c) ? [] : [k]));
-      for (const level of [0, 1, 2, 3]) {
+      for (const level of [0, 1, 2, 3, 4]) {
         const checked = steps.checkColumn(bytes, con, j, typed, level, (e) => `cell ${e}`);
         assert.deepEqual(checked.wrong, wrong, `${pat} at state ${j}: ${typed}`);
         assert.equal(checked.lines.size, level === 0 ? 0 : wrong.length);
-        for (const line of checked.lines.values()) assert.equal(line.includes('should be'), level === 3, line);
+        for (const line of checked.lines.values()) {
+          assert.equal(line.includes('should be'), level === 4, line);
+          if (level < 3) assert.doesNotMatch(line, /ends with|restart state \d/);
+        }
         assert.equal(steps.columnSaid(checked, cs.length), wrong.length === 0 ? 'The column is right.' : `${wrong.length} of the column's ${cs.length} ${cs.length === 1 ? 'entry' : 'entries'} ${wrong.length === 1 ? 'differs' : 'differ'}.`);
       }
     }
+  });
+
+  test('X typed is told at the level: nothing at 0, right or not at 1, and from 2 what X is, with no number', () => {
+    for (const [typed, right, level, said] of [
+      [2, 2, 0, ''],
+      [2, 3, 0, ''],
+      [2, 2, 1, 'X is right'],
+      [2, 3, 1, 'X differs'],
+      [3, 3, 2, 'X is right'],
+    ])
+      assert.equal(steps.restartSaid(typed, right, level), said);
+    const at2 = steps.restartSaid(1, 3, 2);
+    assert.match(at2, /^X differs: /);
+    assert.doesNotMatch(at2, /\d/);
   });
 
   test('the rules and the restart state’s move are said in words', () => {

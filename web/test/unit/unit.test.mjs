@@ -8,3 +8,4 @@ import './forms.mjs';
 import './class-data.mjs';
 import './steps.mjs';
 import './bindings.mjs';
+import './ladder.mjs';

@@ -123,7 +123,10 @@ describe("a cell's value is read and quoted as the console reads and quotes one"
 
   test("a cell's trouble names it", () => {
     assert.equal(values.cellTrouble('b at state 3', values.cellValue('')), 'b at state 3 is empty');
-    assert.equal(values.cellTrouble('b at state 3', values.cellValue('x"é')), 'b at state 3 is not a 32-bit integer: "x\\"\\xE9"');
+    assert.equal(values.cellTrouble('b at state 3', values.cellValue('x"é')), 'b at state 3 is not a number: "x\\"\\xE9"');
+    assert.equal(values.cellTrouble('b at state 3', values.cellValue('4294967296')), 'b at state 3 is not a 32-bit integer: "4294967296"');
+    assert.equal(values.cellTrouble('b at state 3', values.cellValue('-' + '9'.repeat(45))), `b at state 3 is not a 32-bit integer: "-${'9'.repeat(39)}"...`);
+    assert.equal(values.cellTrouble('b at state 3', values.cellValue('4.0')), 'b at state 3 is not a number: "4.0"');
   });
 });
 
@@ -151,7 +154,10 @@ describe('the link', () => {
     return read.trouble ? null : core.letters(read.bytes).length * read.bytes.length;
   };
   const bad = (why) => ({ trouble: `The link cannot be read: ${why}. The page starts empty.` });
-  const kept = (why) => ({ pattern: 'ab', texts: null, cap: 3, seed: null, trouble: `The link's values cannot be used: ${why}. The grid starts empty.` });
+  const kept = (why) => ({ pattern: 'ab', texts: null, cap: 4, seed: null, trouble: `The link's values cannot be used: ${why}. The grid starts empty.` });
+  // badLevel: a link whose h= cannot be read keeps its pattern and values,
+  // caps the hints at 0, and says so.
+  const badLevel = (h, texts = null) => ({ pattern: 'ab', texts, cap: 0, seed: null, trouble: `The link's hint level h=${h} is not one of 0 to 4: hints stay at level 0.` });
 
   test('a fragment made of a table reads back as it was, whatever its texts', () => {
     const next = rng(3);
@@ -160,9 +166,11 @@ describe('the link', () => {
       const n = cellsFor(pattern);
       for (let round = 0; round < 50; ++round) {
         const texts = Array.from({ length: n }, () => Array.from({ length: next(4) }, () => alphabet[next(alphabet.length)]).join(''));
-        const cap = next(4);
+        const cap = next(5);
         const seed = next(2) ? null : 'seed' + next(100);
-        assert.deepEqual(values.readFragment(values.linkFragment(pattern, texts, cap, seed), cellsFor), { pattern, texts, cap, seed });
+        const unlock = next(3);
+        const want = { pattern, texts, cap, seed, ...(unlock > 0 ? { unlock } : {}) };
+        assert.deepEqual(values.readFragment(values.linkFragment(pattern, texts, cap, seed, 'dfa', unlock), cellsFor), want);
       }
     }
   });
@@ -179,18 +187,23 @@ describe('the link', () => {
       let border = 0;
       for (let b = 1; b < p.length; ++b) if (p.endsWith(p.slice(0, b))) border = b;
       assert.ok(border >= 2, `${seed}: ${p} has a border of ${border}`);
-      assert.deepEqual(values.readFragment(`s=${encodeURIComponent(seed)}`, cellsFor, core.exercise), { pattern: p, texts: null, cap: 3, seed });
+      assert.deepEqual(values.readFragment(`s=${encodeURIComponent(seed)}`, cellsFor, core.exercise), { pattern: p, texts: null, cap: 4, seed });
     }
   });
 
   test('a fragment that does not hold the table is named', () => {
     for (const [fragment, want] of [
       ['', {}],
-      ['p=ab', { pattern: 'ab', texts: null, cap: 3, seed: null }],
+      ['p=ab', { pattern: 'ab', texts: null, cap: 4, seed: null }],
       ['p=ab&h=0', { pattern: 'ab', texts: null, cap: 0, seed: null }],
       ['p=ab&v=,1,,&h=2', { pattern: 'ab', texts: ['', '1', '', ''], cap: 2, seed: null }],
-      ['p=ab&h=4', bad('its hint level h=4 is not one of 0 to 3')],
-      ['p=ab&h=', bad('its hint level h= is not one of 0 to 3')],
+      ['p=ab&h=4', { pattern: 'ab', texts: null, cap: 4, seed: null }],
+      ['p=ab&h=5', badLevel('5')],
+      ['p=ab&h=', badLevel('')],
+      ['p=ab&h=01', badLevel('01')],
+      ['p=ab&v=1,1,0,2&h=x', badLevel('x', ['1', '1', '0', '2'])],
+      ['p=ab&u=3', { pattern: 'ab', texts: null, cap: 4, seed: null, unlock: 3 }],
+      ['p=ab&u=x', { pattern: 'ab', texts: null, cap: 4, seed: null, unlock: 0, trouble: "The link's u=x is no count of checks: every hint is open." }],
       ['p=ab&v=1&x=2', bad('it should be #p=PATTERN&v=VALUES')],
       ['p=ab&p=ab', bad('it should be #p=PATTERN&v=VALUES')],
       ['v=1,1,0,2', bad('it should be #p=PATTERN&v=VALUES')],
@@ -200,7 +213,7 @@ describe('the link', () => {
       ['p=&v=1', bad('its pattern is empty')],
       ['p=%E0%A4&v=1', bad('a %-escape in it is broken')],
       ['p=a%20b&v=1,2,3,4', bad('its pattern has no table')],
-      ['p=ab&v=1,1,0,2', { pattern: 'ab', texts: ['1', '1', '0', '2'], cap: 3, seed: null }],
+      ['p=ab&v=1,1,0,2', { pattern: 'ab', texts: ['1', '1', '0', '2'], cap: 4, seed: null }],
     ]) {
       assert.deepEqual(values.readFragment(fragment, cellsFor), want, fragment);
     }
@@ -224,7 +237,7 @@ describe('a link carries the form of its table', () => {
     assert.deepEqual(values.readFragment('p=ab&f=pi&v=0,0,1,2', cellsFor, () => '', forms), {
       pattern: 'ab',
       texts: null,
-      cap: 3,
+      cap: 4,
       seed: null,
       form: 'pi',
       trouble: "The link's values cannot be used: it holds 4 values where the table of ab has 2. The grid starts empty.",
@@ -235,16 +248,5 @@ describe('a link carries the form of its table', () => {
     assert.deepEqual(values.readFragment('p=ab&f=pi&f=pi', cellsFor, () => '', forms), {
       trouble: 'The link cannot be read: it should be #p=PATTERN&v=VALUES. The page starts empty.',
     });
-  });
-});
-
-describe('the differing cells get the verdict’s lines', () => {
-  test("each differing entry's line, by its cell, is the verdict's own", () => {
-    const check = core.check(new Uint8Array([97, 98]), new Int32Array([2, 1, 0, 0]));
-    const lines = values.entryLines(check);
-    assert.deepEqual([...lines.keys()], [0, 3]);
-    const verdict = values.latin1(check.verdict).split('\n');
-    for (const line of lines.values()) assert.ok(verdict.includes('  ' + line), line);
-    assert.match(lines.get(3), /^b at state 1: 0, should be 2 \(/);
   });
 });
