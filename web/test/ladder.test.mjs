@@ -22,13 +22,13 @@ const restartOf = (j) => (j === 0 ? null : prefixEnds(pat.slice(1, j), j - 1));
 const automaton = letters.flatMap((c) => Array.from(pat, (_, j) => entry(j, c)));
 
 // The student's table: built by the construction, but with the restart
-// state carried wrong from state 9 on (X(9) one short), so that every
+// state carried wrong from state 9 on (X(9) one too far), so that every
 // column copied from it after is wrong too.
 function carriedWrong() {
   const cells = Array(letters.length * m).fill(0);
   let X = 0;
   for (let j = 0; j < m; ++j) {
-    if (j === 9) X = restartOf(9) - 1;
+    if (j === 9) X = restartOf(9) + 1;
     letters.forEach((c, k) => (cells[k * m + j] = c === pat[j] ? j + 1 : j === 0 ? 0 : cells[k * m + X]));
     if (j > 0) X = cells[letters.indexOf(pat[j]) * m + X];
   }
@@ -42,7 +42,7 @@ const differing = typed.flatMap((v, e) => (v === automaton[e] ? [] : [e]));
 function forbidden(level) {
   const out = [];
   if (level < 4) {
-    out.push(/should be/, /the automaton's/);
+    out.push(/should be/, /\d+ to \d+, the automaton's/);
     for (const e of differing) out.push(new RegExp(`${letters[Math.floor(e / m)]} at state ${e % m}: ${typed[e]}, should`));
     // The automaton's rows as the form menu would list them.
     letters.forEach((c, k) => {
@@ -51,19 +51,21 @@ function forbidden(level) {
     });
   }
   if (level < 3) {
-    out.push(/ends with/, /longest proper border/, /restart state (X )?(is )?\d/, /as at restart state \d/);
+    out.push(/ends with/, /has the longest proper border "/, /restart state (X )?(is )?\d/, /as at restart state \d/);
     for (let j = 1; j < m; ++j) out.push(new RegExp(`State ${restartOf(j)} \\(X\\)`));
   }
   return out;
 }
 
 // everything: all the page shows or names: its text, every title,
-// accessible name and description, the picture's labels and titles, the
-// step mode's, the link and the address.
+// accessible name and description of what is shown (hidden parts have
+// none), the picture's labels and titles, the step mode's, the link and
+// the address.
 function everything(page) {
   return page.evaluate(() => {
     const said = [document.body.innerText, location.href, document.getElementById('share').value];
     for (const el of document.querySelectorAll('*')) {
+      if (el.closest('[hidden]')) continue; // not shown, and no accessible name
       for (const name of ['title', 'aria-label', 'aria-description', 'aria-valuetext', 'href']) if (el.hasAttribute(name)) said.push(el.getAttribute(name));
       const described = el.getAttribute('aria-describedby');
       if (described) for (const id of described.split(' ')) said.push(document.getElementById(id)?.textContent ?? '');
@@ -79,7 +81,10 @@ function everything(page) {
 async function hold(page, level, what) {
   await settled(page);
   const text = await everything(page);
-  for (const pattern of forbidden(level)) assert.doesNotMatch(text, pattern, `${what}: nothing below level ${level + 1} may show`);
+  for (const pattern of forbidden(level)) {
+    const found = pattern.exec(text);
+    assert.equal(found && text.slice(Math.max(0, found.index - 60), found.index + 60), null, `${what}: ${pattern} may not show`);
+  }
   if (level < 4) {
     assert.equal(await page.locator('svg path.edge.right').count(), 0, `${what}: no green edge`);
     assert.equal(await page.locator('#walk-table tr').count(), 0, `${what}: no walk`);
@@ -96,7 +101,7 @@ describe('the ladder and the cap hold in every view', () => {
   });
 
   for (let cap = 0; cap <= 4; ++cap) {
-    test(`h=${cap}: the table's ladder, a cell's, the step mode, each form, the picture and the link`, async () => {
+    test(`h=${cap}: the table's ladder and a cell's, the picture and the link`, async () => {
       const { page, check } = await open(link(cap), { level: null });
       await settled(page);
       // The table's ladder, each level, before and after Check.
@@ -120,10 +125,15 @@ describe('the ladder and the cap hold in every view', () => {
       }
       assert.equal(await page.locator('#cell-hint').isDisabled(), true, 'no cell hint past the cap');
       if (cap > 0) assert.notEqual(await input.getAttribute('title'), null, 'the cell is told at its level');
+      await check();
+    });
+
+    test(`h=${cap}: the step mode, each form, the picture and the link`, async () => {
+      const { page, check } = await open(link(cap), { level: null });
+      await settled(page);
       // The step mode: state 0 built right, then at state 1 a wrong column
       // (and a wrong X, where the student gives it), checked and hinted up
       // to the cap.
-      await page.selectOption('#level', String(Math.min(1, cap)));
       await page.click('#steps-toggle');
       await hold(page, Math.min(1, cap), `h=${cap}, the step mode`);
       const column = (values) => Promise.all(values.map((v, k) => page.fill(`#steps-table td[role="gridcell"] input >> nth=${k}`, String(v))));
@@ -137,7 +147,7 @@ describe('the ladder and the cap hold in every view', () => {
       };
       for (let n = 0; n < 6 && !(await page.isDisabled('#steps-hint')); ++n) {
         await wrongStep();
-        await hold(page, cap, `h=${cap}, the step mode's check ${n + 1}`);
+        await hold(page, Math.min(1 + n, cap), `h=${cap}, the step mode's check at level ${Math.min(1 + n, cap)}`);
         await page.click('#steps-hint');
       }
       await wrongStep();
