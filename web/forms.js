@@ -9,7 +9,8 @@ import * as core from './core.js';
 import { escaped } from './escape.js';
 import { Grid } from './grid.js';
 import { ruleWords, summaryWords, topLevel } from './ladder.js';
-import { cellTrouble, glyph, latin1, wordOf } from './values.js';
+import { readCells, troubleNote } from './store.js';
+import { glyph, latin1, wordOf } from './values.js';
 
 // The forms, as --form names them; the first is the page's own grid.
 export const formNames = ['dfa', 'dfa-match', 'pi', 'next', 'next1', 'nextval', 'nextval1'];
@@ -143,7 +144,7 @@ export class Forms {
   said(e) {
     const { columns, firstIndex } = this.key;
     if (this.failure()) return `${this.form}[${e + firstIndex}]`;
-    return `${core.shown(this.table.letters[Math.floor(e / columns)])} at state ${e % columns}`;
+    return core.entryName(this.table.letters[Math.floor(e / columns)], e % columns);
   }
 
   // show: the cells' texts (texts()) checked in the form at the store's
@@ -155,26 +156,16 @@ export class Forms {
   show(texts, store) {
     const level = store.state.level;
     this.checked = store.state.checked;
-    const read = core.cellValues(texts);
-    const troubles = [];
-    read.kinds.forEach((kind, e) => {
-      if (kind !== 0) troubles.push(e);
-    });
+    const read = readCells(texts);
     this.values = null;
     this.lines = new Map();
-    if (troubles.length) {
-      let quotes = 0;
-      const refused = troubles.filter((e) => read.kinds[e] === 2);
-      this.mark(new Map(), refused);
-      const e = troubles[0];
-      const v = read.kinds[e] === 1 ? { empty: true } : { quote: read.quotes[quotes++] };
+    if (read.troubles.length) {
+      this.mark(new Map(), read.troubles.filter((e) => read.cells[e].kind === 'refused'));
       this.showVerdict(null);
       this.walk.setTable(null);
       this.els.linked.textContent = '';
       this.els.search.box.hidden = true;
-      const more = troubles.length > 1 ? `; ${troubles.length - 1} more to fill in or mend` : '';
-      if (troubles.length === texts.length && read.kinds.every((kind) => kind === 1)) return '';
-      return cellTrouble(this.said(e), v) + more;
+      return troubleNote(read, (e) => this.said(e));
     }
     const check = core.checkForm(this.table.pat, this.form, read.values);
     if (check.error) throw new Error(check.error);

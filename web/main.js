@@ -49,7 +49,7 @@ const grid = new TableGrid($('grid'), {
     note(e);
     showCellHint();
   },
-  shown: (letter) => core.shown(letter),
+  named: (letter, state) => core.entryName(letter, state),
 });
 // The cell last chosen in the DFA's grid, for a hint on it alone; -1 for none.
 let chosen = -1;

@@ -14,6 +14,7 @@
 import * as core from './core.js';
 import { Grid } from './grid.js';
 import { cellWords } from './ladder.js';
+import { readCells } from './store.js';
 import { glyph, latin1 } from './values.js';
 
 // The rules of a column as core.construction numbers them.
@@ -242,7 +243,7 @@ export class Steps {
     const cells = [];
     t.letters.forEach((letter, k) => {
       if (withX) cells.push({ text: String(step.restartColumn[k]) });
-      cells.push({ editable: true, numeric: true, text: this.typed?.[k] ?? '', name: `${core.shown(letter)} at state ${this.j}`, data: { row: String(k) } });
+      cells.push({ editable: true, numeric: true, text: this.typed?.[k] ?? '', name: core.entryName(letter, this.j), data: { row: String(k) } });
       if (withRule) cells.push({ text: ruleSaid(step.rules[k], core.shown(letter), level >= 3 ? step.restart : 'X') });
       cells.push({ text: '', className: 'steps-checked' });
     });
@@ -322,11 +323,11 @@ export class Steps {
       says.textContent = '';
       return;
     }
-    const read = core.cellValues(inputs.map((input) => input.value));
-    const blank = read.kinds.findIndex((kind) => kind !== 0);
-    if (blank >= 0) {
-      const name = core.shown(t.letters[blank]);
-      says.textContent = `${name} at state ${this.j} ${read.kinds[blank] === 1 ? 'is empty' : 'is not a number'}: the column is checked once every cell holds a value.`;
+    const read = readCells(inputs.map((input) => input.value));
+    if (read.troubles.length) {
+      const k = read.troubles[0];
+      const name = core.entryName(t.letters[k], this.j);
+      says.textContent = `${name} ${read.cells[k].kind === 'empty' ? 'is empty' : 'is not a number'}: the column is checked once every cell holds a value.`;
       return;
     }
     const x = xSays ? core.cellValue(this.box.querySelector('#steps-x').value) : null;
@@ -342,7 +343,7 @@ export class Steps {
   showChecked(t, step, values, x) {
     const says = this.box.querySelector('#steps-says');
     const n = t.letters.length;
-    const named = (e) => `${core.shown(t.letters[Math.floor(e / t.m)])} at state ${e % t.m}`;
+    const named = (e) => core.entryName(t.letters[Math.floor(e / t.m)], e % t.m);
     const checked = checkColumn(t.pat, this.con, this.j, Array.from(values), this.level, named);
     const xRight = !x || x.value === step.restart;
     const xWord = x && this.level === 0 ? (xRight ? ' X is right.' : ' X differs.') : '';

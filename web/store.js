@@ -64,6 +64,34 @@ export class Store {
   }
 }
 
+// readCells: the cells' texts read as values (core.cellValues), each
+// cell's kind decoded here once for every view: {cells (each {kind
+// ('value', 'empty' or 'refused'), quote (a refused one's, as the console
+// quotes it)}), values (Int32Array), troubles (the cells that hold no
+// value, in order)}.
+export function readCells(texts) {
+  const read = core.cellValues(texts);
+  let quotes = 0;
+  const cells = texts.map((_, e) => {
+    const kind = ['value', 'empty', 'refused'][read.kinds[e]];
+    return { kind, quote: kind === 'refused' ? read.quotes[quotes++] : '' };
+  });
+  const troubles = cells.flatMap((c, e) => (c.kind === 'value' ? [] : [e]));
+  return { cells, values: read.values, troubles };
+}
+
+// troubleNote: the line that names the first cell of read (readCells)
+// that holds no value, named by named(e), and counts the others; '' when
+// every cell holds one, or when none does yet (a grid left untouched says
+// nothing).
+export function troubleNote(read, named) {
+  const { cells, troubles } = read;
+  if (!troubles.length || (troubles.length === cells.length && cells.every((c) => c.kind === 'empty'))) return '';
+  const first = cells[troubles[0]];
+  const line = cellTrouble(named(troubles[0]), first.kind === 'empty' ? { empty: true } : { quote: first.quote });
+  return troubles.length > 1 ? `${line}; ${troubles.length - 1} more to fill in or mend` : line;
+}
+
 // tableModel: the model of the DFA's table of t ({pat, pattern, letters,
 // m}) with the cells' texts, at the store's levels: {cells (each {kind
 // ('value', 'empty' or 'refused'), quote (a refused one's), line (its
@@ -74,14 +102,9 @@ export class Store {
 // region's few words), note (the trouble of the cells, '' for none)}.
 // named(e) names cell e as the verdict does; shown(k) names row k's letter.
 export function tableModel(t, texts, store, named, shown) {
-  const read = core.cellValues(texts);
-  let quotes = 0;
-  const cells = texts.map((_, e) => {
-    const kind = ['value', 'empty', 'refused'][read.kinds[e]];
-    return { kind, quote: kind === 'refused' ? read.quotes[quotes++] : '', line: '', level: 0, wrong: false };
-  });
-  const troubles = cells.map((c, e) => (c.kind === 'value' ? -1 : e)).filter((e) => e >= 0);
-  if (troubles.length) return partialModel(t, cells, read.values, troubles, store, named);
+  const read = readCells(texts);
+  const cells = read.cells.map((c) => ({ ...c, line: '', level: 0, wrong: false }));
+  if (read.troubles.length) return partialModel(t, cells, read, store, named);
   const check = core.check(t.pat, read.values);
   if (check.error) throw new Error(check.error);
   const s = store.state;
@@ -109,14 +132,9 @@ export function tableModel(t, texts, store, named, shown) {
 // verdict, the first trouble named and the others counted (nothing for a
 // grid left untouched), the refused cells marked; a cell a hint raised is
 // held alone against the automaton, at its own level.
-function partialModel(t, cells, values, troubles, store, named) {
-  const untouched = troubles.length === cells.length && cells.every((c) => c.kind === 'empty');
-  const first = cells[troubles[0]];
-  let note = '';
-  if (!untouched) {
-    note = cellTrouble(named(troubles[0]), first.kind === 'empty' ? { empty: true } : { quote: first.quote });
-    if (troubles.length > 1) note += `; ${troubles.length - 1} more to fill in or mend`;
-  }
+function partialModel(t, cells, read, store, named) {
+  const { values, troubles } = read;
+  const note = troubleNote(read, named);
   for (const e of troubles) if (cells[e].kind === 'refused') cells[e] = { ...cells[e], wrong: true };
   const raised = [...store.state.raised.keys()].filter((e) => cells[e].kind === 'value');
   if (raised.length) {

@@ -5,13 +5,14 @@ import { glyph, pastedTexts } from './values.js';
 // TableGrid: the DFA table in a <table> element. Cell e (reading order,
 // row by row: e = k * m + j) is the entry of letter k at state j; its
 // input has data-letter (the letter's code point) and data-state.
-// shown(letter) names a letter as the verdict's lines do. onChange(since)
+// named(letter, state) names an entry as the verdict's lines do (the
+// core's entryName). onChange(since)
 // is called after the user changes cells; onPaste(note) with the line a
 // paste has to say (or '' for none); onFocusCell(e) when a cell takes the
 // focus.
 export class TableGrid {
-  constructor(element, { onChange, onPaste, onFocusCell, shown }) {
-    this.shown = shown;
+  constructor(element, { onChange, onPaste, onFocusCell, named }) {
+    this.named = named;
     this.note = null; // the line of the spread being made, told after the change
     this.pat = new Uint8Array(0);
     this.letters = new Uint8Array(0);
@@ -81,9 +82,9 @@ export class TableGrid {
   }
 
   // said: how a line about cell e names it, as the verdict's lines do
-  // ('1' at state 0, 0xE9 at state 3).
+  // ('1' at state 0, 0xE9 at state 3): the core's entry namer.
   said(e) {
-    return `${this.shown(this.letters[Math.floor(e / this.m)])} at state ${e % this.m}`;
+    return this.named(this.letters[Math.floor(e / this.m)], e % this.m);
   }
 
   texts() {

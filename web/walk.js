@@ -1,5 +1,6 @@
 // walk: a text walked one letter at a time over the student's table and the automaton side by side, by the core's walk.
 import * as core from './core.js';
+import { escaped } from './escape.js';
 import { latin1, glyph, wordOf } from './values.js';
 
 // Walk: the walk's controls and views (elements by name: text, back, next,
@@ -52,7 +53,7 @@ export class Walk {
     this.at = 0;
     if (!this.typed) this.els.text.value = '';
     for (const el of [this.els.next, this.els.back, this.els.play]) el.disabled = true;
-    this.els.step.textContent = why;
+    this.say(why);
     this.els.letters.replaceChildren();
     this.els.table.replaceChildren();
     this.els.outcome.textContent = '';
@@ -66,7 +67,7 @@ export class Walk {
     const text = wordOf(this.els.text.value, 'text');
     if (text.trouble) {
       this.steps = null;
-      this.els.step.textContent = text.trouble;
+      this.say(text.trouble);
       this.els.letters.replaceChildren();
       this.els.table.replaceChildren();
       this.els.outcome.textContent = '';
@@ -119,7 +120,7 @@ export class Walk {
       line = `Step ${at} of ${s.count}, letter ${at} (${letter}): ${one('this matrix', mine)}, ${one('the automaton', theirs)}.`;
       if (parts) line += ' The walks part here.';
     }
-    this.els.step.textContent = line;
+    this.say(line);
     this.els.step.classList.toggle('part', parts);
     this.els.table.innerHTML =
       '<tr><td></td><th scope="col">before</th><th scope="col">letter</th><th scope="col">after</th></tr>' +
@@ -127,7 +128,7 @@ export class Walk {
         ['this matrix', mine],
         ['the automaton', theirs],
       ]
-        .map(([who, x]) => `<tr><th scope="row">${who}</th><td>${x.before}</td><td>${escape(letter)}</td><td>${x.after}</td></tr>`)
+        .map(([who, x]) => `<tr><th scope="row">${who}</th><td>${x.before}</td><td>${escaped(letter)}</td><td>${x.after}</td></tr>`)
         .join('');
     this.els.letters.querySelectorAll('.letter').forEach((span, i) => span.classList.toggle('current', i + 1 === at));
     this.els.back.disabled = at === 0;
@@ -139,6 +140,12 @@ export class Walk {
       automatonFrom: at === 0 || stopped(s.automaton, at) ? null : s.automaton[at - 1],
       k: at === 0 ? null : this.table.letters.indexOf(s.text[at - 1]),
     });
+  }
+
+  // say: the walk's status line, written (and so announced) only when it
+  // changes.
+  say(line) {
+    if (this.els.step.textContent !== line) this.els.step.textContent = line;
   }
 
   play() {
@@ -165,8 +172,4 @@ export class Walk {
 // different states (the core's part, from 1; 0 for none).
 export function stripOf(bytes, part) {
   return Array.from(bytes, (b, i) => ({ text: glyph(b), part: i + 1 === part }));
-}
-
-function escape(text) {
-  return text.replace(/[&<>]/g, (c) => ({ '&': '&amp;', '<': '&lt;', '>': '&gt;' })[c]);
 }

@@ -136,7 +136,9 @@ describe('the ladder and the cap hold in every view', () => {
       // to the cap.
       await page.click('#steps-toggle');
       await hold(page, Math.min(1, cap), `h=${cap}, the step mode`);
-      const column = (values) => Promise.all(values.map((v, k) => page.fill(`#steps-table td[role="gridcell"] input >> nth=${k}`, String(v))));
+      const column = async (values) => {
+        for (const [k, v] of values.entries()) await page.fill(`#steps-table td[role="gridcell"] input >> nth=${k}`, String(v));
+      };
       await column(letters.map((c) => entry(0, c)));
       await page.click('#steps-check');
       await page.click('#steps-next');

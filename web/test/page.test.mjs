@@ -536,6 +536,28 @@ describe('the link', () => {
     }
   });
 
+  test('an undo across New exercise restores the table before it and its link; a redo brings the exercise back, its seed in the link', async () => {
+    const { page, check } = await open(`p=ababac&v=${oneMistake.values.join(',')}`, { level: null });
+    await settled(page);
+    const before = await page.locator('#share').inputValue();
+    await page.locator('#new-exercise').click();
+    await page.waitForFunction(() => /[&#]s=/.test(location.hash) && document.getElementById('pattern').value !== 'ababac');
+    await settled(page);
+    const exercise = { pattern: await page.locator('#pattern').inputValue(), link: await page.locator('#share').inputValue() };
+    assert.match(exercise.link, /[&#]s=[0-9a-f]{8}/);
+    await page.keyboard.press('Control+Z');
+    await settled(page);
+    assert.equal(await page.locator('#pattern').inputValue(), 'ababac');
+    assert.deepEqual(await page.locator('#grid input').evaluateAll((i) => i.map((x) => x.value)), oneMistake.values);
+    assert.equal(await page.locator('#share').inputValue(), before, 'the link is the table’s again, with no seed');
+    assert.equal(page.url(), before);
+    await page.keyboard.press('Control+Shift+Z');
+    await settled(page);
+    assert.equal(await page.locator('#pattern').inputValue(), exercise.pattern);
+    assert.equal(await page.locator('#share').inputValue(), exercise.link, 'the exercise’s link, seed included');
+    await check();
+  });
+
   for (const [fragment, why] of [
     ['p=%E0%A4&v=1', 'a %-escape in it is broken'],
     ['p=a%20b&v=1,2,3,4,5,6', 'its pattern has no table'],
@@ -732,6 +754,26 @@ describe('screen readers', () => {
     await check();
   });
 
+  test('the walk’s status and the message are written only when they change: an edit that changes neither says nothing', async () => {
+    const { page, check } = await open(`p=ababac&v=${oneMistake.values.join(',')}`, { level: null });
+    await settled(page);
+    await page.evaluate(() => {
+      window.changes = [];
+      const watch = (id) => new window.MutationObserver(() => window.changes.push(id)).observe(document.getElementById(id), { childList: true, characterData: true, subtree: true });
+      for (const id of ['step', 'summary', 'message', 'verdict']) watch(id);
+    });
+    // a at state 0, 1 as it was: typed again, nothing told changes.
+    await cell(page, 'a', 0).fill('1');
+    await settled(page);
+    await page.waitForTimeout(50);
+    assert.deepEqual(await page.evaluate(() => window.changes), []);
+    await cell(page, 'b', 3).fill('4');
+    await settled(page);
+    await page.waitForTimeout(50);
+    assert.ok((await page.evaluate(() => window.changes)).includes('summary'), 'a change is told');
+    await check();
+  });
+
   test('axe-core finds no violation in any state of the page', async () => {
     const { page, check } = await open('', { level: null });
     await axe(page, 'on the empty page');
@@ -774,6 +816,28 @@ describe('a phone and a wide screen', () => {
       }));
       assert.ok(sizes.page <= sizes.view, `at ${width} px the page is ${sizes.page} px wide in ${sizes.view}`);
       assert.ok(sizes.box <= sizes.view, `at ${width} px the grid's box ends in view`);
+      // At 1200 px and wider the verdict stands beside the grid, in view
+      // while the page scrolls; narrower, under it.
+      const boxes = await page.evaluate(() => {
+        window.scrollTo(0, 0);
+        const box = (id) => document.getElementById(id).getBoundingClientRect();
+        return { grid: box('grid-box'), verdict: box('verdict'), heading: box('verdict-heading') };
+      });
+      if (width >= 1200) {
+        assert.ok(boxes.verdict.left >= boxes.grid.right, 'the verdict is beside the grid');
+        assert.ok(boxes.verdict.top < 844 && boxes.heading.top < boxes.grid.bottom, 'and level with it, in view');
+        await page.evaluate(() => window.scrollTo(0, 400));
+        const top = await page.locator('#verdict-heading').evaluate((h) => h.getBoundingClientRect().top);
+        assert.ok(top >= -1 && top < 844, `the verdict stays in view as the page scrolls (${top})`);
+        await page.evaluate(() => window.scrollTo(0, 0));
+      } else assert.ok(boxes.verdict.top >= boxes.grid.bottom, 'on a phone the verdict is under the grid');
+      if (width === 390) {
+        for (const id of ['pattern', 'text', 'share']) {
+          const h = await page.locator(`#${id}`).evaluate((x) => x.getBoundingClientRect().height);
+          assert.ok(h >= 44, `#${id} is ${h} px high`);
+        }
+        assert.equal(await page.locator('#grid input').first().getAttribute('inputmode'), 'numeric');
+      }
       if (width === 390) {
         const height = await page.locator('#grid input').first().evaluate((x) => x.getBoundingClientRect().height);
         assert.ok(height >= 44, `a cell is ${height} px high`);
