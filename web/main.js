@@ -629,7 +629,23 @@ function putColumn(j, column) {
   store.set({ texts });
 }
 
-const steps = new Steps($('steps-toggle'), $('steps'), { table: () => table, store, put: putColumn, focusCell: (j) => grid.focus(j) });
+// putValue: a value the step mode built for a failure form (index j)
+// written into the form's grid through the store.
+function putValue(j, value) {
+  if (!table || !forms.active()) return;
+  const texts = store.state.texts.slice();
+  texts[j] = value;
+  forms.setTexts(texts);
+  store.set({ texts });
+}
+
+const steps = new Steps($('steps-toggle'), $('steps'), {
+  table: () => table,
+  store,
+  put: putColumn,
+  putValue,
+  focusCell: (j) => (forms.active() ? forms.grid.focus(j) : grid.focus(j)),
+});
 
 try {
   await core.ready();

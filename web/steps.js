@@ -107,7 +107,9 @@ function element(tag, text = '', attributes = {}) {
 // pasted}, or null), hooks.store the page's store (store.js: its level
 // and cap are the mode's, beside the mode's own Hint); hooks.put(j,
 // column) writes a right column (a value per letter) into the page's DFA
-// table, which the page then checks as it grows, and hooks.focusCell(j)
+// table, which the page then checks as it grows, hooks.putValue(j, text)
+// a failure form's right value at index j into the form's grid, and
+// hooks.focusCell(j)
 // moves the focus to the DFA grid's column j once the table is built. The
 // mode starts at state 0 whenever
 // the pattern changes.
@@ -130,7 +132,15 @@ export class Steps {
   // again, from state 0 for a new pattern.
   follow() {
     if (!this.on) return;
-    if (latin1(this.hooks.table()?.pat ?? new Uint8Array(0)) !== this.key || this.shownLevel() !== this.drawnLevel) this.render();
+    const key = `${this.failureForm() ?? 'dfa'}:${latin1(this.hooks.table()?.pat ?? new Uint8Array(0))}`;
+    if (key !== this.key || this.shownLevel() !== this.drawnLevel) this.render();
+  }
+
+  // failureForm: the page's form when it is a failure function's (the
+  // mode then builds its values one index at a time), or null.
+  failureForm() {
+    const form = this.hooks.store.state.form;
+    return form === 'dfa' || form === 'dfa-match' ? null : form;
   }
 
   // shownLevel: the level the mode shows and checks at: the page's (the
@@ -153,11 +163,14 @@ export class Steps {
   table() {
     const t = this.hooks.table();
     if (!t || t.pasted) return null;
-    const key = latin1(t.pat);
+    const form = this.failureForm();
+    const key = `${form ?? 'dfa'}:${latin1(t.pat)}`;
     if (key !== this.key) {
       this.key = key;
       this.con = core.construction(t.pat);
       if (this.con.error) throw new Error(this.con.error);
+      this.formKey = form ? core.formKey(t.pat, form) : null;
+      if (this.formKey?.error) throw new Error(this.formKey.error);
       this.j = 0;
       this.level = null;
       this.raised = 0;
@@ -178,9 +191,11 @@ export class Steps {
       return;
     }
     if (this.done) {
-      this.box.append(element('p', `The table is built: every column is the KMP automaton's, and the grid holds it.`, { id: 'steps-says', role: 'status' }));
+      const built = this.formKey ? `The ${this.formKey.title} is built: every value is right, and the grid holds it.` : `The table is built: every column is the KMP automaton's, and the grid holds it.`;
+      this.box.append(element('p', built, { id: 'steps-says', role: 'status' }));
       return;
     }
+    if (this.formKey) return this.renderForm(t);
     const step = stepOf(this.con, t.pat, t.letters, this.j);
     const level = this.shownLevel();
     this.drawnLevel = level;
@@ -202,6 +217,83 @@ export class Steps {
     this.box.append(element('p', '', { id: 'steps-says', role: 'status' }));
     this.box.append(element('p', '', { id: 'steps-moves' }));
     this.showCheck(t, step);
+  }
+
+  // renderForm: a failure form's step: its value at index j, one cell,
+  // checked by the core against the form's key at the mode's level (that
+  // it differs at 1, the core's hint without the value at 2 and 3, its
+  // reason with the right value at 4), and once right put in the form's
+  // grid.
+  renderForm(t) {
+    const key = this.formKey, form = this.failureForm();
+    const name = `${form}[${this.j + key.firstIndex}]`;
+    this.drawnLevel = this.shownLevel();
+    this.box.append(element('p', `${name}, index ${this.j + key.firstIndex} of the ${key.title} (${key.firstIndex} to ${t.m - 1 + key.firstIndex}), under the pattern's letters "${latin1(t.pat.subarray(0, this.j + 1))}".`, { id: 'steps-where' }));
+    const table = element('table', '', { id: 'steps-table' });
+    this.at = 0;
+    const edited = () => {
+      this.typed = [this.inputs()[0].value];
+      this.level = null;
+      this.showFormCheck();
+    };
+    this.grid = new Grid(table, { onEdit: edited, onEnter: () => this.check() });
+    this.grid.draw({ label: `${name}, the value to give`, corner: 'index', heads: [{ number: this.j + key.firstIndex }, { number: 'Checked' }], rows: [form], cells: [{ editable: true, text: this.typed?.[0] ?? '', name }, { text: '', className: 'steps-checked' }] });
+    const scroll = element('div', '', { class: 'steps-scroll' });
+    scroll.append(table);
+    this.box.append(scroll);
+    const buttons = element('p', '', { class: 'field' });
+    const checkButton = element('button', 'Check the value', { id: 'steps-check', type: 'button' });
+    const hint = element('button', 'Hint', { id: 'steps-hint', type: 'button', 'aria-describedby': 'steps-says' });
+    const next = element('button', this.j + 1 < t.m ? `On to ${form}[${this.j + 1 + key.firstIndex}]` : `Finish the ${key.title}`, { id: 'steps-next', type: 'button' });
+    checkButton.addEventListener('click', () => this.check());
+    hint.addEventListener('click', () => this.hint());
+    next.addEventListener('click', () => this.moveOnForm(t));
+    buttons.append(checkButton, hint, next);
+    this.box.append(buttons, element('p', '', { id: 'steps-says', role: 'status' }));
+    this.level = null;
+    this.showFormCheck();
+  }
+
+  // showFormCheck: the failure form's value typed, checked at the step's
+  // level: the key's values with index j's replaced, held by the core.
+  showFormCheck() {
+    const says = this.box.querySelector('#steps-says');
+    const cap = this.hooks.store.state.cap;
+    this.box.querySelector('#steps-next').disabled = true;
+    this.box.querySelector('#steps-hint').disabled = this.shownLevel() >= cap;
+    this.mark(['']);
+    const read = readCells([this.inputs()[0].value]);
+    if (this.level === null) return (says.textContent = '');
+    if (read.troubles.length) return (says.textContent = `The value ${read.cells[0].kind === 'empty' ? 'is empty' : 'is not a number'}: it is checked once it holds one.`);
+    const t = this.hooks.table(), form = this.failureForm();
+    const values = Int32Array.from(this.formKey.values);
+    values[this.j] = read.values[0];
+    const check = core.checkForm(t.pat, form, values);
+    if (check.error) throw new Error(check.error);
+    const n = Array.from(check.wrong).indexOf(this.j);
+    says.textContent = n < 0 ? 'The value is right.' : 'The value differs.';
+    this.box.querySelector('#steps-next').disabled = n >= 0;
+    if (n < 0) return this.mark(['right']);
+    if (this.level === 0) return;
+    const utf8 = new TextDecoder();
+    const piece = (bytes, ends) => utf8.decode(bytes.subarray(n ? ends[n - 1] : 0, ends[n]));
+    const name = `${form}[${this.j + this.formKey.firstIndex}]`;
+    const words = this.level === 1 ? `${name} differs` : this.level < 4 ? piece(check.hints, check.hintEnds) : piece(check.reasons, check.reasonEnds);
+    this.mark([words], [0]);
+  }
+
+  // moveOnForm: a right value written into the form's grid through the
+  // page (hooks.putValue), and the next index asked for (or the form done,
+  // and the focus in the page's grid).
+  moveOnForm(t) {
+    this.hooks.putValue(this.j, this.inputs()[0].value.trim());
+    this.done = this.j + 1 >= t.m;
+    if (!this.done) ++this.j;
+    this.level = null;
+    this.typed = null;
+    this.render();
+    if (this.done) this.hooks.focusCell(t.m - 1);
+    else this.grid.focus(0);
   }
 
   // restartPart: what the step says of its restart state X: none at state
@@ -288,7 +380,8 @@ export class Steps {
     const t = this.table();
     if (!t) return;
     this.level = this.shownLevel();
-    this.showCheck(t, stepOf(this.con, t.pat, t.letters, this.j));
+    if (this.formKey) this.showFormCheck();
+    else this.showCheck(t, stepOf(this.con, t.pat, t.letters, this.j));
   }
 
   // hint: the mode's level up one, within the cap, and the step shown at

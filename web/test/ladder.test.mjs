@@ -168,6 +168,19 @@ describe('the ladder and the cap hold in every view', () => {
           await page.locator('#check').click();
           await hold(page, level, `h=${cap}, ${form} at level ${level}`);
         }
+        if (form === 'dfa-match') continue;
+        // The step mode builds the failure form: a wrong value at index 0,
+        // checked and hinted up to the cap.
+        await page.selectOption('#level', '0');
+        await page.click('#steps-toggle');
+        for (let n = 0; n <= cap; ++n) {
+          await page.fill('#steps-table input', '7');
+          await page.click('#steps-check');
+          await hold(page, n, `h=${cap}, ${form}'s step mode at level ${n}`);
+          if (await page.isDisabled('#steps-hint')) break;
+          await page.click('#steps-hint');
+        }
+        await page.click('#steps-toggle');
       }
       await check();
     });

@@ -139,6 +139,42 @@ describe('building a table step by step', () => {
     await check();
   });
 
+  test('in a failure form the mode builds its values one index at a time, each checked on the ladder and put in the form’s grid', async () => {
+    const pat = 'aaabbaaaabbb';
+    // π by brute force: the longest proper border of pat[0..q].
+    const pi = Array.from(pat, (_, q) => {
+      const s = pat.slice(0, q + 1);
+      for (let k = q; k > 0; --k) if (s.endsWith(pat.slice(0, k))) return k;
+      return 0;
+    });
+    const { page, check } = await open(`p=${pat}&f=pi`, { level: null });
+    await page.click('#steps-toggle');
+    for (let q = 0; q < pat.length; ++q) {
+      const input = page.locator('#steps-table input');
+      if (q === 7) {
+        await input.fill(String(pi[q] + 1));
+        await page.click('#steps-check');
+        assert.equal(await page.textContent('#steps-says'), 'The value differs.');
+        assert.equal((await rows(page))[0].checked, `pi[${q}] differs`);
+        await page.click('#steps-hint');
+        const hint = (await rows(page))[0].checked;
+        assert.ok(hint.startsWith(`pi[${q}] is ${pi[q] + 1}: `) && !hint.includes('should be'), hint);
+        assert.equal(await page.isDisabled('#steps-next'), true);
+      }
+      await input.fill(String(pi[q]));
+      await page.click('#steps-check');
+      assert.equal(await page.textContent('#steps-says'), 'The value is right.', `pi[${q}]`);
+      await page.click('#steps-next');
+    }
+    assert.match(await page.textContent('#steps-says'), /^The failure function, π is built/);
+    await settled(page);
+    assert.deepEqual(await page.locator('#form-grid input').evaluateAll((i) => i.map((x) => Number(x.value))), pi);
+    assert.equal(await page.getAttribute('#verdict', 'data-status'), '0');
+    assert.equal(await page.evaluate(() => document.activeElement.closest('table')?.id), 'form-grid', 'the focus is in the form’s grid');
+    await axe(page, 'with π built');
+    await check();
+  });
+
   test('a link’s cap holds the mode’s hints, and a new pattern starts it again at state 0', async () => {
     const { page, check } = await open('p=ababac&h=1', { level: null });
     await page.click('#steps-toggle');
