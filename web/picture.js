@@ -442,7 +442,7 @@ function marker(id, colour) {
 export const legendItems = [
   ['<path class="ink-edge" d="M2,12 H38"/><text class="ink-label" x="20" y="8">a</text>', 'an entry of the table: black, its letters on it (edges to state 0 are left out but for wrong entries)'],
   ['<path class="ink-edge ink-wrong" d="M2,12 H38"/><text class="ink-label ink-wrong" x="20" y="8">a</text>', 'red: a wrong entry'],
-  ['<path class="ink-edge ink-right" d="M2,12 H38"/><text class="ink-label ink-right" x="20" y="8">a</text>', 'dashed green: the automaton’s entry there (hint level 3)'],
+  ['<path class="ink-edge ink-right" d="M2,12 H38"/><text class="ink-label ink-right" x="20" y="8">a</text>', 'dashed green: the automaton’s entry there (at the top hint level)'],
   ['<path class="ink-edge ink-failure" d="M2,12 H38"/>', 'dotted grey: where a mismatch at a state falls back to, its restart state (at the top hint level, while some letter is not drawn in full; none to state 0)'],
   ['<g class="ink-node"><circle cx="20" cy="12" r="9"/><text x="20" y="16">0</text></g>', 'a state, its number in it'],
   ['<g class="ink-node"><circle cx="20" cy="12" r="9"/><circle cx="20" cy="12" r="5"/></g>', 'a double circle: state m, the match'],

@@ -139,6 +139,17 @@ describe('the picture draws what is chosen', () => {
   });
 });
 
+describe('the legend says when an ink is drawn', () => {
+  // The page draws the automaton's green entries and the failure edges at
+  // the top rung of the hint ladder alone (main.js), so the legend's words
+  // for either name that rung and no lower one.
+  test('the green and the dotted grey edges are said to show at the top hint level, and no item names a rung by number', () => {
+    const words = (ink) => picture.legendItems.find(([drawing]) => drawing.includes(`ink-edge ${ink}`))[1];
+    for (const ink of ['ink-right', 'ink-failure']) assert.match(words(ink), /at the top hint level/, ink);
+    for (const [, said] of picture.legendItems) assert.doesNotMatch(said, /hint level [0-9]/, said);
+  });
+});
+
 describe('the walk’s letter strip', () => {
   test('the parting mark is on the parting letter alone', () => {
     for (let part = 0; part <= 4; ++part) {
