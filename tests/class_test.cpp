@@ -469,6 +469,10 @@ TEST(Roster, TheHelpFitsTheTerminal) {
     for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 79u) << line;
     EXPECT_NE(help.out.find("\n  --roster     with --check: grade the files a CSV roster names"), std::string::npos);
     EXPECT_NE(help.out.find("\n  --feedback-level\n               with --feedback"), std::string::npos);
+    // --csv=moodle and --csv=canvas key their rows by a roster's ids, and
+    // the help says so where it names them.
+    EXPECT_NE(help.out.find("moodle or canvas, and a --roster, in its\n               import's columns"),
+              std::string::npos);
 }
 
 }  // namespace

@@ -207,14 +207,14 @@ TEST(Cli, Arguments) {
          2,
          "",
          false,
-         "kmp-dfa: only one of --check, --automaton, --dot, --exercise, --help and --version may be given\n",
+         "kmp-dfa: only one of --check, --automaton, --dot, --jff, --exercise, --help and --version may be given\n",
          false},
         {{"--help", "--help"},
          "",
          2,
          "",
          false,
-         "kmp-dfa: only one of --check, --automaton, --dot, --exercise, --help and --version may be given\n",
+         "kmp-dfa: only one of --check, --automaton, --dot, --jff, --exercise, --help and --version may be given\n",
          false},
         {{"--automaton", "ab", "c"},
          "",
@@ -298,7 +298,12 @@ TEST(Cli, UsageErrorsOfTheInstructorsForms) {
         {{"--exercise", "s", "--length", ""}, "option '--length' needs a value N"},
         {{"--exercise", "s", "--json"}, "--json goes with --check, before its PATTERN"},
         {{"--exercise", "s", "--check", "ab"},
-         "only one of --check, --automaton, --dot, --exercise, --help and --version may be given"},
+         "only one of --check, --automaton, --dot, --jff, --exercise, --help and --version may be given"},
+        // --jff is one of the forms, named among them when another is given.
+        {{"--jff", "--check", "ab"},
+         "only one of --check, --automaton, --dot, --jff, --exercise, --help and --version may be given"},
+        {{"--check", "--jff", "ab"},
+         "only one of --check, --automaton, --dot, --jff, --exercise, --help and --version may be given"},
         // --feedback-level.
         {{"--check", "--feedback", "d", "--feedback-level", "4", "ab"}, "--feedback-level takes 0, 1, 2 or 3"},
         {{"--check", "--feedback", "d", "--feedback-level", "", "ab"}, "--feedback-level takes 0, 1, 2 or 3"},
@@ -328,7 +333,8 @@ TEST(Cli, ShortHelpIsTheLongOneAndSaysHowToGetTheVerdict) {
         << help.out;
     EXPECT_EQ(
         kmpDfa({"-h", "--version"}).err,
-        "kmp-dfa: only one of --check, --automaton, --dot, --exercise, --help and --version may be given\n" + hint);
+        "kmp-dfa: only one of --check, --automaton, --dot, --jff, --exercise, --help and --version may be given\n" +
+            hint);
 }
 
 TEST(Cli, OutputThatCannotBeWritten) {

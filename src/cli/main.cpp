@@ -317,8 +317,9 @@ Command parse(int argc, char** argv) {
             continue;
         }
         if (c.mode != Option::dialogue)
-            return {
-                c.mode, {}, "only one of --check, --automaton, --dot, --exercise, --help and --version may be given"};
+            return {c.mode,
+                    {},
+                    "only one of --check, --automaton, --dot, --jff, --exercise, --help and --version may be given"};
         c.mode = static_cast<Option>(got);
         if (c.mode == Option::exercise) c.exercise.seed = optarg;
     }

@@ -82,7 +82,8 @@ const OptionSpec optionSpecs[21] = {
      false,
      "",
      "with --check: a CSV row per FILE, for a gradebook; with a\n"
-     "               FORMAT, moodle or canvas, in its import's columns",
+     "               FORMAT, moodle or canvas, and a --roster, in its\n"
+     "               import's columns",
      Option::check,
      "FORMAT",
      {},
