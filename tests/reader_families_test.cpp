@@ -304,6 +304,34 @@ std::string quotedCsv(const Table& t) {
     return s;
 }
 
+// RFC 4180 as a spreadsheet exports it, every cell quoted and CRLF line
+// ends: some cells with blanks inside their quotes (" 1 " is the value 1),
+// the header's corner "state", empty or blank, a label sometimes its letter
+// in quotes of its own (a cell holding "a", """a"""), and a quote, a letter
+// too, doubled.
+std::string rfcCell(const std::string& text, std::mt19937& rng) {
+    std::string cell = "\"";
+    for (const char c : text) cell += c == '"' ? std::string("\"\"") : std::string(1, c);
+    cell += "\"";
+    static const char* const pads[][2] = {{"", ""}, {" ", " "}, {"  ", ""}, {"", "\t"}};
+    const auto* pad = pads[rng() % std::size(pads)];
+    return cell.substr(0, 1) + pad[0] + cell.substr(1, cell.size() - 2) + pad[1] + cell.substr(cell.size() - 1);
+}
+
+std::string rfcCsv(const Table& t, std::mt19937& rng) {
+    static const char* const corners[] = {"state", "", " ", "State"};
+    std::string s = rfcCell(corners[rng() % std::size(corners)], rng);
+    for (std::size_t j = 0; j < t.m; ++j) s += "," + rfcCell(num(static_cast<std::int64_t>(j)), rng);
+    s += "\r\n";
+    for (std::size_t k = 0; k < t.letters.size(); ++k) {
+        const std::string letter(1, t.letters[k]);
+        s += rfcCell(letter != "\"" && rng() % 3 == 0 ? "\"" + letter + "\"" : letter, rng);
+        for (std::size_t j = 0; j < t.m; ++j) s += "," + rfcCell(num(t.at(k, j)), rng);
+        s += "\r\n";
+    }
+    return s;
+}
+
 std::string markdown(const Table& t) {
     std::string rule = "|---";
     for (std::size_t j = 0; j < t.m; ++j) rule += j % 2 ? "|-:" : "|:-:";
@@ -373,6 +401,15 @@ const Form textForms[] = {
      },
      false, any},
     {"CSV, every cell quoted", [](const Table& t, std::mt19937&) { return quotedCsv(t); }, false, any},
+    // Its blanks drawn from the table itself, so that the other forms' draws
+    // stay as they were.
+    {"RFC 4180 CSV, blanks and doubled quotes in cells",
+     [](const Table& t, std::mt19937&) {
+         std::seed_seq seed(t.cells.begin(), t.cells.end());
+         std::mt19937 own(seed);
+         return rfcCsv(t, own);
+     },
+     false, any},
     {"TSV",
      [](const Table& t, std::mt19937&) { return statesLine(t, "\t", "\t", "\n") + rowsOf(t, "", "\t", "\t", "\n"); },
      false, any},
@@ -411,12 +448,10 @@ const Form forms[] = {
     {"DOT", dotFile, true, any},
 };
 
-// A random pattern: up to 8 letters of an alphabet of letters, digits or
-// marks, and a random table of it, each value -1 to m + 1, or its
-// automaton, or its automaton with a few entries wrong.
-Table randomTable(std::mt19937& rng) {
-    static const std::string alphabets[] = {"ab", "abc", "01", "012", "#a", "|&", ",;", "xY", "AB", "a-b", "q0"};
-    const std::string& a = alphabets[rng() % std::size(alphabets)];
+// tableOver: a random pattern of up to 8 letters of the alphabet a, and a
+// random table of it, each value -1 to m + 1, or its automaton, or its
+// automaton with a few entries wrong.
+Table tableOver(std::mt19937& rng, const std::string& a) {
     Table t;
     const std::size_t length = 1 + rng() % 8;
     for (std::size_t j = 0; j < length; ++j) t.pat += a[rng() % a.size()];
@@ -429,6 +464,13 @@ Table randomTable(std::mt19937& rng) {
         for (auto& v : t.cells) v = value(rng);
     if (kind == 2) t.cells[rng() % t.cells.size()] = value(rng);
     return t;
+}
+
+// randomTable: tableOver an alphabet of letters, digits or marks.
+Table randomTable(std::mt19937& rng) {
+    static const std::string alphabets[] = {"ab", "abc", "01", "012", "#a", "|&", ",;", "xY", "AB", "a-b", "q0"};
+    const std::string& a = alphabets[rng() % std::size(alphabets)];
+    return tableOver(rng, a);
 }
 
 // A line without the clauses that say how the file was read.
@@ -497,6 +539,23 @@ TEST(ReaderFamilies, EveryTextLayoutOfOneTableGradesAsThatTableOrIsRefused) {
 }  // namespace
 
 namespace {
+
+TEST(ReaderFamilies, AQuoteThatIsALetterIsDoubledInItsQuotedLabel) {
+    // A pattern with the letter ", its label """" in a spreadsheet's CSV.
+    std::mt19937 rng(4180);
+    for (int round = 0; round < 200; ++round) {
+        const Table t = tableOver(rng, round % 2 ? "\"a" : "\",");
+        if (t.letters.find('"') == std::string::npos) continue;
+        const std::string bytes = rfcCsv(t, rng);
+        SCOPED_TRACE(t.pat + ":\n" + bytes);
+        for (const std::size_t piece : {SIZE_MAX, std::size_t{1}, std::size_t{7}}) {
+            const ReadBack r = readBytes(t.pat, bytes, piece);
+            ASSERT_EQ(r.read.trouble.kind, TableTrouble::Kind::none) << troubleText(r.read.trouble, t.letters, t.m);
+            EXPECT_EQ(r.cells, t.cells);
+        }
+        EXPECT_EQ(withoutReading(lineOf(t.pat, bytes)), lineOf(t.pat, bareRows(t)));
+    }
+}
 
 TEST(ReaderFamilies, EachFamilysTroubleAndEachKindOfFileGetsItsLine) {
     const std::string pat = "ababac";

@@ -201,6 +201,101 @@ TEST(ReaderForms, EachFormOfTheClassGetsItsLine) {
     for (const auto& c : cases) EXPECT_EQ(lineOf(pat, c.bytes), c.line) << c.form << ":\n" << c.bytes;
 }
 
+TEST(ReaderForms, QuotedCsvCellsReadAsRfc4180HasThem) {
+    // Spreadsheet exports written by hand, each from the table beside it,
+    // read back cell for cell at every cut of the takes.
+    const std::vector<std::int32_t> A = {1, 1, 3, 1, 5, 1, 0, 2, 0, 4, 0, 4, 0, 0, 0, 0, 0, 6};
+    const std::vector<std::int32_t> W = {1, 0, 3, 1, 5, 1, 0, 9, 0, 4, 0, 4, 0, 0, 0, 0, 0, -1};
+    const struct {
+        std::string form, pat, bytes;
+        std::vector<std::int32_t> table;
+    } cases[] = {
+        {"every cell quoted, CRLF", "ababac",
+         "\"state\",\"0\",\"1\",\"2\",\"3\",\"4\",\"5\"\r\n\"a\",\"1\",\"1\",\"3\",\"1\",\"5\",\"1\"\r\n"
+         "\"b\",\"0\",\"2\",\"0\",\"4\",\"0\",\"4\"\r\n\"c\",\"0\",\"0\",\"0\",\"0\",\"0\",\"6\"\r\n",
+         A},
+        {"blanks inside quotes", "ababac",
+         "\" state \",\" 0 \",\" 1\",\"2 \",\"  3\",\"4\",\"5\"\r\n\" a \",\"1\",\" 0 \",\"3\",\"1\",\"5\",\"1\"\r\n"
+         "\"b \",\" 0\",\"9 \",\"0\",\"4\",\"0\",\"4\"\r\n\"  c\",\"0\",\"0\",\"0\",\"0\",\"0\",\" -1 \"\r\n",
+         W},
+        {"tabs inside quotes", "ababac",
+         "\"state\",\"\t0\",\"1\t\",\"2\",\"3\",\"4\",\"5\"\n\"a\",\"\t1\",\"0\",\"3\",\"1\",\"5\",\"1\"\n"
+         "\"b\",\"0\",\"9\",\"0\",\"4\",\"0\",\"4\"\n\"c\",\"0\",\"0\",\"0\",\"0\",\"0\",\"-1\t\"\n",
+         W},
+        {"the corner empty, quoted, no last line end", "ababac",
+         "\"\",\"0\",\"1\",\"2\",\"3\",\"4\",\"5\"\n\"a\",\"1\",\"1\",\"3\",\"1\",\"5\",\"1\"\n"
+         "\"b\",\"0\",\"2\",\"0\",\"4\",\"0\",\"4\"\n\"c\",\"0\",\"0\",\"0\",\"0\",\"0\",\"6\"",
+         A},
+        {"the corner blank", "ababac",
+         "\"  \",\" 0\",\"1\",\"2\",\"3\",\"4\",\"5\"\r\n\"a\",\"1\",\"0\",\"3\",\"1\",\"5\",\"1\"\r\n"
+         "\"b\",\"0\",\"9\",\"0\",\"4\",\"0\",\"4\"\r\n\"c\",\"0\",\"0\",\"0\",\"0\",\"0\",\"-1\"\r\n",
+         W},
+        {"a corner c\\q quoted", "ababac",
+         "\"c\\q\",\"0\",\"1\",\"2\",\"3\",\"4\",\"5\"\r\n\"a\",\"1\",\"1\",\"3\",\"1\",\"5\",\"1\"\r\n"
+         "\"b\",\"0\",\"2\",\"0\",\"4\",\"0\",\"4\"\r\n\"c\",\"0\",\"0\",\"0\",\"0\",\"0\",\"6\"\r\n",
+         A},
+        {"labels holding their quotes, doubled", "ababac",
+         "\"state\",\"0\",\"1\",\"2\",\"3\",\"4\",\"5\"\r\n\"\"\"a\"\"\",\"1\",\"0\",\"3\",\"1\",\"5\",\"1\"\r\n"
+         "\" \"\"b\"\" \",\"0\",\"9\",\"0\",\"4\",\"0\",\"4\"\r\n\"c\",\"0\",\"0\",\"0\",\"0\",\"0\",\"-1\"\r\n",
+         W},
+        {"labels a:, quoted, no header", "ababac",
+         "\"a:\",\"1\",\"1\",\"3\",\"1\",\"5\",\"1\"\r\n\"b:\",\" 0\",\"2\",\"0\",\"4\",\"0\",\"4\"\r\n"
+         "\"c:\",\"0\",\"0\",\"0\",\"0\",\"0\",\"6 \"\r\n",
+         A},
+        {"some cells quoted, some not", "ababac",
+         "state,\"0\",1,\" 2\",3,4,5\na,\" 1\",0,3,1,5,1\n\" b\",0,\"9\",0,4,0,4\nc,0,0,0,0,0,\"-1\"\n", W},
+        {"bare rows, every value quoted", "ababac",
+         "\"1\",\" 1\",\"3\",\"1\",\"5\",\"1\"\n\"0\",\"2\",\"0\",\"4\",\"0\",\"4\"\n\"0\",\"0\",\"0\",\"0\",\"0\",\"6 "
+         "\"\n",
+         A},
+        {"a comma that is a letter, blanks around it",
+         "a,a",
+         "\"state\",\"0\",\"1\",\"2\"\r\n\" , \",\"0\",\" 2 \",\"0\"\r\n\"a\",\"1\",\"1\",\"3\"\r\n",
+         {0, 2, 0, 1, 1, 3}},
+        {"a quote that is a letter, doubled",
+         "a\"a",
+         "\"state\",\"0\",\"1\",\"2\"\r\n\"\"\"\",\"0\",\"2\",\"0\"\r\n\"a\",\"1\",\"1\",\"3\"\r\n",
+         {0, 2, 0, 1, 1, 3}},
+        {"a quote that is a letter, blanks around it",
+         "a\"a",
+         "\"\",\"0\",\"1\",\"2\"\r\n\" \"\" \",\"0\",\"1\",\"0\"\r\n\"a\",\"1\",\" 1\",\"3\"\r\n",
+         {0, 1, 0, 1, 1, 3}},
+    };
+    for (const auto& c : cases) {
+        for (const std::size_t piece : {SIZE_MAX, std::size_t{1}, std::size_t{3}}) {
+            const ReadBack r = readBytes(c.pat, c.bytes, piece);
+            EXPECT_EQ(r.read.trouble.kind, TableTrouble::Kind::none)
+                << c.form << ": " << troubleText(r.read.trouble, distinctLetters(c.pat), c.pat.size());
+            EXPECT_EQ(r.cells, c.table) << c.form << ":\n" << c.bytes;
+        }
+    }
+}
+
+TEST(ReaderForms, AQuotedCsvCellThatIsNoValueNorLabelIsRefusedInWords) {
+    // The line of each, the cell named as it is written; and quotes in a
+    // file that is no CSV read as they always have.
+    const std::string pat = "ababac", head = "\"state\",\"0\",\"1\",\"2\",\"3\",\"4\",\"5\"\r\n";
+    const struct {
+        std::string form, bytes, line;
+    } cases[] = {
+        {"a comma in a value", head + "\"a\",\"1\",\"1,2\",\"3\",\"1\",\"5\",\"1\"\r\n",
+         "** looks like a CSV export, but value 2 of row a is not a 32-bit integer: \"\\\"1,2\\\"\""},
+        {"a doubled quote in a value", head + "\"a\",\"1\",\"1\"\"\",\"3\",\"1\",\"5\",\"1\"\r\n",
+         "** looks like a CSV export, but value 2 of row a is not a 32-bit integer: \"\\\"1\\\"\\\"\\\"\""},
+        {"two values in one cell", head + "\"a\",\"1\",\"1 3\",\"1\",\"5\",\"1\"\r\n",
+         "** looks like a CSV export, but value 2 of row a is not a 32-bit integer: \"\\\"1 3\\\"\""},
+        {"a value in quotes of its own", head + "\"a\",\"\"\"1\"\"\",\"1\",\"3\",\"1\",\"5\",\"1\"\r\n",
+         "** looks like a CSV export, but value 1 of row a is not a 32-bit integer: \"\\\"\\\"\\\"1\\\"\\\"\\\"\""},
+        {"a comma in a bare value", "\"1\",\"1,3\",\"1\"\n",
+         "** looks like a CSV export, but value 2 is not a 32-bit integer: \"\\\"1,3\\\"\""},
+        {"a label of no letter, holding a comma", head + "\"a,b\",\"1\",\"1\",\"3\",\"1\",\"5\",\"1\"\r\n",
+         "** looks like a CSV export, but value 1 is not a 32-bit integer: \"\\\"a,b\\\"\""},
+        {"no CSV: a value in quotes with blanks", "a: \" 1 \" 1 3 1 5 1\nb: 0 2 0 4 0 4\nc: 0 0 0 0 0 6\n",
+         "** value 1 of row a is not a 32-bit integer: \"\\\"\""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(lineOf(pat, c.bytes), c.line) << c.form << ":\n" << c.bytes;
+}
+
 TEST(ReaderForms, ARowSlipIsPlacedAtEveryState) {
     // Every value dropped from or added to every row, against the model of
     // the fit: the first state that differs is where the slip is.

@@ -2,6 +2,7 @@
 #include "table_reader.h"
 
 #include "automaton.h"
+#include "csv_fields.h"
 #include "decimal.h"
 #include "refill.h"
 #include "rules.h"
@@ -225,9 +226,20 @@ private:
     // (2 : 1 1), else its value.
     void digitLetter(unsigned char c);
     // quotedCell takes a cell in quotes at pos, a spreadsheet's: its quotes
-    // made blanks, or a mark that is a letter, quoted at a line's start, its
-    // row's label; false when the quote is no cell's.
+    // made blanks, or a letter (a mark too) quoted in a line's first cell,
+    // its row's label; false when the quote is no cell's.
     bool quotedCell();
+    // csvCell takes a cell in quotes at pos as RFC 4180 has it (csv_fields.h),
+    // in a file of commas or before one: its text, the blanks at its ends
+    // dropped (and the quotes of a letter in quotes), stands in its place,
+    // and a letter alone in a line's first cell is its row's label; a text of more than one word, or one
+    // holding a comma or a quote, that is no label is refused. False when
+    // the quote starts no such cell on its line, which is then read as any
+    // other word is. closingQuote: where the cell's closing quote is, the
+    // cell no longer than mostCell bytes, or 0.
+    bool csvCell();
+    std::size_t closingQuote();
+    static constexpr std::size_t mostCell = 2 * kept + 2;
     // noteConvention notes the convention of a table read whole.
     void noteConvention();
     void takeWord(unsigned char c, bool first);
@@ -1120,7 +1132,7 @@ void Reader::markByte(unsigned char c) {
 }
 
 bool Reader::quotedCell() {
-    if (lineStart && ahead(3) && pos[2] == '"' && rowOf[static_cast<unsigned char>(pos[1])] != noRow &&
+    if (lineStart && !leadMark && ahead(3) && pos[2] == '"' && rowOf[static_cast<unsigned char>(pos[1])] != noRow &&
         (!ahead(4) || !isWordByte(pos[3]))) {
         // A letter in its cell at a line's start, a mark too: the row's label.
         const auto c = static_cast<unsigned char>(pos[1]);
@@ -1137,6 +1149,58 @@ bool Reader::quotedCell() {
     while (n <= kept && ahead(n + 1) && pos[n] != '"' && isWordByte(pos[n])) ++n;
     if (!ahead(n + 1) || pos[n] != '"' || n == 1 || (ahead(n + 2) && isWordByte(pos[n + 1]))) return false;
     pos[0] = pos[n] = ' ';
+    return true;
+}
+
+std::size_t Reader::closingQuote() {
+    for (std::size_t n = 1; n <= mostCell; ++n) {
+        if (!ahead(n + 1) || pos[n] == '\n') return 0;
+        if (pos[n] != '"') continue;
+        if (!ahead(n + 2) || pos[n + 1] != '"') return n;
+        ++n;  // a doubled quote, a quote of the text
+    }
+    return 0;
+}
+
+bool Reader::csvCell() {
+    const std::size_t n = closingQuote();
+    if (n == 0) return false;
+    const bool more = ahead(n + 2);
+    if ((more && isWordByte(pos[n + 1])) || !(commas || (more && pos[n + 1] == ','))) return false;
+    std::string text;
+    std::size_t at = 0;
+    if (readCsvField({pos, n + 1}, at, text) != nullptr) return false;
+    const auto isBlank = [this](char b) { return kind[static_cast<unsigned char>(b)] == blank; };
+    while (!text.empty() && isBlank(text.back())) text.pop_back();
+    const auto lead = static_cast<std::size_t>(std::find_if_not(text.begin(), text.end(), isBlank) - text.begin());
+    text.erase(0, lead);
+    seen(TableLayout::csv);
+    const bool inQuotes = text.size() == 3 && text.front() == '"' && text.back() == '"';
+    const auto c = static_cast<unsigned char>(text.empty() ? ' ' : text[inQuotes ? 1 : 0]);
+    if (lineStart && !leadMark && (text.size() == 1 || inQuotes) && rowOf[c] != noRow) {
+        // A letter in the line's first cell, in quotes of its own or not:
+        // its row's label.
+        pos += static_cast<std::ptrdiff_t>(n + 1);
+        lineStart = false;
+        ++lines;
+        any = true;
+        label(c, std::string("\"") + static_cast<char>(c) + "\"");
+        return true;
+    }
+    if (std::all_of(text.begin(), text.end(), [this](char b) { return isWordByte(b) && b != '"'; })) {
+        // A word or nothing, read in the cell's place.
+        std::memcpy(pos, text.data(), text.size());
+        std::memset(pos + text.size(), ' ', n + 1 - text.size());
+        return true;
+    }
+    Word w;
+    w.length = n + 1;
+    w.size = std::min(kept, n + 1);
+    std::memcpy(w.bytes, pos, w.size);
+    if (lineStart) ++lines;
+    lineStart = false;
+    any = true;
+    refuse(w);
     return true;
 }
 
@@ -1165,7 +1229,7 @@ void Reader::step() {
         if (end - pos > 10 && !inSession && fastValue()) return;
     }
     afterHeader = afterHeader || (header && kind[c] != blank && c != '\n');  // a value makes bare more than 0
-    if (c == '"' && rowOf[c] == noRow && quotedCell()) return;
+    if (c == '"' && ((rowOf[c] == noRow && quotedCell()) || csvCell())) return;
     if (c == '\n') {
         ++pos;
         return endLine();

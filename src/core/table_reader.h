@@ -51,8 +51,13 @@
 // - the failure function's label (pi:, next:, f:) or index line (j: 0 1
 //   ...) before its values, skipped, so that the values are named by form;
 // - commas and semicolons, read as blanks; a cell in double quotes (a
-//   spreadsheet's CSV), its quotes read as blanks, a letter quoted at a
-//   line's start its row's label; curly quotes and U+00A0 (a word
+//   spreadsheet's CSV), its quotes read as blanks, a letter quoted in a
+//   line's first cell its row's label; in a file of commas, such a cell as
+//   RFC 4180 has it (csv_fields.h): its quotes doubled, blanks at its ends
+//   dropped (" 1 " is the value 1), a letter in quotes of its own
+//   ("""a""") a label too, and a cell of more than one word, or holding a
+//   comma or a quote, that is no label refused, named as it is written;
+//   curly quotes and U+00A0 (a word
 //   processor's), read as blanks when no letter is one of their bytes;
 // - labels in the other case of a pattern whose letters are all of one
 //   case (transitions.h's labelRows);
