@@ -473,6 +473,10 @@ TEST(Roster, TheHelpFitsTheTerminal) {
     // the help says so where it names them.
     EXPECT_NE(help.out.find("moodle or canvas, and a --roster, in its\n               import's columns"),
               std::string::npos);
+    // No FILE is standard input but for --jff, which then writes the
+    // automaton.
+    EXPECT_NE(help.out.find("- or no FILE is standard input,\nbut --jff with no FILE writes the automaton."),
+              std::string::npos);
 }
 
 }  // namespace

@@ -29,9 +29,11 @@ constexpr std::string_view helpIntro =
     "\n";
 constexpr std::string_view helpEnd =
     "\n"
-    "A FILE holds a table's values, row by row, one row per distinct letter,\n"
-    "bare or each labelled by its letter (a: 1 1 3); - or no FILE is\n"
-    "standard input. A PATTERN that starts with - goes after --.\n"
+    "A FILE holds a table as students write it: its values row by row, one\n"
+    "row per distinct letter, bare or each labelled by its letter (a: 1 1 3),\n"
+    "or any other form kmp-dfa(1) lists. - or no FILE is standard input,\n"
+    "but --jff with no FILE writes the automaton. A PATTERN that starts\n"
+    "with - goes after --.\n"
     "\n"
     "Exit status: 0 when every table is the KMP automaton (for the other\n"
     "forms, when done), 1 when a table differs, 2 on trouble. See kmp-dfa(1).\n";
