@@ -67,6 +67,44 @@ TEST(Csv, ReadsWhatSpreadsheetsExport) {
     }
 }
 
+TEST(Csv, OneFieldIsReadUpToWhatEndsIt) {
+    // The field reader that the roster and the table reader share: each
+    // field, where it leaves off (at a comma, a record's end or the text's
+    // end), or the error and where it stopped.
+    const struct {
+        std::string text;
+        std::size_t from;
+        std::string field;
+        std::size_t at;
+        const char* error;
+    } cases[] = {
+        {"a,b", 0, "a", 1, nullptr},
+        {"a,b", 2, "b", 3, nullptr},
+        {"\"a,b\",c", 0, "a,b", 5, nullptr},
+        {"\"a\"\"b\"\r\n", 0, "a\"b", 6, nullptr},
+        {"\" 1 \"\n", 0, " 1 ", 5, nullptr},
+        {"\"\"\"\"", 0, "\"", 4, nullptr},
+        {"\"\",x", 0, "", 2, nullptr},
+        {"x,\"two\nlines\"", 2, "two\nlines", 13, nullptr},
+        {"a\rb,c", 0, "a\rb", 3, nullptr},
+        {"\"1\" ,", 0, "1", 3, "a quoted field goes on after its closing quote"},
+        {"\"1\"\"", 0, "1\"", 4, "a quote is never closed"},
+        {"1\"2", 0, "1", 1, "a quote inside a field that does not start with one"},
+    };
+    for (const auto& c : cases) {
+        std::size_t i = c.from;
+        std::string field = "left over";
+        const char* error = readCsvField(c.text, i, field);
+        EXPECT_EQ(error == nullptr ? std::string() : std::string(error),
+                  c.error == nullptr ? std::string() : std::string(c.error))
+            << c.text;
+        EXPECT_EQ(i, c.at) << c.text;
+        if (c.error == nullptr) {
+            EXPECT_EQ(field, c.field) << c.text;
+        }
+    }
+}
+
 // unescape: the bytes a safe text stands for, by the escapes csv.h lists:
 // \\ and \uXXXX, U+DC80 to U+DCFF as the byte, others as their UTF-8.
 std::string unescape(const std::string& s) {
