@@ -231,11 +231,11 @@ private:
     bool quotedCell();
     // csvCell takes a cell in quotes at pos as RFC 4180 has it (csv_fields.h),
     // in a file of commas or before one: its text, the blanks at its ends
-    // dropped (and the quotes of a letter in quotes), stands in its place,
-    // and a letter alone in a line's first cell is its row's label; a text of more than one word, or one
-    // holding a comma or a quote, that is no label is refused. False when
-    // the quote starts no such cell on its line, which is then read as any
-    // other word is. closingQuote: where the cell's closing quote is, the
+    // dropped, stands in its place, and a letter alone in a line's first
+    // cell, or in quotes of its own there ("""a"""), is its row's label; a
+    // text of more than one word, or one holding a comma or a quote, that
+    // is no label is refused. False when the quote starts no such cell on
+    // its line, which is then read as any other word is. closingQuote: where the cell's closing quote is, the
     // cell no longer than mostCell bytes, or 0.
     bool csvCell();
     std::size_t closingQuote();
