@@ -451,6 +451,27 @@ TEST(Autograders, VisibilityAndUsage) {
     }
 }
 
+// A submission whose bytes cannot be taken (a folder handed in as the file)
+// could not be read: each format's status is 1, as for a missing file,
+// its score 0, and PrairieLearn does not count it as graded.
+TEST(Autograders, AFileThatCannotBeTakenCouldNotBeRead) {
+    Scratch s;
+    const std::string folder = s.dir + "/table.txt";
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    for (const char* format : {"--gradescope", "--prairielearn", "--coderunner"}) {
+        const ChildResult r = run({"--check", format, pat, folder});
+        EXPECT_EQ(r.status, 1) << format;
+        EXPECT_EQ(r.err, "") << format;
+        const Json j = parsed(r.out, format);
+        EXPECT_EQ(number(member(j, std::string(format) == "--coderunner" ? "fraction" : "score", format)), 0u)
+            << format;
+        if (std::string(format) == "--prairielearn") {
+            EXPECT_EQ(member(j, "gradable", format).type, Type::boolean);
+            EXPECT_FALSE(member(j, "gradable", format).boolean);
+        }
+    }
+}
+
 // system: the shell's status of command, or -1 when it did not exit.
 int system(const std::string& command) {
     const int status = std::system(command.c_str());

@@ -651,9 +651,11 @@ const FileCheck& FileChecker::check(std::string_view pat, const std::string& pat
     last.report.letters = s.letters;
     last.report.score = reportScore(last.report, rule);
     // Read: its values were had (a failure form's are not kept as cells),
-    // or its reader found what was wrong with them.
-    last.read = last.report.cells != nullptr || last.report.result != TableResult::trouble ||
-                last.report.troubleKind != TableTrouble::Kind::none;
+    // or its reader found what was wrong with them; not when a take of its
+    // bytes failed (a folder, an I/O error): no table was read.
+    last.read = last.report.troubleKind != TableTrouble::Kind::unreadable &&
+                (last.report.cells != nullptr || last.report.result != TableResult::trouble ||
+                 last.report.troubleKind != TableTrouble::Kind::none);
     last.missing = !last.read && last.report.trouble == std::string("cannot read: ") + std::strerror(ENOENT);
     last.line.clear();
     (json ? appendJson : appendLine)(last.line, name, last.report);
