@@ -537,7 +537,7 @@ function restore() {
   store.set({ pattern, form: forms.name(), cap, unlock: link.unlock ?? 0, level: Math.min(1, cap), checks: 0, spent: 0, seed: link.seed ?? null });
   grid.clear();
   layOut();
-  if (table && link.texts) putTexts(link.texts);
+  if (table) putLinked(link);
   guarded(update);
 }
 
@@ -579,19 +579,41 @@ $('copy').addEventListener('click', async () => {
     $('copied').textContent = 'Copy the selected link with Ctrl+C.';
   }
 });
+// putLinked: what a link (readFragment's) puts in the grid: its values,
+// or with &fix the table to mend of its seed (or of its pattern).
+function putLinked(link) {
+  if (link.texts) putTexts(link.texts);
+  else if (link.fix) putMend(link.seed ?? link.pattern);
+}
+
+// putMend: the DFA's table to mend under seed (the core's, one mistake
+// carried forward) into the grid, as a link's &fix asks; nothing for
+// another form, a table past the grid, or a pattern that has none.
+function putMend(seed) {
+  const t = forms.active() || table.pasted ? { error: true } : core.mend(table.pat, seed);
+  if (!t.error) putTexts(Array.from(t.cells, String));
+}
+
 // newPattern: a pattern to start from (an exercise of seed s, or the
-// example), its grid empty, as if a link had opened it.
-function newPattern(pattern, s = null) {
+// example), its grid empty, or with fix its table to mend, as if a link
+// had opened it.
+function newPattern(pattern, s = null, fix = false) {
   const st = store.state;
   const url = new URL(location.href);
-  url.hash = linkFragment(pattern, null, st.cap, s, st.form, st.unlock);
+  url.hash = linkFragment(pattern, null, st.cap, s, st.form, st.unlock) + (fix ? '&fix' : '');
   location.hash = url.hash;
 }
+const newSeed = () => Array.from(crypto.getRandomValues(new Uint8Array(4)), (b) => b.toString(16).padStart(2, '0')).join('');
 $('new-exercise').addEventListener('click', () => {
-  const s = Array.from(crypto.getRandomValues(new Uint8Array(4)), (b) => b.toString(16).padStart(2, '0')).join('');
+  const s = newSeed();
   newPattern(core.exercise(s), s);
 });
-$('try-example').addEventListener('click', () => newPattern('ababac'));
+$('new-mend').addEventListener('click', () => {
+  const s = newSeed();
+  newPattern(core.exercise(s), s, true);
+});
+// The bare page's worked example: ababac with one mistake carried forward.
+$('try-example').addEventListener('click', () => newPattern('ababac', null, true));
 // Ctrl+Z undoes any change to the pattern or the grid, Ctrl+Shift+Z (and
 // Ctrl+Y) redoes it, wherever the focus is.
 document.addEventListener('keydown', (ev) => {

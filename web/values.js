@@ -116,10 +116,11 @@ export function linkFragment(pattern, texts, cap = topLevel, seed = null, form =
 // gives an empty grid, an exercise), &h=N (the cap of the hint level, 0
 // to the top level), &u=N (how many checks of the table unlock each hint),
 // &s=SEED (an exercise's seed, which gives the pattern when p= is not
-// there: exercise(seed)) and &f=FORM (the table's form, one of forms;
-// 'dfa' without it). Returns {} for an empty fragment; {pattern, texts (or
+// there: exercise(seed)), &f=FORM (the table's form, one of forms;
+// 'dfa' without it) and &fix (a table to mend, the core's, in the grid
+// instead of none). Returns {} for an empty fragment; {pattern, texts (or
 // null for an empty grid), cap, seed (or null), form when f= is there,
-// unlock when u= is} for one that can be used; with trouble, the lines
+// unlock when u= is, fix when &fix is} for one that can be used; with trouble, the lines
 // that say what is wrong: {trouble} alone when the page must start empty;
 // beside the rest when only the values (then texts is null), the level
 // (then cap is 0) or u= (then unlock is 0) are wrong.
@@ -136,7 +137,7 @@ export function readFragment(fragment, cellsFor, exercise = () => '', forms = ['
   if (pattern === '') return bad('its pattern is empty');
   const cells = cellsFor(pattern, form);
   if (cells === null) return bad('its pattern has no table');
-  const read = { pattern, texts, cap: capOf(h), seed, ...formPart, ...unlockOf(parts.u) };
+  const read = { pattern, texts, cap: capOf(h), seed, ...formPart, ...unlockOf(parts.u), ...(parts.fix ? { fix: true } : {}) };
   const troubles = levelTroubles(read, h, parts.u);
   if (texts !== null && texts.length !== cells) {
     read.texts = null;
@@ -195,8 +196,8 @@ function partsTrouble(parts, forms) {
 function fragmentParts(fragment) {
   const parts = new Map();
   for (const part of fragment.split('&')) {
-    const key = part.slice(0, 2);
-    if (!['p=', 'v=', 'h=', 's=', 'f=', 'u='].includes(key) || parts.has(key)) return null;
+    const key = part === 'fix' ? part : part.slice(0, 2);
+    if (!['p=', 'v=', 'h=', 's=', 'f=', 'u=', 'fix'].includes(key) || parts.has(key)) return null;
     parts.set(key, part.slice(2));
   }
   if (!parts.has('p=') && !parts.has('s=')) return null;
@@ -204,7 +205,8 @@ function fragmentParts(fragment) {
   try {
     const texts = parts.has('v=') ? parts.get('v=').split(',').map(decodeURIComponent) : null;
     const form = decoded('f=');
-    return { pattern: decoded('p=') ?? undefined, texts, h: parts.get('h='), u: parts.get('u='), seed: decoded('s='), form: form ?? 'dfa', formPart: form === null ? {} : { form } };
+    const fix = parts.has('fix');
+    return { pattern: decoded('p=') ?? undefined, texts, h: parts.get('h='), u: parts.get('u='), seed: decoded('s='), form: form ?? 'dfa', formPart: form === null ? {} : { form }, fix };
   } catch (e) {
     return { broken: true };
   }

@@ -1,6 +1,7 @@
-// mend: the core's tables to mend as the page gets them (core.mend), held to a model of the construction carried from the one wrong entry.
+// mend: the core's tables to mend as the page gets them (core.mend), held to a model of the construction carried from the one wrong entry; and the page's links and buttons that hand them out.
 import assert from 'node:assert/strict';
-import { test } from 'node:test';
+import { after, before, describe, test } from 'node:test';
+import { close, launch, open, settled } from './helpers.mjs';
 import { bytesOf, core } from './unit/page.mjs';
 import { automatonOf } from './models.mjs';
 
@@ -36,4 +37,47 @@ test('a table to mend for each exercise and for ababac: one root, every other en
     }
   }
   assert.deepEqual(core.mend(bytesOf('ab'), 'x'), { error: 'the pattern has no table to mend' });
+});
+
+// The page's tables to mend: a link's fix, Try ababac and New table to mend.
+describe('the page hands out tables to mend', () => {
+  before(launch);
+  after(close);
+
+  // gridValues: the grid's cells as the page shows them, row by row.
+  const gridValues = (page) => page.$$eval('#grid input', (inputs) => inputs.map((i) => i.value));
+
+  test('#s=SEED&fix opens the exercise of SEED with its table to mend in the grid: the verdict says it differs, the link keeps the table', async () => {
+    const { page, check } = await open('s=c0ffee&fix', { level: null });
+    const pat = core.exercise('c0ffee');
+    assert.equal(await page.inputValue('#pattern'), pat);
+    const want = Array.from(core.mend(bytesOf(pat), 'c0ffee').cells, String);
+    assert.deepEqual(await gridValues(page), want);
+    await settled(page);
+    assert.match(new URL(page.url()).hash, new RegExp(`v=${want.join(',')}`));
+    assert.match(new URL(page.url()).hash, /s=c0ffee/);
+    await check();
+  });
+
+  test('Try ababac opens a worked example with one mistake carried forward', async () => {
+    const { page, check } = await open('', { level: null });
+    await page.click('#try-example');
+    await page.waitForFunction(() => document.getElementById('pattern').value === 'ababac');
+    await settled(page);
+    const want = Array.from(core.mend(bytesOf('ababac'), 'ababac').cells, String);
+    assert.deepEqual(await gridValues(page), want);
+    await check();
+  });
+
+  test('New table to mend draws an exercise whose table carries one mistake; its link opens it again', async () => {
+    const { page, check } = await open('', { level: null });
+    await page.click('#new-mend');
+    await page.waitForFunction(() => /s=/.test(location.hash) && document.querySelector('#grid input')?.value !== '');
+    await settled(page);
+    const seed = decodeURIComponent(/s=([^&]*)/.exec(new URL(page.url()).hash)[1]);
+    const pat = core.exercise(seed);
+    assert.equal(await page.inputValue('#pattern'), pat);
+    assert.deepEqual(await gridValues(page), Array.from(core.mend(bytesOf(pat), seed).cells, String));
+    await check();
+  });
 });

@@ -494,13 +494,14 @@ describe('the link', () => {
     await part.check();
   });
 
-  test('Try ababac starts an empty page; New exercise draws a pattern whose link, the seed alone, opens it again', async () => {
+  test('Try ababac opens a table to mend (mend.test.mjs holds it); New exercise draws a pattern whose link, the seed alone, opens it again', async () => {
     const first = await open();
     assert.equal(await first.page.locator('#try-example').isVisible(), true);
     await first.page.locator('#try-example').click();
     await first.page.waitForFunction(() => document.getElementById('pattern').value === 'ababac');
     await settled(first.page);
     assert.equal(await first.page.locator('#grid input').count(), 18);
+    assert.equal((await first.page.locator('#grid input').evaluateAll((i) => i.filter((x) => x.value === '').length)), 0, 'every cell holds a value');
     assert.equal(await first.page.locator('#try-example').isVisible(), false);
     await first.page.locator('#new-exercise').click();
     // The hash gains s= first, while the pattern is still ababac; the new
