@@ -148,12 +148,13 @@ export class Grid {
     this.write(e, cell);
   }
 
-  // update: the cells' models again, for the grid drawn: only the parts
-  // given, and only what changed, is written. An editable cell's text is
+  // update: the cells' models again, for the grid drawn (a sparse array
+  // leaves the cells it skips alone): only the parts given, and only what
+  // changed, is written. An editable cell's text is
   // the user's: it is not written unless text is given.
   update(cells) {
     cells.forEach((cell, e) => {
-      if (e < this.cells.length) this.write(e, cell);
+      if (cell && e < this.cells.length) this.write(e, cell);
     });
     const e = this.focused();
     if (e >= 0) this.showTip(e);

@@ -341,9 +341,7 @@ function showModel(m) {
 // green ones too.
 function showPicture(m) {
   if (table.pasted) return picture.clear();
-  const bare = m.level === 0;
-  const edges = core.edges(table.pat, m.values, bare ? m.values : m.check.automaton);
-  picture.draw(table.pat, table.letters, m.values, m.level === topLevel ? edges : withoutInk(edges, 2), restartsAt(m.level));
+  picture.draw(table.pat, table.letters, m.values, m.level === topLevel ? m.edges : withoutInk(m.edges, 2), restartsAt(m.level));
 }
 
 // The most of the cells' words listed under the grid.
@@ -354,6 +352,9 @@ const wordsListed = 40;
 function showCellWords(m) {
   const list = $('cell-words');
   const said = m.cells.map((c) => (c.wrong && c.line ? c.line : '')).filter((line) => line !== '');
+  const key = said.slice(0, wordsListed).join('\n') + '\n' + said.length;
+  if (list.dataset.said === key) return;
+  list.dataset.said = key;
   const items = said.slice(0, wordsListed).map((line) => {
     const li = document.createElement('li');
     li.textContent = line;

@@ -97,7 +97,8 @@ export function troubleNote(read, named) {
 // ('value', 'empty' or 'refused'), quote (a refused one's), line (its
 // words at its level, '' for none), level (its level), wrong (whether it
 // is marked as differing)}, values (Int32Array, when every cell holds one),
-// check (the core's, or null), level (the table's, the top for a table
+// check (the core's, or null), edges (core.edges' against the automaton,
+// at level 0 against the table itself; with a check only), level (the table's, the top for a table
 // that is the automaton), words (the verdict's), summary (the live
 // region's few words), note (the trouble of the cells, '' for none)}.
 // named(e) names cell e as the verdict does; shown(k) names row k's letter.
@@ -110,7 +111,10 @@ export function tableModel(t, texts, store, named, shown) {
   const s = store.state;
   // A right table is told at once, but at level 0 only once checked.
   const level = check.status === 0 && (s.level > 0 || s.checked) ? topLevel : s.level;
-  const strays = new Set(core.edges(t.pat, read.values, read.values).strays);
+  // The edges the picture draws, against the automaton (against the table
+  // itself at level 0, which shows no wrong edge), and their strays.
+  const edges = core.edges(t.pat, read.values, level === 0 ? read.values : check.automaton);
+  const strays = new Set(edges.strays);
   Array.from(check.wrong).forEach((e, n) => {
     const told = store.cellLevel(e);
     const stray = strays.has(read.values[e]);
@@ -121,6 +125,7 @@ export function tableModel(t, texts, store, named, shown) {
     cells,
     values: read.values,
     check,
+    edges,
     level,
     words: tableWords(check, t.pattern, level, { checked: s.checked, slip }),
     summary: summaryWords(check, level, s.checked),

@@ -17,6 +17,7 @@ export class TableGrid {
     this.pat = new Uint8Array(0);
     this.letters = new Uint8Array(0);
     this.m = 0;
+    this.marked = new Set(); // the cells marked, as mark last left them
     this.grid = new Grid(element, {
       onFocus: (e) => onFocusCell(e),
       onEdit: (since) => {
@@ -40,6 +41,7 @@ export class TableGrid {
     this.pat = pat;
     this.letters = letters;
     this.m = m;
+    this.marked = new Set();
     const cells = [];
     for (let k = 0; k < letters.length; ++k)
       for (let j = 0; j < m; ++j)
@@ -61,6 +63,7 @@ export class TableGrid {
 
   clear() {
     this.m = 0;
+    this.marked = new Set();
     this.grid.clear();
   }
 
@@ -100,13 +103,17 @@ export class TableGrid {
   // ones (a set of cells) class refused and aria-invalid.
   mark(wrong, refused) {
     const out = new Set(refused);
-    this.grid.update(
-      this.inputs.map((_, e) => {
-        const line = wrong.get?.(e);
-        const bad = line !== undefined || out.has(e);
-        return { className: line !== undefined ? 'wrong' : out.has(e) ? 'refused' : '', invalid: bad, describe: line ?? '' };
-      })
-    );
+    // Only the cells marked now or before are written: a keystroke costs
+    // the marks, not the grid.
+    const now = new Set([...wrong.keys(), ...out]);
+    const cells = [];
+    for (const e of new Set([...this.marked, ...now])) {
+      const line = wrong.get(e);
+      const bad = line !== undefined || out.has(e);
+      cells[e] = { className: line !== undefined ? 'wrong' : out.has(e) ? 'refused' : '', invalid: bad, describe: line ?? '' };
+    }
+    this.grid.update(cells);
+    this.marked = now;
   }
 
   focus(e) {
