@@ -118,7 +118,6 @@ export class Steps {
     this.toggle = toggle;
     this.box = box;
     this.hooks = hooks;
-    this.on = false;
     this.key = null; // the pattern (as text) of the steps shown
     this.con = null; // its core.construction
     this.j = 0; // the state asked for
@@ -126,6 +125,11 @@ export class Steps {
     this.raised = 0; // the level the mode's Hint raised it to
     this.done = false;
     toggle.addEventListener('click', () => this.switchTo(!this.on));
+  }
+
+  // on: whether the mode is on: the store's (its state's steps).
+  get on() {
+    return this.hooks.store.state.steps;
   }
 
   // follow: the page's table changed (its pattern, say): the mode shown
@@ -152,7 +156,7 @@ export class Steps {
 
   // switchTo: the mode on or off.
   switchTo(on) {
-    this.on = on;
+    this.hooks.store.set({ steps: on });
     this.toggle.setAttribute('aria-pressed', String(on));
     this.box.hidden = !on;
     if (on) this.render();
