@@ -29,12 +29,6 @@ namespace {
 
 using Type = Json::Type;
 
-ChildResult run(const std::vector<std::string>& args) {
-    ChildOptions opt;
-    opt.args = args;
-    return runChild("", opt);
-}
-
 Json parsed(const std::string& s, const std::string& where) {
     Json j;
     std::string why;
@@ -295,8 +289,8 @@ void holdEveryOutcome(std::size_t first, std::size_t last) {
                     const std::string where =
                         c.name + ", " + rule + ", level " + std::to_string(level) + ", name " + std::to_string(n);
                     auto grade = [&](const char* option) {
-                        const ChildResult r = run({"--check", option, "--form", c.form, "--score-rule", rule,
-                                                   "--feedback-level", std::to_string(level), "--", pat, file});
+                        const ChildResult r = runArgs({"--check", option, "--form", c.form, "--score-rule", rule,
+                                                       "--feedback-level", std::to_string(level), "--", pat, file});
                         EXPECT_EQ(r.err, "") << where;
                         EXPECT_EQ(r.status, c.exists ? 0 : 1) << where << option;
                         EXPECT_TRUE(!r.out.empty() && r.out.back() == '\n') << where << option;
@@ -425,7 +419,7 @@ TEST(Autograders, VisibilityAndUsage) {
     Scratch s;
     const std::string file = s.put("t.txt", values(correctCells(pat), 6));
     for (const char* v : {"visible", "hidden", "after_due_date", "after_published"}) {
-        const Json j = parsed(run({"--check", "--gradescope", "--visibility", v, pat, file}).out, v);
+        const Json j = parsed(runArgs({"--check", "--gradescope", "--visibility", v, pat, file}).out, v);
         EXPECT_EQ(utf8(member(j, "visibility", v)), v);
         for (const Json& t : member(j, "tests", v).items) EXPECT_EQ(utf8(member(t, "visibility", v)), v);
     }
@@ -444,7 +438,7 @@ TEST(Autograders, VisibilityAndUsage) {
         {{"--check", "--feedback-level", "4", "--coderunner", pat, file}, "--feedback-level takes 0, 1, 2 or 3"},
     };
     for (const auto& c : usage) {
-        const ChildResult r = run(c.args);
+        const ChildResult r = runArgs(c.args);
         EXPECT_EQ(r.status, 2) << c.error;
         EXPECT_EQ(r.out, "") << c.error;
         EXPECT_EQ(r.err.substr(0, r.err.find('\n')), "kmp-dfa: " + c.error);
@@ -459,7 +453,7 @@ TEST(Autograders, AFileThatCannotBeTakenCouldNotBeRead) {
     const std::string folder = s.dir + "/table.txt";
     ASSERT_TRUE(std::filesystem::create_directory(folder));
     for (const char* format : {"--gradescope", "--prairielearn", "--coderunner"}) {
-        const ChildResult r = run({"--check", format, pat, folder});
+        const ChildResult r = runArgs({"--check", format, pat, folder});
         EXPECT_EQ(r.status, 1) << format;
         EXPECT_EQ(r.err, "") << format;
         const Json j = parsed(r.out, format);
@@ -626,7 +620,7 @@ TEST(Autograders, TheRowsCostIsTheRuleThatGaveTheScore) {
     };
     for (const auto& c : cases) {
         const std::string file = s.put(c.name + ".txt", values(c.cells, 4));
-        const Json j = parsed(run({"--check", "--gradescope", "--feedback-level", "1", "abab", file}).out, c.name);
+        const Json j = parsed(runArgs({"--check", "--gradescope", "--feedback-level", "1", "abab", file}).out, c.name);
         std::string outputs;
         for (const Json& t : member(j, "tests", c.name).items) outputs += utf8(member(t, "output", c.name)) + "\n";
         EXPECT_EQ(member(j, "score", c.name).integer(), c.points) << c.name << "\n" << outputs;

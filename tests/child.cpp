@@ -211,3 +211,9 @@ ChildResult collect(int pid, ChildPipes pipes, const std::string& input, bool en
     if (WIFSIGNALED(st)) r.signal = WTERMSIG(st);
     return r;
 }
+
+ChildResult runArgs(const std::vector<std::string>& args) {
+    ChildOptions opt;
+    opt.args = args;
+    return runChild("", opt);
+}

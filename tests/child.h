@@ -33,6 +33,9 @@ struct ChildOptions : Limits {
 // is then closed.
 ChildResult runChild(const std::string& input, const ChildOptions& opt = {});
 
+// runArgs runs the program with args, no input and the default limits.
+ChildResult runArgs(const std::vector<std::string>& args);
+
 // How spawn sets up one of the child's standard streams.
 struct Stream {
     enum class Kind {

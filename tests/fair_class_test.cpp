@@ -200,12 +200,6 @@ std::vector<HandIn> makeClass() {
     return all;
 }
 
-ChildResult run(const std::vector<std::string>& args) {
-    ChildOptions opt;
-    opt.args = args;
-    return runChild("", opt);
-}
-
 std::vector<Json> objectsOf(const std::string& out) {
     std::vector<Json> objects;
     for (std::size_t at = 0; at < out.size();) {
@@ -230,10 +224,10 @@ TEST(FairClass, OneCommandGradesEveryKindAsAFairGraderDoes) {
         roster += h.id + "," + h.file + "," + h.pattern + "\n";
     }
     const std::string rosterPath = s.put("roster.csv", roster);
-    const ChildResult json = run({"--json", "--check", "--roster", rosterPath, "--summary"});
-    const ChildResult strict = run({"--json", "--check", "--score-rule", "strict", "--roster", rosterPath});
-    const ChildResult csv = run({"--check", "--roster", rosterPath, "--csv"});
-    const ChildResult lines = run({"--check", "--roster", rosterPath, "--feedback", s.dir + "/fb"});
+    const ChildResult json = runArgs({"--json", "--check", "--roster", rosterPath, "--summary"});
+    const ChildResult strict = runArgs({"--json", "--check", "--score-rule", "strict", "--roster", rosterPath});
+    const ChildResult csv = runArgs({"--check", "--roster", rosterPath, "--csv"});
+    const ChildResult lines = runArgs({"--check", "--roster", rosterPath, "--feedback", s.dir + "/fb"});
     EXPECT_EQ(json.status, 0);  // every hand-in was read
     const std::vector<Json> objects = objectsOf(json.out), strictObjects = objectsOf(strict.out);
     ASSERT_EQ(objects.size(), klass.size() + 1);
@@ -342,7 +336,7 @@ TEST(FairClass, EveryDifferingTableHasItsTextOrItsReasonAtEveryLevel) {
         const std::string path = s.put(c.file, c.bytes);
         for (const char* level : {"0", "1", "2", "3"}) {
             const std::string dir = s.dir + "/fb" + level;
-            run({"--check", "--feedback", dir, "--feedback-level", level, "ababac", path});
+            runArgs({"--check", "--feedback", dir, "--feedback-level", level, "ababac", path});
             const std::string name = std::string(c.file).substr(0, std::string(c.file).find('.'));
             const std::string feedback = slurp(dir + "/" + name + ".feedback.txt");
             SCOPED_TRACE(std::string(c.file) + " level " + level + ":\n" + feedback);

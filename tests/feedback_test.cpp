@@ -29,12 +29,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-ChildResult run(const std::vector<std::string>& args) {
-    ChildOptions opt;
-    opt.args = args;
-    return runChild("", opt);
-}
-
 // A class of ababac: the automaton; b at 1 wrong, and b at 5 wrong only as
 // copied from it (a root mistake and one that follows); rows b and a
 // swapped; a table cut short; and a row with no file.
@@ -81,13 +75,13 @@ bool has(const std::string& text, const std::string& part) { return text.find(pa
 
 TEST(Feedback, EachLevelSaysWhatItMayAndNoMore) {
     const Class c;
-    const ChildResult plain = run({"--check", "--roster", c.path("roster.csv"), "ababac"});
+    const ChildResult plain = runArgs({"--check", "--roster", c.path("roster.csv"), "ababac"});
     for (int level = 0; level <= 3; ++level) {
         const std::string where = "level " + std::to_string(level);
         std::vector<std::string> args = {"--check", "--roster", c.path("roster.csv"), "--feedback", c.path("fb")};
         if (level < 3) args.insert(args.end(), {"--feedback-level", std::to_string(level)});
         args.push_back("ababac");
-        const ChildResult r = run(args);
+        const ChildResult r = runArgs(args);
         // The run's other output is the same as without --feedback.
         EXPECT_EQ(r.out, plain.out) << where;
         EXPECT_EQ(r.status, plain.status) << where;
@@ -166,7 +160,7 @@ TEST(Feedback, OneMistakeIsNoRootOfOthers) {
     const std::string file = s.put("one.txt", values(one, 6));
     for (int level = 1; level <= 3; ++level) {
         const std::string fb = s.dir + "/fb" + std::to_string(level);
-        run({"--check", "--feedback", fb, "--feedback-level", std::to_string(level), "ababac", file});
+        runArgs({"--check", "--feedback", fb, "--feedback-level", std::to_string(level), "ababac", file});
         const std::string text = slurp(fb + "/one.feedback.txt");
         EXPECT_TRUE(has(text, "c at state 5")) << text;
         EXPECT_FALSE(has(text, "Root mistake")) << text;
@@ -181,7 +175,7 @@ TEST(Feedback, StatesNumberedFromOne) {
     std::vector<std::int32_t> one = kmpAutomaton("ababac", "abc");
     for (std::int32_t& v : one) ++v;
     const std::string file = s.put("one.txt", values(one, 6));
-    run({"--check", "--feedback", s.dir + "/fb", "ababac", file});
+    runArgs({"--check", "--feedback", s.dir + "/fb", "ababac", file});
     const std::string text = slurp(s.dir + "/fb/one.feedback.txt");
     EXPECT_NE(text.find("Your states look numbered from 1, so each value is read one less.\n"
                         "Your table, each value one less:\n  state: 0 1 2 3 4 5\n  a:     1 1 3 1 5 1\n"),
@@ -220,7 +214,7 @@ TEST(Feedback, NamesAreMadeUniqueWhateverTheOrder) {
         fs::remove_all(s.dir + "/fb");
         std::vector<std::string> args = {"--check", "--feedback", s.dir + "/fb", "ab"};
         args.insert(args.end(), order.begin(), order.end());
-        const ChildResult r = run(args);
+        const ChildResult r = runArgs(args);
         EXPECT_EQ(r.status, 0) << r.out;
         EXPECT_EQ(filesIn(s.dir + "/fb"), want) << round;
         std::rotate(order.begin(), order.begin() + 1, order.end());
@@ -244,7 +238,7 @@ TEST(Feedback, PerStudentFoldersKeepTheirNames) {
     auto grade = [&](const std::vector<int>& students) {
         std::vector<std::string> args = {"--check", "--feedback", fb, "ababac"};
         for (const int k : students) args.push_back(s.dir + "/u10" + std::to_string(k) + "/table.txt");
-        return run(args);
+        return runArgs(args);
     };
     grade({1, 2, 3});
     const std::map<std::string, std::string> first = filesIn(fb);
@@ -260,7 +254,8 @@ TEST(Feedback, PerStudentFoldersKeepTheirNames) {
     EXPECT_NE(slurp(fb + "/u103-table.feedback.txt").find("\n  b:     5 5 5 4 0 4\n"), std::string::npos);
     // With a roster, the ids name them; two rows of one id take their files.
     s.put("roster.csv", "id,file\ns1,u101/table.txt\ns2,u102/table.txt\ns2,u103/table.txt\n");
-    const ChildResult r = run({"--check", "--roster", s.dir + "/roster.csv", "--feedback", s.dir + "/by-id", "ababac"});
+    const ChildResult r =
+        runArgs({"--check", "--roster", s.dir + "/roster.csv", "--feedback", s.dir + "/by-id", "ababac"});
     EXPECT_EQ(filesIn(s.dir + "/by-id"),
               (std::map<std::string, std::string>{
                   {"s1.feedback.txt", "Feedback on u101/table.txt, handed in by s1"},
@@ -282,7 +277,7 @@ TEST(Feedback, AnInputIsNeverReplaced) {
                       handedIn = s.put("same/s1.feedback.txt", values(wrong, 6)),
                       other = s.put("t2.txt", values(wrong, 6));
     fs::create_hard_link(other, s.dir + "/same/t2.feedback.txt");
-    const ChildResult r = run({"--check", "--feedback", s.dir + "/same", "ababac", right, handedIn, other});
+    const ChildResult r = runArgs({"--check", "--feedback", s.dir + "/same", "ababac", right, handedIn, other});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(slurp(handedIn), values(wrong, 6));
     EXPECT_EQ(slurp(other), values(wrong, 6));
@@ -324,7 +319,7 @@ TEST(Feedback, NoRowReadsAFeedbackFileOfTheRun) {
         s.put("x.txt", values(kmpAutomaton("ababac", "abc"), 6));
         const std::string roster = s.put("roster.csv", "id,file\na,x.txt\nb," + k.row + "\n");
         const std::string folder = k.feedback.empty() ? s.dir : s.dir + "/" + k.feedback;
-        const ChildResult r = run({"--check", "--roster", roster, "--feedback", folder, "ababac"});
+        const ChildResult r = runArgs({"--check", "--roster", roster, "--feedback", folder, "ababac"});
         EXPECT_EQ(r.status, 2) << k.row;
         EXPECT_EQ(r.out, "[a] x.txt: the KMP automaton\n[b] " + k.row + ": missing\n" + folder +
                              "/a.feedback.txt: ** not written: a submission of this run is a file of that name\n")
@@ -371,7 +366,7 @@ TEST(Feedback, AnInterruptedRunsLeftoversAreRemoved) {
     // A submission of the run named as a leftover is an input, and stays.
     const std::string table = values(kmpAutomaton("ab", "ab"), 2);
     const std::string handedIn = s.put("fb/.kmp-dfa-99999991-0.tmp", table);
-    const ChildResult r = run({"--check", "--feedback", fb, "ab", handedIn});
+    const ChildResult r = runArgs({"--check", "--feedback", fb, "ab", handedIn});
     EXPECT_EQ(r.status, 0) << r.out;
     for (const auto& k : cases) EXPECT_EQ(fs::exists(fs::symlink_status(fb + "/" + k.name)), !k.removed) << k.name;
     EXPECT_EQ(slurp(outside), "kept\n");
@@ -388,7 +383,7 @@ TEST(Feedback, OneFailureStopsNoOther) {
     std::vector<std::string> args = {"--check", "--feedback", s.dir + "/fb", "ab"};
     for (const std::string& name : {std::string(250, 'x') + "1", std::string(250, 'x') + "2", std::string("short")})
         args.push_back(s.put(name + ".txt", table));
-    const ChildResult r = run(args);
+    const ChildResult r = runArgs(args);
     EXPECT_EQ(r.status, 0) << r.out;
     const std::map<std::string, std::string> files = filesIn(s.dir + "/fb");
     EXPECT_EQ(files.size(), 3u);
@@ -484,7 +479,7 @@ TEST(Feedback, NamesAreNeverHiddenOrRaw) {
         if (name.find('/') == std::string::npos && name != "." && name != "..") given.insert(name);
     }
     for (const std::string& name : given) args.push_back(s.put(name, table));
-    const ChildResult r = run(args);
+    const ChildResult r = runArgs(args);
     EXPECT_EQ(r.status, 0) << r.out;
     std::size_t count = 0;
     for (const auto& e : fs::directory_iterator(s.dir + "/fb")) {
@@ -631,7 +626,7 @@ TEST(Feedback, FailureFormsAtEveryLevel) {
                 std::vector<std::string> args = {
                     "--check", "--form", asked, "--feedback", fb, "--feedback-level", std::to_string(level), pat};
                 args.insert(args.end(), files.begin(), files.end());
-                run(args);
+                runArgs(args);
                 for (std::size_t k = 0; k < files.size(); ++k) {
                     const std::string text = slurp(fb + "/t" + std::to_string(k) + ".feedback.txt");
                     const std::string where = pat + " " + asked + " level " + std::to_string(level) + "\n" + text;
@@ -870,7 +865,7 @@ TEST(Feedback, TheScoreSaysTheRuleThatGaveIt) {
                     want.push_back(modelFormScore(pat, f.form, handIns[k], strict));
                 }
             }
-            run(args);
+            runArgs(args);
             for (std::size_t k = 0; k < handIns.size(); ++k) {
                 const std::string text = slurp(s.dir + "/fb/t" + std::to_string(k) + ".feedback.txt");
                 EXPECT_EQ(scoreLineOf(text), want[k].line()) << f.form << " " << rule << " " << k << "\n" << text;
@@ -885,7 +880,7 @@ TEST(Feedback, AFolderThatCannotBeWrittenFailsTheRun) {
     Scratch s;
     const std::string table = s.put("t.txt", values(kmpAutomaton("ab", "ab"), 2));
     s.put("plain", "");
-    const ChildResult r = run({"--check", "--feedback", s.dir + "/plain/fb", "ab", table});
+    const ChildResult r = runArgs({"--check", "--feedback", s.dir + "/plain/fb", "ab", table});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out,
               table + ": the KMP automaton\n" + s.dir + "/plain/fb: ** cannot make the folder: Not a directory\n");

@@ -17,12 +17,6 @@
 
 namespace {
 
-ChildResult run(const std::vector<std::string>& args) {
-    ChildOptions opt;
-    opt.args = args;
-    return runChild("", opt);
-}
-
 // The names a gradebook gives its ids, in the order they are preferred
 // when a header has more than one, compared without case or spaces.
 const std::vector<std::string> idNames = {"id", "idnumber", "studentid", "sisuserid", "username"};
@@ -104,11 +98,11 @@ struct Class {
 TEST(Gradebook, TheSummaryNamesTheIdColumn) {
     const Class c;
     const std::string roster = c.roster("ID number");
-    const ChildResult text = run({"--check", "--roster", roster, "--summary", "ababac"});
+    const ChildResult text = runArgs({"--check", "--roster", roster, "--summary", "ababac"});
     EXPECT_NE(text.out.find("\nSummary of 3 submissions\n  ids from the roster's column ID number\n"),
               std::string::npos)
         << text.out;
-    const ChildResult json = run({"--check", "--roster", roster, "--summary", "--json", "ababac"});
+    const ChildResult json = runArgs({"--check", "--roster", roster, "--summary", "--json", "ababac"});
     const std::string last = json.out.substr(json.out.rfind('\n', json.out.size() - 2) + 1);
     Json summary;
     std::string why;
@@ -116,7 +110,7 @@ TEST(Gradebook, TheSummaryNamesTheIdColumn) {
     ASSERT_NE(summary["id_column"], nullptr) << last;
     EXPECT_EQ(summary["id_column"]->latin1(), "ID number");
     // The roster's own name, id, goes unsaid.
-    EXPECT_EQ(run({"--check", "--roster", c.roster("id"), "--summary", "ababac"}).out.find("ids from"),
+    EXPECT_EQ(runArgs({"--check", "--roster", c.roster("id"), "--summary", "ababac"}).out.find("ids from"),
               std::string::npos);
 }
 
@@ -129,13 +123,13 @@ TEST(Gradebook, MoodleAndCanvasImportsColumns) {
     } rosters[] = {{"id", 1}, {"SIS User ID", 2}, {"ID number", 2}, {"Student ID", 2}, {"username", 3}};
     for (const auto& k : rosters) {
         const std::string roster = c.roster(k.idColumn);
-        const CsvRead own = readCsv(run({"--check", "--roster", roster, "--csv", "ababac"}).out);
+        const CsvRead own = readCsv(runArgs({"--check", "--roster", roster, "--csv", "ababac"}).out);
         ASSERT_EQ(own.records.size(), 4u);
         const std::vector<std::string> ids = {"u1", "u,2", "u3"};
         const std::vector<std::string> points = {own.records[1][4], own.records[2][4], own.records[3][4]};
         EXPECT_EQ(points, (std::vector<std::string>{"18", "17", "0"})) << k.idColumn;
 
-        const ChildResult m = run({"--check", "--roster", roster, "--csv=moodle", "ababac"});
+        const ChildResult m = runArgs({"--check", "--roster", roster, "--csv=moodle", "ababac"});
         EXPECT_EQ(m.status, 1) << k.idColumn;  // one missing, as for --csv
         const CsvRead moodle = readCsv(m.out);
         ASSERT_EQ(moodle.records.size(), 4u) << m.out;
@@ -143,7 +137,7 @@ TEST(Gradebook, MoodleAndCanvasImportsColumns) {
         for (std::size_t row = 0; row < 3; ++row)
             EXPECT_EQ(moodle.records[row + 1], (std::vector<std::string>{ids[row], points[row]})) << k.idColumn;
 
-        const CsvRead canvas = readCsv(run({"--check", "--roster", roster, "--csv=canvas", "ababac"}).out);
+        const CsvRead canvas = readCsv(runArgs({"--check", "--roster", roster, "--csv=canvas", "ababac"}).out);
         ASSERT_EQ(canvas.records.size(), 4u) << k.idColumn;
         EXPECT_EQ(canvas.records[0],
                   (std::vector<std::string>{"Student", "ID", "SIS User ID", "SIS Login ID", "Section", "KMP table"}));
@@ -171,7 +165,7 @@ TEST(Gradebook, UsageErrors) {
          "--csv and --json are two ways to write the lines: give one"},
     };
     for (const auto& k : cases) {
-        const ChildResult r = run(k.args);
+        const ChildResult r = runArgs(k.args);
         EXPECT_EQ(r.status, 2) << k.err;
         EXPECT_EQ(r.out, "") << k.err;
         EXPECT_EQ(r.err, "kmp-dfa: " + k.err + "\n" + hint);

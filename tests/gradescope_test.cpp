@@ -24,12 +24,6 @@ namespace fs = std::filesystem;
 
 const std::string examples = KMP_DFA_EXAMPLES "/gradescope";
 
-ChildResult run(const std::vector<std::string>& args) {
-    ChildOptions opt;
-    opt.args = args;
-    return runChild("", opt);
-}
-
 std::string text(const Json& j) { return j.utf8(); }
 
 // The autograder's results format: each member's name and type, at the
@@ -122,13 +116,13 @@ TEST(Gradescope, ResultsAreTheFormatsAndTheScoresRows) {
         for (int level = 0; level <= 3; ++level) {
             const std::string where = c.name + " at level " + std::to_string(level);
             const ChildResult r =
-                run({"--check", "--gradescope", "--feedback-level", std::to_string(level), "ababac", file});
+                runArgs({"--check", "--gradescope", "--feedback-level", std::to_string(level), "ababac", file});
             EXPECT_EQ(r.status, c.status) << where;
             ASSERT_EQ(r.out.back(), '\n') << where;
             const Json results = parsed(r.out);
             checkFormat(results, where);
             // The score is the CSV's points, and the tests add up to it.
-            const ChildResult csv = run({"--check", "--csv", "ababac", file});
+            const ChildResult csv = runArgs({"--check", "--csv", "ababac", file});
             const std::string row = csv.out.substr(csv.out.find("\r\n") + 2);
             std::vector<std::string> fields;
             for (std::size_t at = 0; fields.size() < 5; at = row.find(',', at) + 1)
@@ -167,8 +161,8 @@ TEST(Gradescope, ResultsAreTheFormatsAndTheScoresRows) {
             }
             // The output is the feedback file's text at that level.
             s.put("roster.csv", "id,file\nx," + file + "\n");
-            run({"--check", "--roster", s.dir + "/roster.csv", "--feedback", s.dir + "/fb", "--feedback-level",
-                 std::to_string(level), "ababac"});
+            runArgs({"--check", "--roster", s.dir + "/roster.csv", "--feedback", s.dir + "/fb", "--feedback-level",
+                     std::to_string(level), "ababac"});
             std::string feedback = slurp(s.dir + "/fb/x.feedback.txt");       // named by the roster's id
             feedback.replace(0, feedback.find('\n'), "Feedback on " + file);  // no id here
             EXPECT_EQ(text(*results["output"]), feedback) << where;
@@ -191,8 +185,8 @@ TEST(Gradescope, ARowWithEveryEntryRightPasses) {
         const std::string file = s.put("swapped.txt", values(t, 6));
         for (int level = 1; level <= 3; ++level) {
             const std::string where = "rows from " + std::to_string(first) + ", level " + std::to_string(level);
-            const Json results =
-                parsed(run({"--check", "--gradescope", "--feedback-level", std::to_string(level), "ababac", file}).out);
+            const Json results = parsed(
+                runArgs({"--check", "--gradescope", "--feedback-level", std::to_string(level), "ababac", file}).out);
             checkFormat(results, where);
             EXPECT_EQ(results["score"]->integer(), 17) << where;
             const auto& tests = results["tests"]->items;
@@ -216,7 +210,7 @@ TEST(Gradescope, TheStrictRule) {
     root[6 + 1] = 0;
     root[6 + 5] = 0;
     const std::string file = s.put("root.txt", values(root, 6));
-    const Json results = parsed(run({"--check", "--gradescope", "--score-rule", "strict", "ababac", file}).out);
+    const Json results = parsed(runArgs({"--check", "--gradescope", "--score-rule", "strict", "ababac", file}).out);
     checkFormat(results, "strict");
     EXPECT_EQ(results["score"]->integer(), 16);
     const auto& tests = results["tests"]->items;

@@ -343,12 +343,6 @@ std::vector<HandIn> makeClass() {
     return all;
 }
 
-ChildResult run(const std::vector<std::string>& args) {
-    ChildOptions opt;
-    opt.args = args;
-    return runChild("", opt);
-}
-
 Json parsed(const std::string& line) {
     Json v;
     std::string why;
@@ -483,21 +477,21 @@ TEST(OutputsAgree, EveryOutputOfOneClassSaysTheSameOfEachFile) {
         roster += h.id + "," + h.id + ".txt," + h.pattern + "\n";
     }
     const std::string rosterPath = s.put("roster.csv", roster);
-    const ChildResult json = run({"--json", "--check", "--roster", rosterPath, "--summary"});
+    const ChildResult json = runArgs({"--json", "--check", "--roster", rosterPath, "--summary"});
     const ChildResult strict =
-        run({"--json", "--check", "--score-rule", "strict", "--roster", rosterPath, "--summary"});
-    const ChildResult csv = run({"--check", "--roster", rosterPath, "--csv"});
-    const ChildResult moodle = run({"--check", "--roster", rosterPath, "--csv=moodle"});
-    const ChildResult canvas = run({"--check", "--roster", rosterPath, "--csv=canvas"});
-    const ChildResult text = run({"--check", "--roster", rosterPath, "--summary", "--feedback", s.dir + "/fb"});
+        runArgs({"--json", "--check", "--score-rule", "strict", "--roster", rosterPath, "--summary"});
+    const ChildResult csv = runArgs({"--check", "--roster", rosterPath, "--csv"});
+    const ChildResult moodle = runArgs({"--check", "--roster", rosterPath, "--csv=moodle"});
+    const ChildResult canvas = runArgs({"--check", "--roster", rosterPath, "--csv=canvas"});
+    const ChildResult text = runArgs({"--check", "--roster", rosterPath, "--summary", "--feedback", s.dir + "/fb"});
     for (const char* level : {"0", "1", "2"})
         EXPECT_EQ(
-            run({"--check", "--roster", rosterPath, "--feedback-level", level, "--feedback", s.dir + "/fb" + level})
+            runArgs({"--check", "--roster", rosterPath, "--feedback-level", level, "--feedback", s.dir + "/fb" + level})
                 .status,
             1);
-    const ChildResult strictCsv = run({"--check", "--score-rule", "strict", "--roster", rosterPath, "--csv"});
+    const ChildResult strictCsv = runArgs({"--check", "--score-rule", "strict", "--roster", rosterPath, "--csv"});
     const ChildResult strictFeedback =
-        run({"--check", "--score-rule", "strict", "--roster", rosterPath, "--feedback", s.dir + "/strict"});
+        runArgs({"--check", "--score-rule", "strict", "--roster", rosterPath, "--feedback", s.dir + "/strict"});
     // A file is missing: every run by roster says so alike.
     for (const ChildResult* r : {&json, &strict, &csv, &moodle, &canvas, &text}) EXPECT_EQ(r->status, 1) << r->out;
     const std::vector<std::string> objects = linesOf(json.out), strictObjects = linesOf(strict.out),
@@ -663,7 +657,7 @@ TEST(OutputsAgree, EveryOutputOfOneClassSaysTheSameOfEachFile) {
                 std::vector<std::string> args = lead;
                 args.push_back(pat);
                 args.insert(args.end(), files.begin(), files.end());
-                EXPECT_EQ(run(args).status, worst) << pat << " " << lead.back();
+                EXPECT_EQ(runArgs(args).status, worst) << pat << " " << lead.back();
             }
         }
     for (const char* form : formNames) EXPECT_GE(met[form], 3) << form;
@@ -726,13 +720,13 @@ void holdEachFile(const std::string& format) {
         const std::string path = h.present ? s.put(h.id + ".txt", h.bytes) : s.dir + "/" + h.id + ".txt";
         SCOPED_TRACE(h.id + " " + h.pattern + ", " + h.kind + " (" + h.form + "):\n" + h.bytes);
         if (format.empty()) {
-            const ChildResult alone = run({"--check", h.pattern, path});
+            const ChildResult alone = runArgs({"--check", h.pattern, path});
             const int status = h.result == "automaton" ? 0 : h.result == "differs" || h.result == "renumbered" ? 1 : 2;
             EXPECT_EQ(alone.status, status) << alone.out;
             continue;
         }
         const std::string level = num(static_cast<std::int64_t>(n % 4)), words = namedAs(h);
-        const ChildResult r = run({"--check", format, "--feedback-level", level, h.pattern, path});
+        const ChildResult r = runArgs({"--check", format, "--feedback-level", level, h.pattern, path});
         SCOPED_TRACE(format + " at level " + level + ":\n" + r.out);
         EXPECT_EQ(r.status, h.present ? 0 : 1);
         const Json g = parsed(r.out);
@@ -763,7 +757,7 @@ void holdEachFile(const std::string& format) {
                 << got.outputs;
         }
         if (n % 2 == 0) {
-            const ChildResult st = run({"--check", "--score-rule", "strict", format, h.pattern, path});
+            const ChildResult st = runArgs({"--check", "--score-rule", "strict", format, h.pattern, path});
             const Graded strictly = gradedBy(format, parsed(st.out), h.max);
             EXPECT_NEAR(strictly.score, static_cast<double>(h.strict), 1e-9) << "strictly:\n" << st.out;
             EXPECT_EQ(strictly.points, h.strict) << "strictly:\n" << st.out;

@@ -22,12 +22,6 @@
 
 namespace {
 
-ChildResult run(const std::vector<std::string>& args) {
-    ChildOptions opt;
-    opt.args = args;
-    return runChild("", opt);
-}
-
 std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);
@@ -75,7 +69,7 @@ struct RandomClass {
 TEST(Summary, CountsAreTheRunsOwnLines) {
     const RandomClass c;
     const std::string roster = c.s.dir + "/roster.csv";
-    const ChildResult json = run({"--json", "--check", "--roster", roster, "--summary"});
+    const ChildResult json = runArgs({"--json", "--check", "--roster", roster, "--summary"});
     EXPECT_EQ(json.status, 1);  // some files are missing
     const std::vector<std::string> lines = linesOf(json.out);
     ASSERT_EQ(lines.size(), 61u);
@@ -146,7 +140,7 @@ TEST(Summary, CountsAreTheRunsOwnLines) {
         }));
     }
     // The histogram counts the CSV's scores in tenths.
-    const ChildResult csv = run({"--check", "--roster", roster, "--csv"});
+    const ChildResult csv = runArgs({"--check", "--roster", roster, "--csv"});
     const CsvRead rows = readCsv(csv.out);
     std::vector<std::int64_t> tenths(11);
     for (std::size_t k = 1; k < rows.records.size(); ++k) {
@@ -160,7 +154,7 @@ TEST(Summary, CountsAreTheRunsOwnLines) {
     EXPECT_EQ(sum["unnamed"]->items[0].latin1(), "late.txt");
 
     // The text says the same counts.
-    const ChildResult text = run({"--check", "--roster", roster, "--summary"});
+    const ChildResult text = runArgs({"--check", "--roster", roster, "--summary"});
     const std::vector<std::string> said = linesOf(text.out);
     ASSERT_GT(said.size(), 60u);
     EXPECT_EQ(said[60], "Summary of 60 submissions");
@@ -186,9 +180,9 @@ TEST(Summary, StatusAndRefusalsWithoutARoster) {
     const std::string right = s.put("right.txt", values(kmpAutomaton("ab", "ab"), 2)),
                       word = s.put("word.txt", "1 x 0 2\n"), rows = s.put("rows.txt", "a: 1 1\na: 1 1\n"),
                       one = s.put("one.txt", "2 2\n1 3\n");  // states numbered from 1
-    const ChildResult r = run({"--check", "--summary", "ab", right, word, rows, one});
+    const ChildResult r = runArgs({"--check", "--summary", "ab", right, word, rows, one});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(run({"--check", "ab", right, word, rows, one}).status, r.status);
+    EXPECT_EQ(runArgs({"--check", "ab", right, word, rows, one}).status, r.status);
     const std::vector<std::string> said = linesOf(r.out);
     ASSERT_EQ(said.size(), 4u + 1 + 1 + 1 + 11 + 1 + 4);
     EXPECT_EQ(said[5], "  results: 2 automaton, 2 trouble");
@@ -197,9 +191,9 @@ TEST(Summary, StatusAndRefusalsWithoutARoster) {
     EXPECT_EQ(said[20], "  conventions: states numbered from 1 1");
     EXPECT_EQ(said[21], "  apart from the entries' counts: convention 1");
     EXPECT_EQ(said[22], "  refusals: a row given twice 1, a word that is not a value 1");
-    EXPECT_EQ(run({"--check", "--summary", "ab", right, s.dir + "/none.txt"}).status, 2);
-    EXPECT_EQ(run({"--check", "--summary", "ab", right, s.put("wrong.txt", "1 1 0 0\n")}).status, 1);
-    EXPECT_EQ(run({"--check", "--summary", "--csv", "ab", right}).status, 2);  // a usage error
+    EXPECT_EQ(runArgs({"--check", "--summary", "ab", right, s.dir + "/none.txt"}).status, 2);
+    EXPECT_EQ(runArgs({"--check", "--summary", "ab", right, s.put("wrong.txt", "1 1 0 0\n")}).status, 1);
+    EXPECT_EQ(runArgs({"--check", "--summary", "--csv", "ab", right}).status, 2);  // a usage error
 }
 
 // A tie of wrong values is broken as the class view breaks it: the
@@ -211,11 +205,11 @@ TEST(Summary, ATieOfValuesGivesTheSmallest) {
     high[5] = 3;
     const std::string a = s.put("high.txt", values(high, 6)), b = s.put("low.txt", values(low, 6));
     for (const auto& files : {std::vector<std::string>{a, b}, std::vector<std::string>{b, a}}) {
-        const ChildResult r = run({"--check", "--summary", "ababac", files[0], files[1]});
+        const ChildResult r = runArgs({"--check", "--summary", "ababac", files[0], files[1]});
         EXPECT_NE(r.out.find("\n    a at state 5: wrong in 2 of 2, most often as 0 (1); should be 1 ("),
                   std::string::npos)
             << r.out;
-        const ChildResult j = run({"--check", "--summary", "--json", "ababac", files[0], files[1]});
+        const ChildResult j = runArgs({"--check", "--summary", "--json", "ababac", files[0], files[1]});
         EXPECT_NE(j.out.find("\"state\":5,\"count\":2,\"value\":0,\"value_count\":1,"), std::string::npos) << j.out;
     }
 }
@@ -312,7 +306,7 @@ TEST(Summary, ASlipReadsTheSameInEveryOutput) {
         const std::string file = s.put("s.txt", values(c.values, m)), slip = c.slip, form = c.form;
         SCOPED_TRACE(form + " " + values(c.values, m));
 
-        const Json object = parsed(linesOf(run({"--check", "--form", form, "--json", pat, file}).out).at(0));
+        const Json object = parsed(linesOf(runArgs({"--check", "--form", form, "--json", pat, file}).out).at(0));
         const Json* said = object["slip"];
         ASSERT_NE(said, nullptr);
         EXPECT_EQ(said->isNull() ? "" : (*said)["kind"]->latin1(), slip);
@@ -321,13 +315,13 @@ TEST(Summary, ASlipReadsTheSameInEveryOutput) {
             EXPECT_EQ((*said)["by"]->number, c.by);
         }
 
-        const CsvRead csv = readCsv(run({"--check", "--form", form, "--csv", pat, file}).out);
+        const CsvRead csv = readCsv(runArgs({"--check", "--form", form, "--csv", pat, file}).out);
         ASSERT_EQ(csv.records.size(), 2u) << csv.error;
         ASSERT_EQ(csv.records[0].at(6), "slip");
         EXPECT_EQ(csv.records[1].at(6), slip);
 
         const std::vector<std::string> summary =
-            linesOf(run({"--check", "--form", form, "--json", "--summary", pat, file}).out);
+            linesOf(runArgs({"--check", "--form", form, "--json", "--summary", pat, file}).out);
         const Json counts = parsed(summary.at(1));
         const Json* slips = counts["slips"];
         ASSERT_NE(slips, nullptr);
@@ -336,11 +330,11 @@ TEST(Summary, ASlipReadsTheSameInEveryOutput) {
             EXPECT_EQ(std::string(slips->members[0].first.begin(), slips->members[0].first.end()), slip);
             EXPECT_EQ(slips->members[0].second.number, "1");
         }
-        const std::string text = run({"--check", "--form", form, "--summary", pat, file}).out;
+        const std::string text = runArgs({"--check", "--form", form, "--summary", pat, file}).out;
         EXPECT_NE(text.find(slip.empty() ? "\n  slips: none\n" : "\n  slips: " + slip + " 1\n"), std::string::npos)
             << text;
 
-        run({"--check", "--form", form, "--feedback", s.dir + "/fb", "--feedback-level", "1", pat, file});
+        runArgs({"--check", "--form", form, "--feedback", s.dir + "/fb", "--feedback-level", "1", pat, file});
         const std::string feedback = slurp(s.dir + "/fb/s.feedback.txt");
         std::string words = slip;
         std::replace(words.begin(), words.end(), '_', ' ');
